@@ -1,0 +1,264 @@
+// The display tree: groups own their children; every object has a position, an anchor,
+// scale, rotation, opacity, visibility and optional tap and touch listeners. Objects that may
+// outlive their place in the tree are held through weak handles (see `alive`).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace korva {
+
+class DisplayObject;
+class Group;
+
+struct TapEvent {
+  double x = 0, y = 0;  // screen points
+  int numTaps = 1;
+  std::shared_ptr<DisplayObject> target;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+  TouchPhase phase = TouchPhase::Began;
+  double x = 0, y = 0, xStart = 0, yStart = 0;
+  std::shared_ptr<DisplayObject> target;
+};
+
+// A listener returns true when it handled the event; the walk then ends.
+using TapListener = std::function<bool(TapEvent&)>;
+using TouchListener = std::function<bool(TouchEvent&)>;
+
+enum class ObjectKind { Group, ScrollView, Rect, Circle, Polygon, Line, Text, Image };
+const char* kindName(ObjectKind k);
+
+enum class TextAlign { Left, Center, Right };
+
+// Font names the app uses; the text measurer maps them to installed families.
+namespace fonts {
+inline const std::string kRegular = "regular";
+inline const std::string kBold = "bold";
+inline const std::string kIcons = "fontawesome-webfont.ttf";
+inline const std::string kScore = "score";
+}  // namespace fonts
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  explicit DisplayObject(ObjectKind kind) : kind_(kind) {}
+  virtual ~DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  ObjectKind kind() const { return kind_; }
+
+  // Geometry. Position is the anchor point in the parent's coordinates; anchors are
+  // fractions of the object's own size (0.5, 0.5 is the centre). Groups ignore anchors.
+  double x = 0, y = 0;
+  double anchorX = 0.5, anchorY = 0.5;
+  double xScale = 1, yScale = 1;
+  double rotation = 0;  // degrees, clockwise
+  double alpha = 1;
+  bool isVisible = true;
+  bool isHitTestable = false;  // receives hits even while invisible
+
+  Paint fill;
+  Color strokeColor{0, 0, 0, 1};
+  double strokeWidth = 0;
+
+  // Tap fields as the documents give them (idx, tipo, nr, url, sn, s1, ioc, ...).
+  Json fields = Json::object();
+  void set(const std::string& key, Json value) { fields[key] = std::move(value); }
+  const Json& field(const std::string& key) const;
+  // The field as text (numbers written without a fraction when whole), "" when missing.
+  std::string fieldText(const std::string& key) const;
+
+  // A name that dumps show, for tests and debugging.
+  std::string name;
+
+  TapListener onTap;
+  TouchListener onTouch;
+
+  virtual double width() const { return width_; }
+  virtual double height() const { return height_; }
+  virtual void setSize(double w, double h) {
+    width_ = w;
+    height_ = h;
+  }
+  void setWidth(double w) { setSize(w, height()); }
+  void setHeight(double h) { setSize(width(), h); }
+
+  void setFillColor(double r, double g, double b, double a = 1) { fill = Paint::solid({r, g, b, a}); }
+  void setFillColor(Color c) { fill = Paint::solid(c); }
+  void setStrokeColor(Color c) { strokeColor = c; }
+
+  Group* parent() const { return parent_; }
+  // True once removed from its group (or once that group was removed or destroyed).
+  bool isRemoved() const { return removed_; }
+  // Detaches this object from its group; the group no longer owns it.
+  void removeSelf();
+
+  // Local rectangle before the transform: the object's own box, offset by its anchor.
+  virtual Bounds localBox() const;
+  // Screen-space bounds (axis aligned, after every ancestor's transform).
+  Bounds contentBounds() const;
+  // Opacity after every ancestor's alpha, and visibility along the chain.
+  double effectiveAlpha() const;
+  bool effectivelyVisible() const;
+
+  // Maps a point between screen and local coordinates through the ancestors' transforms.
+  Point localToScreen(double lx, double ly) const;
+  Point screenToLocal(double sx, double sy) const;
+
+  std::weak_ptr<DisplayObject> weak() { return weak_from_this(); }
+
+ protected:
+  friend class Group;
+  double width_ = 0, height_ = 0;
+
+ private:
+  ObjectKind kind_;
+  Group* parent_ = nullptr;
+  bool removed_ = false;
+  void markRemoved(bool removed);
+};
+
+// A live object behind a weak handle: null when the object is gone or was removed.
+template <class T>
+std::shared_ptr<T> alive(const std::weak_ptr<T>& handle) {
+  auto p = handle.lock();
+  if (!p || p->isRemoved()) return nullptr;
+  return p;
+}
+
+class Group : public DisplayObject {
+  friend class DisplayObject;
+
+ public:
+  Group() : DisplayObject(ObjectKind::Group) {}
+  explicit Group(ObjectKind kind) : DisplayObject(kind) {}
+  ~Group() override;
+
+  void insert(std::shared_ptr<DisplayObject> child);
+  void insert(std::size_t index, std::shared_ptr<DisplayObject> child);
+  // Removes a child; returns false when it is not a child of this group.
+  bool remove(const DisplayObject* child);
+  void removeAt(std::size_t index);
+  std::size_t numChildren() const { return children_.size(); }
+  const std::shared_ptr<DisplayObject>& child(std::size_t i) const { return children_.at(i); }
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+
+  // A group's size is the extent of its children in its own coordinates.
+  double width() const override;
+  double height() const override;
+  void setSize(double, double) override {}
+  Bounds localBox() const override;
+
+  // Extent of the children in this group's coordinates (empty box at 0,0 when none).
+  Bounds childExtent() const;
+
+ private:
+  std::shared_ptr<DisplayObject> detach(const DisplayObject* child);
+  std::vector<std::shared_ptr<DisplayObject>> children_;
+};
+
+class Rect : public DisplayObject {
+ public:
+  Rect() : DisplayObject(ObjectKind::Rect) {}
+  double cornerRadius = 0;
+};
+
+class Circle : public DisplayObject {
+ public:
+  Circle() : DisplayObject(ObjectKind::Circle) {}
+  double radius() const { return width() / 2; }
+  void setRadius(double r) { setSize(2 * r, 2 * r); }
+};
+
+// A closed polygon; vertices are relative to the centre of their bounding box.
+class Polygon : public DisplayObject {
+ public:
+  Polygon() : DisplayObject(ObjectKind::Polygon) {}
+  void setVertices(std::vector<Point> vertices);
+  const std::vector<Point>& vertices() const { return vertices_; }
+
+ private:
+  std::vector<Point> vertices_;
+};
+
+// A polyline; points are relative to (x, y), the first point being (0, 0). Drawn with
+// strokeColor and strokeWidth; anchors do not apply.
+class Line : public DisplayObject {
+ public:
+  Line() : DisplayObject(ObjectKind::Line) {}
+  std::vector<Point> points;
+  Bounds localBox() const override;
+};
+
+// Text measured by the installed text measurer. With wrapWidth > 0 it wraps to that width,
+// which is then its width; otherwise it is one line as wide as its glyphs.
+class Text : public DisplayObject {
+ public:
+  Text() : DisplayObject(ObjectKind::Text) {}
+  const std::string& text() const { return text_; }
+  void setText(std::string t);
+  const std::string& font() const { return font_; }
+  void setFont(std::string f);
+  double fontSize() const { return fontSize_; }
+  void setFontSize(double s);
+  double wrapWidth() const { return wrapWidth_; }
+  void setWrapWidth(double w);
+  TextAlign align = TextAlign::Left;
+
+  double width() const override;
+  double height() const override;
+  void setSize(double, double) override {}
+
+ private:
+  std::string text_, font_ = fonts::kRegular;
+  double fontSize_ = 14, wrapWidth_ = 0;
+  mutable bool measured_ = false;
+  mutable Size size_;
+  void measure() const;
+};
+
+// A picture from the resource directory or a file of another directory, drawn to fill its
+// width and height; an optional tint multiplies its colours.
+class Image : public DisplayObject {
+ public:
+  Image() : DisplayObject(ObjectKind::Image) {}
+  std::string file;
+  BaseDir baseDir = BaseDir::Resource;
+  bool hasTint = false;
+  Color tint{1, 1, 1, 1};
+  void setTint(Color c) {
+    hasTint = true;
+    tint = c;
+  }
+};
+
+// Factories in the manner of the app's builders: create, size, place and insert into
+// `parent` when one is given.
+std::shared_ptr<Group> newGroup(Group* parent = nullptr);
+std::shared_ptr<Rect> newRect(Group* parent, double x, double y, double w, double h);
+std::shared_ptr<Rect> newRoundedRect(Group* parent, double x, double y, double w, double h,
+                                     double radius);
+std::shared_ptr<Circle> newCircle(Group* parent, double x, double y, double radius);
+std::shared_ptr<Polygon> newPolygon(Group* parent, double x, double y, std::vector<Point> vertices);
+std::shared_ptr<Line> newLine(Group* parent, double x1, double y1, double x2, double y2);
+struct TextOptions {
+  std::string text;
+  double x = 0, y = 0;
+  double width = 0;  // wrap width; 0 = one line
+  std::string font = fonts::kRegular;
+  double fontSize = 14;
+  TextAlign align = TextAlign::Left;
+};
+std::shared_ptr<Text> newText(Group* parent, const TextOptions& options);
+std::shared_ptr<Image> newImageRect(Group* parent, const std::string& file, BaseDir dir, double w,
+                                    double h);
+
+}  // namespace korva

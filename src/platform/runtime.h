@@ -1,0 +1,193 @@
+// The running platform: the stage, the clock and its frame loop, input delivery, timers,
+// tweens, scenes, the services of the backend and the log that dumps show. One Runtime is
+// current per process (`rt()`); backends create it and drive `frame`.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/scene.h"
+#include "platform/scroll_view.h"
+#include "platform/services.h"
+#include "platform/timing.h"
+#include "platform/types.h"
+
+namespace korva {
+
+struct LogEntry {
+  double timeMs = 0;
+  std::string kind;  // "request", "scene", "key", "alert", "open", "share", "video", "push",
+                     // "analytics", "file", "note"
+  Json data;
+};
+
+enum class KeyPhase { Down, Up };
+struct KeyEvent {
+  std::string keyName;
+  KeyPhase phase = KeyPhase::Down;
+};
+using KeyListener = std::function<bool(const KeyEvent&)>;
+
+struct Alert {
+  int id = 0;
+  std::string title, message;
+  std::vector<std::string> buttons;
+  std::function<void(int index)> onComplete;  // index from 1; 0 when cancelled
+};
+
+struct StatusBar {
+  bool shown = false;
+  std::string style = "light";  // "light", "dark", "translucent"
+};
+
+struct Services {
+  std::shared_ptr<TextMeasurer> text;
+  std::shared_ptr<HttpClient> http;
+  std::shared_ptr<Prober> prober;
+  std::shared_ptr<NativeUi> native;
+  std::shared_ptr<WebViewFactory> webViews;
+  std::shared_ptr<PushService> push;
+  std::shared_ptr<Analytics> analytics;
+  DeviceInfo device;
+  Directories dirs;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(Services services);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- the clock and the frame -------------------------------------------------------
+  Ticks now() const { return now_; }
+  double nowMs() const { return ticksToMs(now_); }
+  std::uint64_t frameNumber() const { return frame_; }
+  // One frame at time `now`: input, timers, tweens and scrolling, per-frame listeners,
+  // network and push completions, then the scene changes asked for during the frame.
+  void frame(Ticks now);
+  // Steps the virtual clock one frame (1/60 s).
+  void stepFrame() { frame(now_ + kTicksPerFrame); }
+
+  // --- the stage ---------------------------------------------------------------------
+  Group& stage() { return *stage_; }
+  const std::shared_ptr<Group>& stageGroup() const { return stage_; }
+  Color stageBackground{0, 0, 0, 1};
+  void setStageBackground(Color c) { stageBackground = c; }
+  SceneManager& scenes() { return *scenes_; }
+  Timers& timers() { return timers_; }
+  Tweens& tweens() { return tweens_; }
+  EnterFrame& enterFrame() { return enterFrame_; }
+  Random& random() { return random_; }
+  const DeviceInfo& device() const { return services_.device; }
+  const Directories& dirs() const { return services_.dirs; }
+  std::string path(const std::string& file, BaseDir dir) const;
+  Services& services() { return services_; }
+
+  // --- input (queued by the backend; delivered at the start of the next frame) ----------
+  void queueTap(double x, double y);
+  void queueTouch(TouchPhase phase, double x, double y);
+  void queueWheel(double x, double y, double dy);
+  void queueKey(const std::string& name, KeyPhase phase);
+  int addKeyListener(KeyListener listener);
+  void removeKeyListener(int id);
+  // Front-to-back hit test at a screen point: the objects that would receive a tap, in order.
+  std::vector<std::shared_ptr<DisplayObject>> hitTest(double x, double y);
+  // Delivers a tap now (the walk stops at the first listener that returns true).
+  bool dispatchTap(double x, double y);
+
+  // --- native UI, with every call logged ---------------------------------------------
+  int showAlert(const std::string& title, const std::string& message,
+                std::vector<std::string> buttons, std::function<void(int)> onComplete = {});
+  const Alert* openAlert() const { return alerts_.empty() ? nullptr : &alerts_.front(); }
+  // Presses a button of the open alert (index from 1); false when none is open or no such button.
+  bool pressAlertButton(int index);
+  bool pressAlertButton(const std::string& label);
+  void setActivityIndicator(bool on);
+  bool activityIndicator() const { return indicator_; }
+  void setStatusBar(bool shown, const std::string& style = "light");
+  const StatusBar& statusBar() const { return statusBar_; }
+  double statusBarHeight() const { return services_.device.statusBarHeight; }
+  bool openUrl(const std::string& url);
+  bool canShowBrowserSheet();
+  void showBrowserSheet(const std::string& url);
+  void share(const std::string& message, const std::string& url, const std::string& imagePath);
+  void playVideo(const std::string& url);
+  void exitApp();
+  bool exitRequested() const { return exitRequested_; }
+  std::shared_ptr<WebView> newWebView(double x, double y, double w, double h);
+
+  // --- network --------------------------------------------------------------------------
+  void httpGet(const std::string& url, HttpCallback done);
+  void httpDownload(const std::string& url, const std::string& fileName, BaseDir dir,
+                    HttpCallback done);
+  bool probe(std::string& errorText);
+
+  // --- push and analytics -----------------------------------------------------------------
+  void pushRegister();
+  void pushSubscribe(const std::string& topic);
+  void pushUnsubscribe(const std::string& topic);
+  std::optional<std::string> pushToken();
+  void setNotificationListener(std::function<void(const Json&)> listener);
+  // Hands a notification event to the app's listener (event thread).
+  void deliverNotification(const Json& event);
+  void analyticsLog(const std::string& name);
+
+  // --- the log ----------------------------------------------------------------------------
+  void log(const std::string& kind, Json data);
+  const std::vector<LogEntry>& logEntries() const { return log_; }
+
+ private:
+  struct InputEvent {
+    enum class Kind { Tap, Touch, Wheel, Key } kind;
+    TouchPhase phase = TouchPhase::Began;
+    double x = 0, y = 0, dy = 0;
+    std::string key;
+    KeyPhase keyPhase = KeyPhase::Down;
+  };
+  Services services_;
+  std::shared_ptr<Group> stage_;
+  std::unique_ptr<SceneManager> scenes_;
+  Timers timers_;
+  Tweens tweens_;
+  EnterFrame enterFrame_;
+  Random random_;
+  Ticks now_ = 0;
+  std::uint64_t frame_ = 0;
+  std::deque<InputEvent> input_;
+  std::vector<std::pair<int, KeyListener>> keyListeners_;
+  int nextKeyListener_ = 1;
+  std::deque<Alert> alerts_;
+  int nextAlert_ = 1;
+  bool indicator_ = false;
+  StatusBar statusBar_;
+  bool exitRequested_ = false;
+  std::function<void(const Json&)> notificationListener_;
+  std::vector<LogEntry> log_;
+
+  // Touch tracking: the object that took the touch, or the scroll view being dragged.
+  struct Touch {
+    bool active = false;
+    double xStart = 0, yStart = 0;
+    std::weak_ptr<DisplayObject> focus;
+    std::weak_ptr<ScrollView> scroll;
+    bool scrolling = false;
+  } touch_;
+
+  void deliverInput(const InputEvent& e);
+  void handleTouch(const InputEvent& e);
+  void stepScrollViews(DisplayObject& obj);
+  std::vector<std::shared_ptr<DisplayObject>> hitCandidates(double x, double y, bool forTouch);
+};
+
+// The current runtime of this process.
+Runtime& rt();
+bool hasRuntime();
+void setCurrentRuntime(Runtime* runtime);
+
+}  // namespace korva

@@ -1,0 +1,161 @@
+#include "platform/scene.h"
+
+#include "platform/runtime.h"
+
+namespace korva {
+
+const char* phaseName(Phase p) { return p == Phase::Will ? "will" : "did"; }
+
+const char* effectName(Effect e) {
+  switch (e) {
+    case Effect::None: return "none";
+    case Effect::SlideLeft: return "slideLeft";
+    case Effect::SlideRight: return "slideRight";
+  }
+  return "none";
+}
+
+SceneManager::SceneManager(Runtime& rt) : rt_(rt), layer_(std::make_shared<Group>()) {
+  layer_->name = "scenes";
+}
+
+SceneManager::~SceneManager() {
+  // Scenes go before the layer that holds their views.
+  for (auto& [name, l] : loaded_) l.scene->destroy();
+  loaded_.clear();
+}
+
+void SceneManager::registerScene(const std::string& name, SceneFactory factory) {
+  factories_[name] = std::move(factory);
+}
+
+bool SceneManager::isRegistered(const std::string& name) const { return factories_.count(name) > 0; }
+
+bool SceneManager::gotoScene(const std::string& name, Effect effect, double timeMs) {
+  if (!isRegistered(name)) {
+    rt_.log("scene", {{"refused", name}, {"reason", "no screen is registered under this name"}});
+    return false;
+  }
+  pending_.push_back({Pending::Kind::Goto, name, effect, timeMs});
+  return true;
+}
+
+void SceneManager::removeScene(const std::string& name) {
+  pending_.push_back({Pending::Kind::Remove, name});
+}
+
+Scene* SceneManager::current() const { return get(current_); }
+
+Scene* SceneManager::get(const std::string& name) const {
+  auto it = loaded_.find(name);
+  return it == loaded_.end() ? nullptr : it->second.scene.get();
+}
+
+std::vector<std::string> SceneManager::loadedNames() const {
+  std::vector<std::string> names;
+  if (isLoaded(current_)) names.push_back(current_);
+  for (const auto& [name, l] : loaded_)
+    if (name != current_) names.push_back(name);
+  return names;
+}
+
+void SceneManager::endOfFrame() {
+  // Handlers run here may ask for more changes; those are applied in this same pass.
+  for (int guard = 0; !pending_.empty() && guard < 64; ++guard) {
+    auto batch = std::move(pending_);
+    pending_.clear();
+    for (const auto& p : batch) {
+      if (p.kind == Pending::Kind::Goto)
+        startMove(p);
+      else
+        doRemove(p.name);
+    }
+  }
+}
+
+void SceneManager::startMove(const Pending& p) {
+  if (transition_.active) finishTransition();
+  if (p.name == current_ && isLoaded(p.name)) {
+    rt_.log("scene", {{"move", p.name}, {"ignored", "already current"}});
+    return;
+  }
+  auto factory = factories_.find(p.name);
+  if (factory == factories_.end()) return;
+  if (!isLoaded(p.name)) {
+    // Loading the module: its constructor may read the current name (still the old one).
+    auto scene = factory->second();
+    if (!scene) return;
+    scene->view_ = std::make_shared<Group>();
+    scene->view_->name = p.name;
+    scene->view_->isVisible = false;
+    layer_->insert(scene->view_);
+    Scene* raw = scene.get();
+    loaded_[p.name] = {std::move(scene)};
+    raw->create();
+  }
+  Scene* next = get(p.name);
+  if (!next) return;
+  std::string from = current_;
+  rt_.log("scene", {{"move", p.name}, {"from", from}, {"effect", effectName(p.effect)},
+                    {"time", p.timeMs}});
+  if (Scene* old = get(from)) old->hide(Phase::Will);
+  layer_->insert(next->view_);  // to the front
+  next->view_->isVisible = true;
+  next->view_->x = 0;
+  previous_ = from;
+  current_ = p.name;
+  next->show(Phase::Will);
+  transition_ = {true, from, p.name, p.effect, rt_.now(), msToTicks(p.timeMs)};
+  if (p.effect == Effect::None || p.timeMs <= 0) {
+    finishTransition();
+  } else {
+    step(rt_.now());
+  }
+}
+
+void SceneManager::step(Ticks now) {
+  if (!transition_.active) return;
+  double f = transition_.duration > 0
+                 ? static_cast<double>(now - transition_.start) / transition_.duration
+                 : 1.0;
+  if (f >= 1) {
+    finishTransition();
+    return;
+  }
+  double w = rt_.device().contentWidth;
+  double dir = transition_.effect == Effect::SlideLeft ? -1 : 1;
+  Scene* to = get(transition_.to);
+  Scene* from = get(transition_.from);
+  if (to) to->view_->x = -dir * w * (1 - f);
+  if (from) from->view_->x = dir * w * f;
+}
+
+void SceneManager::finishTransition() {
+  if (!transition_.active) return;
+  transition_.active = false;
+  Scene* to = get(transition_.to);
+  Scene* from = get(transition_.from);
+  if (to) to->view_->x = 0;
+  if (from && from != to) {
+    from->view_->x = 0;
+    from->view_->isVisible = false;
+    from->hide(Phase::Did);
+  }
+  if (to) to->show(Phase::Did);
+}
+
+void SceneManager::doRemove(const std::string& name) {
+  auto it = loaded_.find(name);
+  if (it == loaded_.end()) return;
+  if (transition_.active && (transition_.from == name || transition_.to == name)) finishTransition();
+  rt_.log("scene", {{"remove", name}});
+  it = loaded_.find(name);
+  if (it == loaded_.end()) return;
+  auto scene = std::move(it->second.scene);
+  loaded_.erase(it);
+  scene->destroy();
+  layer_->remove(scene->view_.get());
+  if (current_ == name) current_.clear();
+}
+
+}  // namespace korva

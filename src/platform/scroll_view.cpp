@@ -1,0 +1,120 @@
+#include "platform/scroll_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/timing.h"
+
+namespace korva {
+
+ScrollView::ScrollView(const ScrollViewOptions& o)
+    : Group(ObjectKind::ScrollView),
+      friction(o.friction),
+      background(o.background),
+      viewWidth_(o.width),
+      viewHeight_(o.height),
+      scrollHeight_(o.scrollHeight) {
+  x = o.left;
+  y = o.top;
+  anchorX = anchorY = 0;
+  content_ = std::make_shared<Group>();
+  content_->name = "scrollContent";
+  insert(content_);
+}
+
+std::shared_ptr<ScrollView> newScrollView(const ScrollViewOptions& options) {
+  return std::make_shared<ScrollView>(options);
+}
+
+double ScrollView::minOffset() const { return std::min(0.0, viewHeight_ - scrollHeight_); }
+
+void ScrollView::clamp() {
+  double lo = minOffset();
+  if (content_->y < lo) {
+    content_->y = lo;
+    velocity_ = 0;
+  }
+  if (content_->y > 0) {
+    content_->y = 0;
+    velocity_ = 0;
+  }
+}
+
+void ScrollView::setScrollHeight(double h) {
+  scrollHeight_ = std::max(0.0, h);
+  clamp();
+}
+
+void ScrollView::scrollToPosition(double y, double timeMs) {
+  velocity_ = 0;
+  double target = std::clamp(y, minOffset(), 0.0);
+  if (timeMs <= 0) {
+    content_->y = target;
+    animating_ = false;
+    return;
+  }
+  animating_ = true;
+  animStarted_ = false;
+  animFrom_ = content_->y;
+  animTo_ = target;
+  animDuration_ = msToTicks(timeMs);
+}
+
+void ScrollView::dragBegan(double screenY, Ticks now) {
+  dragging_ = true;
+  animating_ = false;
+  velocity_ = 0;
+  lastY_ = screenY;
+  lastTime_ = now;
+}
+
+void ScrollView::dragMoved(double screenY, Ticks now) {
+  if (!dragging_) return;
+  double dy = screenY - lastY_;
+  content_->y += dy;
+  clamp();
+  Ticks dt = now - lastTime_;
+  if (dt > 0) {
+    double perFrame = dy * static_cast<double>(kTicksPerFrame) / static_cast<double>(dt);
+    velocity_ = 0.5 * velocity_ + 0.5 * perFrame;
+  }
+  lastY_ = screenY;
+  lastTime_ = now;
+}
+
+void ScrollView::dragEnded(Ticks now) {
+  dragging_ = false;
+  // A pause before release leaves no momentum.
+  if (now - lastTime_ > 6 * kTicksPerFrame) velocity_ = 0;
+}
+
+void ScrollView::scrollBy(double dy) {
+  animating_ = false;
+  velocity_ = 0;
+  content_->y += dy;
+  clamp();
+}
+
+void ScrollView::step(Ticks now) {
+  if (animating_) {
+    if (!animStarted_) {
+      animStarted_ = true;
+      animStart_ = now;
+    }
+    double f = animDuration_ > 0 ? static_cast<double>(now - animStart_) / animDuration_ : 1.0;
+    if (f >= 1) {
+      content_->y = animTo_;
+      animating_ = false;
+    } else {
+      content_->y = animFrom_ + (animTo_ - animFrom_) * ease(Easing::OutQuad, f);
+    }
+    return;
+  }
+  if (dragging_ || velocity_ == 0) return;
+  content_->y += velocity_;
+  velocity_ *= friction;
+  if (std::fabs(velocity_) < 0.05) velocity_ = 0;
+  clamp();
+}
+
+}  // namespace korva

@@ -1,0 +1,70 @@
+// A vertical scroll view: a clipped window onto a content group that scrolls under touch,
+// with momentum damped by friction each frame.
+#pragma once
+
+#include <memory>
+
+#include "platform/display.h"
+
+namespace korva {
+
+struct ScrollViewOptions {
+  double left = 0, top = 0, width = 0, height = 0;
+  double scrollWidth = 0, scrollHeight = 2000;
+  double friction = 0.972;
+  bool horizontalScrollDisabled = true;
+  Paint background;  // Paint::none() hides it
+};
+
+class ScrollView : public Group {
+ public:
+  explicit ScrollView(const ScrollViewOptions& options);
+
+  Group& content() { return *content_; }
+  const std::shared_ptr<Group>& contentGroup() const { return content_; }
+  void insertContent(std::shared_ptr<DisplayObject> obj) { content_->insert(std::move(obj)); }
+
+  double viewWidth() const { return viewWidth_; }
+  double viewHeight() const { return viewHeight_; }
+  double width() const override { return viewWidth_; }
+  double height() const override { return viewHeight_; }
+  Bounds localBox() const override { return {0, 0, viewWidth_, viewHeight_}; }
+
+  double friction = 0.972;
+  Paint background;
+
+  double scrollHeight() const { return scrollHeight_; }
+  void setScrollHeight(double h);
+  // Content offset: 0 at the top, negative when scrolled down.
+  double contentY() const { return content_->y; }
+  Point getContentPosition() const { return {content_->x, content_->y}; }
+  // Scrolls so that the content offset becomes y (clamped) over timeMs (0 = at once).
+  void scrollToPosition(double y, double timeMs);
+  double minOffset() const;  // lowest allowed offset
+
+  // Touch driving (from the runtime's input handling).
+  void dragBegan(double screenY, Ticks now);
+  void dragMoved(double screenY, Ticks now);
+  void dragEnded(Ticks now);
+  void scrollBy(double dy);  // wheel; positive scrolls the content down the page
+  bool isDragging() const { return dragging_; }
+  // Momentum and animated scrolls, once a frame.
+  void step(Ticks now);
+  bool isMoving() const { return velocity_ != 0 || animating_; }
+
+ private:
+  std::shared_ptr<Group> content_;
+  double viewWidth_, viewHeight_, scrollHeight_;
+  bool dragging_ = false;
+  double lastY_ = 0, velocity_ = 0;  // points per frame
+  Ticks lastTime_ = 0;
+  bool animating_ = false;
+  double animFrom_ = 0, animTo_ = 0;
+  Ticks animStart_ = 0, animDuration_ = 0;
+  bool animStarted_ = false;
+  void clamp();
+};
+
+std::shared_ptr<ScrollView> newScrollView(const ScrollViewOptions& options);
+
+}  // namespace korva

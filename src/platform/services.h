@@ -1,0 +1,142 @@
+// The seams between the portable core and a backend. Each backend (headless for tests,
+// desktop in a real window) implements these; screens only ever see the Runtime facade.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/types.h"
+
+namespace korva {
+
+// Measures wrapped text; layout asks it for sizes, the renderer draws from the same cache.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  // Size of `text` in points. wrapWidth > 0 wraps to that width (the result's width is then
+  // wrapWidth); 0 lays it out on one line.
+  virtual Size measure(const std::string& text, const std::string& font, double fontSize,
+                       double wrapWidth, TextAlign align) = 0;
+};
+
+// The text measurer that Text objects use; installed by the runtime.
+void setTextMeasurer(TextMeasurer* measurer);
+TextMeasurer* textMeasurer();
+
+struct HttpResponse {
+  bool isError = false;
+  int status = 0;            // HTTP status, 0 when none arrived
+  std::string response;      // body (GET); empty for a download
+  std::string errorText;     // what went wrong, when isError
+  std::string filePath;      // the saved file of a download that succeeded
+};
+using HttpCallback = std::function<void(const HttpResponse&)>;
+
+// Asynchronous GET. Completions are delivered only from `poll` (on the event thread).
+// Only http and https are spoken; any other scheme completes with the error flag.
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  virtual void get(const std::string& url, HttpCallback done) = 0;
+  // Saves a complete 2xx body at destPath (written under a temporary name, renamed when whole).
+  virtual void download(const std::string& url, const std::string& destPath, HttpCallback done) = 0;
+  // Delivers the completions that have arrived; called once a frame on the event thread.
+  virtual void poll() = 0;
+  // Requests started and not yet delivered.
+  virtual std::size_t pending() const = 0;
+  // Blocks until no transfer is running (completions still wait for `poll`) or timeoutMs passed.
+  virtual void waitIdle(int timeoutMs) = 0;
+};
+
+// The online probe: a blocking TCP connect. Returns true when it connected; otherwise false
+// with the connection error text.
+class Prober {
+ public:
+  virtual ~Prober() = default;
+  virtual bool probe(std::string& errorText) = 0;
+};
+
+// What the operating system offers outside our own drawing.
+class NativeUi {
+ public:
+  virtual ~NativeUi() = default;
+  // Opens an address in the system (browser, mail, ...). Returns false when nothing opened it.
+  virtual bool openUrl(const std::string& url) = 0;
+  // The in-app browser sheet: whether it exists here, and showing an address in it.
+  virtual bool canShowBrowserSheet() = 0;
+  virtual void showBrowserSheet(const std::string& url) = 0;
+  // Share sheet: a link and/or the path of a picture.
+  virtual void share(const std::string& message, const std::string& url,
+                     const std::string& imagePath) = 0;
+  virtual void playVideo(const std::string& url) = 0;
+  virtual void exitApp() = 0;
+};
+
+// A native web view placed over the app. Events go to the listener set by the caller.
+struct WebViewEvent {
+  std::string type;       // "urlRequest", "loaded"
+  std::string url;
+  std::string navigation; // "link", "other", ... for urlRequest
+  std::string errorMessage;
+  int errorCode = 0;
+};
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual void request(const std::string& url) = 0;
+  virtual void setListener(std::function<void(const WebViewEvent&)> listener) = 0;
+  virtual void setBounds(double x, double y, double w, double h) = 0;
+  virtual void remove() = 0;
+};
+class WebViewFactory {
+ public:
+  virtual ~WebViewFactory() = default;
+  virtual std::shared_ptr<WebView> create(double x, double y, double w, double h) = 0;
+};
+
+// Push notifications. Events arrive through Runtime::deliverNotification on the event thread.
+class PushService {
+ public:
+  virtual ~PushService() = default;
+  virtual void registerForPush() = 0;
+  virtual void subscribe(const std::string& topic) = 0;
+  virtual void unsubscribe(const std::string& topic) = 0;
+  virtual std::optional<std::string> deviceToken() = 0;
+  // Called once a frame so the service can deliver what it has queued.
+  virtual void poll() {}
+};
+
+class Analytics {
+ public:
+  virtual ~Analytics() = default;
+  virtual void logEvent(const std::string& name) = 0;
+};
+
+struct SafeArea {
+  double top = 0, left = 0, bottom = 0, right = 0;
+};
+
+struct LocalDate {
+  int year = 2026, month = 1, day = 1;
+};
+
+struct DeviceInfo {
+  std::string platformName = "ios";  // "ios", "android", ...
+  bool isSimulator = false;
+  std::string model = "iPhone";
+  SafeArea safeArea;
+  double contentWidth = 375, contentHeight = 667;
+  double statusBarHeight = 20;
+  double pixelScale = 2;
+  std::function<LocalDate()> localDate;  // today on the device
+};
+
+struct Directories {
+  std::string documents, caches, resource, temporary;
+  const std::string& path(BaseDir d) const;
+};
+
+}  // namespace korva

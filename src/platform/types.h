@@ -1,0 +1,83 @@
+// Basic value types shared by the whole platform: colours, paints, points, rectangles, JSON.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace korva {
+
+// Documents keep the service's key order.
+using Json = nlohmann::ordered_json;
+
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;
+  bool operator==(const Color&) const = default;
+};
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Size {
+  double width = 0, height = 0;
+};
+
+// Axis-aligned rectangle in screen points.
+struct Bounds {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  double width() const { return xMax - xMin; }
+  double height() const { return yMax - yMin; }
+  bool contains(double x, double y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+  bool intersects(const Bounds& o) const {
+    return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax;
+  }
+};
+
+// The four directories a file operation may name.
+enum class BaseDir { Documents, Caches, Resource, Temporary };
+
+// What fills a shape: nothing, one colour, a linear gradient or an image.
+struct Paint {
+  enum class Kind { None, Solid, Gradient, Image };
+  Kind kind = Kind::None;
+  Color color;                  // Solid; first colour of a gradient
+  Color color2;                 // second colour of a gradient
+  std::string direction = "down";  // gradient direction: "down", "up", "left", "right"
+  std::string image;            // image file name for Kind::Image
+  BaseDir imageDir = BaseDir::Resource;
+
+  static Paint none() { return {}; }
+  static Paint solid(Color c) {
+    Paint p;
+    p.kind = Kind::Solid;
+    p.color = c;
+    return p;
+  }
+  static Paint gradient(Color from, Color to, std::string dir) {
+    Paint p;
+    p.kind = Kind::Gradient;
+    p.color = from;
+    p.color2 = to;
+    p.direction = std::move(dir);
+    return p;
+  }
+  static Paint imageFill(std::string file, BaseDir dir = BaseDir::Resource) {
+    Paint p;
+    p.kind = Kind::Image;
+    p.image = std::move(file);
+    p.imageDir = dir;
+    return p;
+  }
+};
+
+// Platform time: integer ticks of 1/60 ms, so that both a frame (1/60 s = 1000 ticks)
+// and a millisecond (60 ticks) are exact.
+using Ticks = std::int64_t;
+constexpr Ticks kTicksPerMs = 60;
+constexpr Ticks kTicksPerFrame = 1000;
+inline Ticks msToTicks(double ms) { return static_cast<Ticks>(ms * kTicksPerMs + 0.5); }
+inline double ticksToMs(Ticks t) { return static_cast<double>(t) / kTicksPerMs; }
+
+}  // namespace korva
