@@ -1,0 +1,55 @@
+// A whole platform on the virtual clock with fakes at every seam, for tests: one call builds
+// it, `advance` steps frames, `tap` delivers a real hit-tested tap.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backend/headless/fakes.h"
+#include "platform/device_profiles.h"
+#include "platform/runtime.h"
+
+namespace korva::headless {
+
+struct HarnessOptions {
+  std::string device = "ios";
+  bool simulator = false;
+  std::string resourceDir;                // default: none
+  std::shared_ptr<TextMeasurer> text;     // default: the approximate built-in metric
+  std::string pushToken = "TEST-DEVICE-TOKEN";
+  LocalDate today{2026, 12, 22};
+};
+
+class Harness {
+ public:
+  explicit Harness(HarnessOptions options = {});
+  ~Harness();
+
+  Runtime& runtime() { return *runtime_; }
+  FakeHttpClient& http() { return *http_; }
+  FakeProber& prober() { return *prober_; }
+  RecordingNative& native() { return *native_; }
+  RecordingPush& push() { return *push_; }
+  RecordingAnalytics& analytics() { return *analytics_; }
+  RecordingWebViews& webViews() { return *webViews_; }
+  const Directories& dirs() const { return temp_.dirs(); }
+
+  // Steps the virtual clock frame by frame until it has advanced by ms.
+  void advance(double ms);
+  void frames(int n);
+  // A tap at a screen point, delivered in the next frame.
+  void tap(double x, double y);
+
+ private:
+  TempDirs temp_;
+  std::shared_ptr<FakeHttpClient> http_;
+  std::shared_ptr<FakeProber> prober_;
+  std::shared_ptr<RecordingNative> native_;
+  std::shared_ptr<RecordingPush> push_;
+  std::shared_ptr<RecordingAnalytics> analytics_;
+  std::shared_ptr<RecordingWebViews> webViews_;
+  std::unique_ptr<Runtime> runtime_;
+  Ticks target_ = 0;
+};
+
+}  // namespace korva::headless
