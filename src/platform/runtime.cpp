@@ -231,7 +231,7 @@ void Runtime::handleTouch(const InputEvent& e) {
         touch_.scrolling = true;
         if (auto f = alive(touch_.focus)) send(f, TouchPhase::Cancelled);
         touch_.focus.reset();
-        scroll->dragBegan(e.y, now_);
+        scroll->dragBegan(touch_.yStart, now_);
       }
       if (touch_.scrolling && scroll) {
         scroll->dragMoved(e.y, now_);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "backend/headless/harness.h"
+
+using namespace korva;
+
+TEST(Display, BoundsFollowAnchorsScaleRotationAndGroups) {
+  auto g = newGroup();
+  g->x = 100;
+  g->y = 50;
+  auto r = newRect(g.get(), 10, 20, 40, 20);  // centred at (10, 20)
+  Bounds b = r->contentBounds();
+  EXPECT_DOUBLE_EQ(b.xMin, 90);
+  EXPECT_DOUBLE_EQ(b.yMin, 60);
+  r->anchorX = 0;
+  r->anchorY = 0;
+  b = r->contentBounds();
+  EXPECT_DOUBLE_EQ(b.xMin, 110);
+  EXPECT_DOUBLE_EQ(b.yMax, 90);
+  r->rotation = 90;
+  b = r->contentBounds();
+  EXPECT_NEAR(b.width(), 20, 1e-9);
+  EXPECT_NEAR(b.height(), 40, 1e-9);
+  g->alpha = 0.5;
+  r->alpha = 0.5;
+  EXPECT_DOUBLE_EQ(r->effectiveAlpha(), 0.25);
+  // A group is as tall as its children reach.
+  newRect(g.get(), 0, 100, 10, 10)->anchorY = 0;
+  EXPECT_DOUBLE_EQ(g->height(), 110 - 20);
+}
+
+TEST(Display, RemovalReachesWeakHandlesAndDescendants) {
+  auto root = newGroup();
+  auto g = newGroup(root.get());
+  auto child = newRect(g.get(), 0, 0, 1, 1);
+  std::weak_ptr<DisplayObject> handle = child;
+  g->removeSelf();
+  EXPECT_TRUE(child->isRemoved());
+  EXPECT_EQ(alive(handle), nullptr);
+  root->insert(g);  // re-inserted: alive again
+  EXPECT_NE(alive(handle), nullptr);
+}
+
+TEST(HitTest, FrontToBackWithSwallowingInvisibleAndScrollClipping) {
+  headless::Harness h;
+  auto& rt = h.runtime();
+  std::vector<std::string> got;
+  auto back = newRect(&rt.stage(), 50, 50, 100, 100);
+  back->onTap = [&](TapEvent&) { got.push_back("back"); return false; };
+  auto front = newRect(&rt.stage(), 50, 50, 40, 40);
+  front->onTap = [&](TapEvent&) { got.push_back("front"); return false; };
+  h.tap(50, 50);
+  EXPECT_EQ((std::vector<std::string>{"front", "back"}), got);
+
+  got.clear();
+  front->onTap = [&](TapEvent&) { got.push_back("front"); return true; };  // swallows
+  h.tap(50, 50);
+  EXPECT_EQ((std::vector<std::string>{"front"}), got);
+
+  got.clear();
+  front->isVisible = false;  // invisible: not hit ...
+  h.tap(50, 50);
+  EXPECT_EQ((std::vector<std::string>{"back"}), got);
+  got.clear();
+  front->isHitTestable = true;  // ... unless hit-testable
+  h.tap(50, 50);
+  EXPECT_EQ((std::vector<std::string>{"front"}), got);
+
+  // Content scrolled outside a scroll view's window cannot be tapped.
+  got.clear();
+  ScrollViewOptions o;
+  o.left = 200;
+  o.top = 0;
+  o.width = 100;
+  o.height = 100;
+  auto sv = newScrollView(o);
+  rt.stage().insert(sv);
+  auto row = newRect(nullptr, 50, 150, 100, 20);  // below the window
+  row->onTap = [&](TapEvent&) { got.push_back("row"); return true; };
+  sv->insertContent(row);
+  h.tap(250, 150);
+  EXPECT_TRUE(got.empty());
+  sv->scrollToPosition(-100, 0);
+  h.tap(250, 50);
+  EXPECT_EQ((std::vector<std::string>{"row"}), got);
+}
+
+TEST(ScrollView, DragScrollsAndFlingsUnderFrictionWithinLimits) {
+  headless::Harness h;
+  auto& rt = h.runtime();
+  ScrollViewOptions o;
+  o.width = 300;
+  o.height = 400;
+  o.scrollHeight = 2000;
+  auto sv = newScrollView(o);
+  rt.stage().insert(sv);
+  rt.queueTouch(TouchPhase::Began, 100, 300);
+  h.frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    rt.queueTouch(TouchPhase::Moved, 100, 300 - 20 * i);
+    h.frames(1);
+  }
+  double atRelease = sv->contentY();
+  EXPECT_NEAR(atRelease, -200, 1e-9);
+  rt.queueTouch(TouchPhase::Ended, 100, 100);
+  h.advance(1000);
+  EXPECT_LT(sv->contentY(), atRelease);  // momentum carried it on
+  EXPECT_GE(sv->contentY(), -1600);
+  sv->scrollToPosition(-5000, 0);
+  EXPECT_DOUBLE_EQ(sv->contentY(), -1600);
+}
+
+TEST(Keys, ListenersSeeThePhaseAndTheLogRecordsWhetherHandled) {
+  headless::Harness h;
+  auto& rt = h.runtime();
+  rt.addKeyListener([](const KeyEvent& e) { return e.keyName == "back" && e.phase == KeyPhase::Down; });
+  rt.queueKey("back", KeyPhase::Down);
+  rt.queueKey("back", KeyPhase::Up);
+  rt.queueKey("volumeUp", KeyPhase::Down);
+  h.frames(1);
+  std::vector<bool> handled;
+  for (const auto& e : rt.logEntries())
+    if (e.kind == "key") handled.push_back(e.data["handled"].get<bool>());
+  EXPECT_EQ((std::vector<bool>{true, false, false}), handled);
+}
