@@ -1,0 +1,90 @@
+// LIBS: korva_app korva_headless
+// Core costs of a screen: decoding a service document, building a screen's display tree, and
+// one frame of the clock with running timers and tweens.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/globals.h"
+#include "backend/headless/harness.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
+
+namespace korva {
+namespace {
+
+// A home-feed-like document of about 20 KB: news cards with texts, pictures and tap fields.
+std::string newsDocument() {
+  Json doc = {{"ver", "V24"}, {"nm", 0}, {"ng", 10}, {"live", "N"}, {"hoy", "20261222"}};
+  Json items = Json::array();
+  for (int i = 1; items.dump().size() < 20000; ++i) {
+    items.push_back({{"nr", std::to_string(1000 + i)},
+                     {"tipo", i % 3 == 0 ? "V" : "N"},
+                     {"descrip", "Los Lobos ganan en casa y se acercan a la cima de la tabla " + std::to_string(i)},
+                     {"img", "foto_" + std::to_string(i) + ".jpg"},
+                     {"ww", 1200},
+                     {"hh", 675},
+                     {"fecha", "22/12/2026"},
+                     {"url", "http://league.test/app_krv4/app_not.asp?r=" + std::to_string(1000 + i)}});
+  }
+  doc["items"] = items;
+  return doc.dump();
+}
+
+void BM_JsonDecode20KB(benchmark::State& state) {
+  const std::string text = newsDocument();
+  for (auto _ : state) {
+    Json doc = Json::parse(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonDecode20KB);
+
+// 250 rows of four objects each, placed, coloured and given tap fields, as a row builder does.
+void BM_DisplayTreeBuild1000(benchmark::State& state) {
+  headless::Harness h;
+  const Color line = globals().acolorAt(8);
+  for (auto _ : state) {
+    auto group = newGroup();
+    for (int i = 0; i < 250; ++i) {
+      double y = i * 60.0;
+      auto row = newRect(group.get(), 0, y, 375, 58);
+      row->setFillColor(1, 1, 1);
+      row->set("idx", i + 1);
+      row->set("tipo", "N");
+      row->set("nr", std::to_string(1000 + i));
+      newText(group.get(), {"Titular de la noticia", 80, y + 10, 260, fonts::kBold, 14});
+      newImageRect(group.get(), "64/ZEB.png", BaseDir::Resource, 48, 48)->x = 30;
+      auto l = newLine(group.get(), 0, y + 59, 375, y + 59);
+      l->setStrokeColor(line);
+    }
+    benchmark::DoNotOptimize(group);
+  }
+}
+BENCHMARK(BM_DisplayTreeBuild1000);
+
+// One frame with 100 running tweens and a few pending timers.
+void BM_FrameStep100Tweens(benchmark::State& state) {
+  headless::Harness h;
+  Runtime& r = h.runtime();
+  auto layer = newGroup(&r.stage());
+  for (int i = 0; i < 100; ++i) {
+    auto obj = newRect(layer.get(), 0, i * 5.0, 20, 4);
+    TweenParams p;
+    p.x = 300;
+    p.alpha = 0.2;
+    p.time = 1e12;  // keeps running for the whole benchmark
+    p.easing = Easing::OutQuad;
+    r.tweens().to(obj, p);
+  }
+  for (int i = 0; i < 5; ++i) r.timers().performWithDelay(1e12, [] {});
+  r.stepFrame();  // the tweens start
+  for (auto _ : state) r.stepFrame();
+  state.counters["tweens"] = static_cast<double>(r.tweens().count());
+}
+BENCHMARK(BM_FrameStep100Tweens);
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,163 @@
+// LIBS: korva_render
+// Drawing a busy screen at scale 2 (40 texts, 10 pictures, gradients in a scroll view), the
+// same screen scrolled by a few points, and measuring paragraphs from the layout cache.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "platform/scroll_view.h"
+#include "render/renderer.h"
+#include "render/text_layout.h"
+
+namespace {
+
+using namespace korva;
+
+const char* const kParagraph =
+    "El equipo local ganó el clásico con una racha de once puntos en el último cuarto y "
+    "se mantiene al frente de las posiciones.";
+
+// Pictures of 340 x 160 pixels, drawn with some structure so they compress like photos.
+std::string makePictures() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "korva-bench-XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
+  for (int i = 0; i < 10; ++i) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 340, 160);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 340, 160);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.1 * i, 0.3, 0.8);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.9, 0.5, 0.1 * i);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+    cairo_arc(cr, 100 + 10 * i, 80, 50, 0, 6.3);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, (dir + "/foto" + std::to_string(i) + ".png").c_str());
+    cairo_surface_destroy(s);
+  }
+  return dir;
+}
+
+struct Screen {
+  std::string dir = makePictures();
+  std::shared_ptr<render::PangoTextMeasurer> text = std::make_shared<render::PangoTextMeasurer>();
+  std::unique_ptr<Runtime> rt;
+  std::shared_ptr<ScrollView> scroll;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+  cairo_t* cr = cairo_create(surface);
+
+  Screen() {
+    Services s;
+    s.text = text;
+    s.dirs.temporary = dir;
+    s.dirs.resource = dir;
+    rt = std::make_unique<Runtime>(s);
+    rt->setStageBackground({1, 1, 1, 1});
+    auto bar = newRect(&rt->stage(), 0, 0, 375, 64);
+    bar->anchorX = bar->anchorY = 0;
+    bar->fill = Paint::gradient({0.12, 0.15, 0.16, 1}, {0.3, 0.3, 0.3, 1}, "down");
+    ScrollViewOptions o;
+    o.top = 64, o.width = 375, o.height = 603, o.scrollHeight = 1200;
+    o.background = Paint::solid({0.95, 0.95, 0.95, 1});
+    scroll = newScrollView(o);
+    rt->stage().insert(scroll);
+    for (int i = 0; i < 10; ++i) {
+      auto card = newGroup(&scroll->content());
+      card->x = 10 + (i % 2) * 182.5;
+      card->y = 10 + (i / 2) * 118;
+      auto back = newRoundedRect(card.get(), 0, 0, 172.5, 112, 6);
+      back->anchorX = back->anchorY = 0;
+      auto pic = newImageRect(card.get(), "foto" + std::to_string(i) + ".png", BaseDir::Temporary,
+                              170, 80);
+      pic->anchorX = pic->anchorY = 0;
+      auto fade = newRect(card.get(), 0, 40, 170, 40);
+      fade->anchorX = fade->anchorY = 0;
+      fade->fill = Paint::gradient({0, 0, 0, 0}, {0, 0, 0, 0.7}, "down");
+      auto add = [&](std::string t, double x, double y, double w, const std::string& font,
+                     double size, Color c) {
+        auto txt = newText(card.get(), {.text = std::move(t), .x = x, .y = y, .width = w,
+                                        .font = font, .fontSize = size});
+        txt->anchorX = txt->anchorY = 0;
+        txt->setFillColor(c);
+      };
+      add("Partido " + std::to_string(i + 1) + ": crónica del clásico", 4, 44, 160, fonts::kBold,
+          12, {1, 1, 1, 1});
+      add(std::string(kParagraph).substr(0, 60 + 4 * i), 4, 82, 164, fonts::kRegular, 9,
+          {0.2, 0.2, 0.2, 1});
+      add(std::to_string(70 + i) + " - " + std::to_string(80 - i), 120, 4, 0, fonts::kScore, 12,
+          {1, 1, 1, 1});
+      add("\xEF\x80\x88", 4, 4, 0, fonts::kIcons, 12, {1, 1, 1, 1});
+    }
+  }
+  ~Screen() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    rt.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+Screen& screen() {
+  static Screen s;
+  return s;
+}
+
+void BM_FullFrame(benchmark::State& state) {
+  Screen& s = screen();
+  render::Renderer renderer(s.rt->dirs(), 2);
+  s.scroll->scrollToPosition(0, 0);
+  renderer.drawFrame(s.cr, *s.rt);  // pictures decoded, layouts shaped
+  for (auto _ : state) {
+    renderer.drawFrame(s.cr, *s.rt);
+    cairo_surface_flush(s.surface);
+  }
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ScrolledFrame(benchmark::State& state) {
+  Screen& s = screen();
+  render::Renderer renderer(s.rt->dirs(), 2);
+  s.scroll->scrollToPosition(0, 0);
+  renderer.drawFrame(s.cr, *s.rt);
+  double offset = 0;
+  for (auto _ : state) {
+    offset = offset <= -60 ? 0 : offset - 3;
+    s.scroll->scrollToPosition(offset, 0);
+    renderer.drawFrame(s.cr, *s.rt);
+    cairo_surface_flush(s.surface);
+  }
+}
+BENCHMARK(BM_ScrolledFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureCachedParagraphs(benchmark::State& state) {
+  render::PangoTextMeasurer m;
+  std::string texts[100];
+  for (int i = 0; i < 100; ++i) texts[i] = std::to_string(i) + ". " + kParagraph;
+  for (const auto& t : texts) m.measure(t, fonts::kRegular, 14, 300, TextAlign::Left);
+  for (auto _ : state) {
+    double h = 0;
+    for (const auto& t : texts) h += m.measure(t, fonts::kRegular, 14, 300, TextAlign::Left).height;
+    benchmark::DoNotOptimize(h);
+  }
+}
+BENCHMARK(BM_MeasureCachedParagraphs)->Unit(benchmark::kMicrosecond);
+
+void BM_ShapeParagraph(benchmark::State& state) {
+  int i = 0;
+  render::PangoTextMeasurer m;
+  for (auto _ : state) {
+    std::string t = std::to_string(i++) + kParagraph;
+    benchmark::DoNotOptimize(m.measure(t, fonts::kRegular, 14, 300, TextAlign::Left));
+  }
+}
+BENCHMARK(BM_ShapeParagraph)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

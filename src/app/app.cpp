@@ -1,0 +1,13 @@
+#include "app/app.h"
+
+namespace korva::app {
+
+void returnTrue(DisplayObject& obj) {
+  obj.onTap = Swallow{};
+  obj.onTouch = Swallow{};
+  obj.isHitTestable = true;
+}
+
+Swallow returnTrue() { return {}; }
+
+}  // namespace korva::app

@@ -1,0 +1,149 @@
+#include "app/loadsave.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/globals.h"
+#include "platform/runtime.h"
+
+namespace korva::loadsave {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxName = 128;
+
+bool validDir(BaseDir d) {
+  return d == BaseDir::Documents || d == BaseDir::Caches || d == BaseDir::Resource ||
+         d == BaseDir::Temporary;
+}
+
+bool plainName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxName || name[0] == '.') return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  return true;
+}
+
+std::uint64_t fnv1a(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+// ".jpg" of ".../x.jpg": 1 to 8 letters or digits after the last dot of the last component,
+// that dot not being the component's first character.
+std::string plainExtension(const std::string& name) {
+  std::size_t slash = name.find_last_of("/\\");
+  std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::size_t dot = last.rfind('.');
+  if (dot == std::string::npos || dot == 0) return "";
+  std::string ext = last.substr(dot + 1);
+  if (ext.empty() || ext.size() > 8) return "";
+  for (unsigned char c : ext)
+    if (!std::isalnum(c)) return "";
+  return "." + ext;
+}
+
+// "" when the directory does not exist on this platform (a backend without resources).
+std::string fullPath(const std::string& fileName, BaseDir dir) {
+  if (rt().dirs().path(dir).empty()) return "";
+  return rt().path(safeFileName(fileName), dir);
+}
+
+}  // namespace
+
+Json defaultRecord() {
+  return {{"notify", 0}, {"login", 0},     {"read", ""},  {"topics", ""}, {"ioc", "KRV1,"},
+          {"fav", "ZEB"}, {"star", ""},    {"starNR", ""}, {"token", ""}};
+}
+
+std::string safeFileName(const std::string& name) {
+  if (plainName(name)) return name;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(name)));
+  return "safe-" + std::string(hex) + plainExtension(name);
+}
+
+std::string pathFor(const std::string& fileName, BaseDir dir) {
+  if (!validDir(dir)) throw InvalidLocation("Attempted to load a table from an invalid location");
+  return fullPath(fileName, dir);
+}
+
+bool fileExists(const std::string& fileName, BaseDir dir) {
+  std::string path = pathFor(fileName, dir);
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool saveTable(const Json& table, const std::string& fileName, std::optional<BaseDir> dir) {
+  BaseDir d = dir.value_or(DocumentsDirectory);
+  if (!validDir(d)) throw InvalidLocation("Attempted to save a table to an invalid location");
+  std::string target = fullPath(fileName, d);
+  // Files shipped with the app are read-only.
+  if (target.empty() || d == ResourceDirectory) return false;
+  // A name of our own beside the target; the leading dot keeps it apart from every safe name.
+  static std::atomic<unsigned> counter{0};
+  fs::path tmp = fs::path(target).parent_path() /
+                 ("." + safeFileName(fileName) + ".tmp" + std::to_string(counter++));
+  std::error_code ec;
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << table.dump();
+    out.close();
+    if (!out) {
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  rt().log("file", {{"path", target}, {"by", "saveTable"}});
+  return true;
+}
+
+Json loadTable(const std::string& fileName, std::optional<BaseDir> dir) {
+  BaseDir d = dir.value_or(DocumentsDirectory);
+  if (!validDir(d)) throw InvalidLocation("Attempted to load a table from an invalid location");
+  std::string path = fullPath(fileName, d);
+  if (path.empty()) return defaultRecord();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return defaultRecord();
+  std::stringstream buf;
+  buf << in.rdbuf();
+  Json decoded = Json::parse(buf.str(), nullptr, false);
+  if (decoded.is_discarded()) return defaultRecord();
+  return decoded;
+}
+
+bool loadJSON(const std::string& url, Listener listener) {
+  const Globals& g = globals();
+  if (!g.isOnline()) {
+    g.alert();
+    g.fload(false);
+    return false;
+  }
+  auto called = std::make_shared<bool>(false);
+  rt().httpGet(url, [listener = std::move(listener), called](const HttpResponse& event) {
+    if (*called) return;
+    *called = true;
+    if (listener) listener(event);
+  });
+  return true;
+}
+
+}  // namespace korva::loadsave

@@ -1,0 +1,154 @@
+#include "app/push.h"
+
+#include <cstdio>
+
+#include "app/globals.h"
+#include "app/loadsave.h"
+#include "platform/runtime.h"
+
+namespace korva {
+
+namespace {
+
+// A value as text, as the notification text shows it: texts as they are, whole numbers
+// without a fraction, other numbers with up to 14 significant digits.
+std::string valueText(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_integer()) return v.dump();
+  if (v.is_number_float()) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.14g", v.get<double>());
+    return buf;
+  }
+  return v.dump();
+}
+
+void flatten(const Json& table, const std::string& prefix, std::string& out) {
+  auto field = [&](const std::string& name, const Json& v) {
+    if (v.is_structured()) {
+      out += prefix + name;
+      out += prefix + "{";
+      flatten(v, prefix + "   ", out);
+      out += prefix + "}";
+    } else {
+      out += prefix + name + ": " + valueText(v);
+    }
+  };
+  if (table.is_object()) {
+    for (const auto& [key, v] : table.items()) field(key, v);
+  } else {
+    // A list's fields are its positions from 1.
+    for (std::size_t i = 0; i < table.size(); ++i) field(std::to_string(i + 1), table[i]);
+  }
+  out += "\n \n \n";
+}
+
+// The characters of t from position `from` (counted from 1) on, at most n of them.
+std::string charsFrom(const std::string& t, std::size_t from, std::size_t n) {
+  if (from < 1 || from > t.size()) return "";
+  return t.substr(from - 1, n);
+}
+
+// notif from the first occurrence of `key`: `offset` positions past its last character.
+void readNumber(const std::string& t, const std::string& key, std::size_t offset) {
+  std::size_t at = t.find(key);
+  if (at == std::string::npos) return;
+  std::size_t last = at + key.size();  // position of the key's last character, from 1
+  globals().notif = charsFrom(t, last + offset, 32);
+}
+
+void saveToken() {
+  auto token = rt().pushToken();
+  if (!token || token->empty()) return;
+  globals().token = *token;
+  loadsave::saveTable({{"token", *token}}, "token.json");
+}
+
+void alertIf(const std::string& beginning) {
+  const Globals& g = globals();
+  if (g.isAlert == 1) g.alert3(beginning + g.action + " = " + g.canal);
+}
+
+void onRegistration() {
+  Globals& g = globals();
+  if (g.isiOS) {
+    g.remoteRegistration = 1;
+    alertIf("remote Registration ");
+    if (g.action == "add") rt().pushSubscribe(g.canal);
+    if (g.action == "del") rt().pushUnsubscribe(g.canal);
+    saveToken();
+  }
+  alertIf("SUBSCRITO ");
+}
+
+void onRemote(const Json& event) {
+  Globals& g = globals();
+  std::string t = flattenNotification(event);
+  g.notif = "";
+  if (g.isiOS) readNumber(t, "gcm.notification.custom", 6);
+  if (g.isAndroid) readNumber(t, "jjparam", 3);
+}
+
+}  // namespace
+
+std::string flattenNotification(const Json& event) {
+  std::string type;
+  if (event.is_object() && event.contains("type")) type = valueText(event["type"]);
+  std::string t = "Notification: " + type + "\n\n";
+  if (event.is_structured()) flatten(event, "### ", t);
+  return t;
+}
+
+void onNotification(const Json& event) {
+  if (!event.is_object()) return;
+  auto type = event.find("type");
+  if (type == event.end() || !type->is_string()) return;
+  if (*type == "remoteRegistration") onRegistration();
+  if (*type == "remote") onRemote(event);
+}
+
+void fnotifyUser() {
+  Globals& g = globals();
+  Json record = loadsave::loadTable("notify.json");
+  const Json* notify = record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
+  bool firstRun = notify && notify->is_number() && notify->get<double>() == 0;
+  if (firstRun) {
+    loadsave::saveTable({{"notify", 1}}, "notify.json");
+    if (g.isiOS) rt().pushRegister();
+    if (g.isAndroid) {
+      rt().pushSubscribe(kDefaultTopic);
+      saveToken();
+    }
+  } else if (g.isiOS) {
+    g.action = "xxx";
+    g.canal = "xxx";
+    rt().pushRegister();
+  }
+}
+
+void fsetTopic(const std::string& code, const std::string& onOff) {
+  Globals& g = globals();
+  if (onOff != "ON" && onOff != "OFF") return;
+  bool on = onOff == "ON";
+  if (g.isiOS) {
+    g.action = on ? "add" : "del";
+    g.canal = code;
+    if (g.remoteRegistration == 0) {
+      rt().pushRegister();
+      return;
+    }
+    if (on)
+      rt().pushSubscribe(code);
+    else
+      rt().pushUnsubscribe(code);
+    alertIf(on ? "SUBSCRITO2 " : "SUBSCRITO3 ");
+  } else if (g.isAndroid) {
+    if (on)
+      rt().pushSubscribe(code);
+    else
+      rt().pushUnsubscribe(code);
+  }
+}
+
+}  // namespace korva

@@ -1,0 +1,240 @@
+#include "backend/desktop/desktop_backend.h"
+
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+#include "backend/desktop/desktop_dirs.h"
+#include "platform/device_profiles.h"
+#include "render/chrome.h"
+
+namespace korva::desktop {
+
+namespace {
+constexpr double kToastMs = 2000;
+constexpr double kWheelPoints = 40;  // points scrolled by one wheel notch
+
+LocalDate today() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The platform's name of a key, "" for keys the app does not hear.
+std::string keyName(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return "back";
+    case SDLK_x: return "x";
+    default: return "";
+  }
+}
+
+// The renderer that uploads and shows a full frame fastest: OpenGL ES 2 (also under Xvfb's
+// software GL), else SDL's first choice, else its software renderer. SDL_RENDER_DRIVER, when
+// set, picks it instead.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::string(info.name) != "opengles2") continue;
+      if (SDL_Renderer* r = SDL_CreateRenderer(window, i, 0)) return r;
+    }
+  }
+  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+[[noreturn]] void sdlFailure(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+}  // namespace
+
+DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(options)) {
+  auto profile = deviceProfile(options_.device);
+  if (!profile) throw std::invalid_argument("unknown device profile: " + options_.device);
+  if (!(options_.scale >= 0.5 && options_.scale <= 8))
+    throw std::invalid_argument("the pixel scale must be between 0.5 and 8");
+  device_ = *profile;
+  device_.pixelScale = options_.scale;
+  device_.isSimulator = options_.simulator;
+  device_.localDate = today;
+  dirs_ = desktopDirectories(options_.dataDir, options_.resourceDir);
+  pixelWidth_ = static_cast<int>(std::ceil(device_.contentWidth * options_.scale));
+  pixelHeight_ = static_cast<int>(std::ceil(device_.contentHeight * options_.scale));
+
+  text_ = std::make_shared<render::PangoTextMeasurer>();
+  DesktopNative::Hooks hooks;
+  hooks.toast = [](const std::string& text) {
+    if (hasRuntime()) render::showToast(text, rt().nowMs() + kToastMs);
+  };
+  native_ = std::make_shared<DesktopNative>(std::move(hooks));
+  webViews_ = std::make_shared<DesktopWebViews>();
+  push_ = std::make_shared<DesktopPush>(device_.platformName, dirs_.caches + "/push.json");
+  analytics_ = std::make_shared<DesktopAnalytics>(dirs_.caches + "/analytics.jsonl");
+  renderer_ = std::make_unique<render::Renderer>(dirs_, options_.scale);
+
+  // A click on the window while another has the focus still reaches the app.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    sdlFailure("cannot start SDL video (without a display set SDL_VIDEODRIVER=dummy)");
+  window_ = SDL_CreateWindow("KORVA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
+                             pixelHeight_, SDL_WINDOW_SHOWN);
+  if (!window_) {
+    closeWindow();
+    sdlFailure("cannot open the window");
+  }
+  sdlRenderer_ = createRenderer(window_);
+  if (sdlRenderer_)
+    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, pixelWidth_, pixelHeight_);
+  if (!texture_) {
+    std::string error = SDL_GetError();
+    closeWindow();
+    throw std::runtime_error("cannot draw into the window: " + error);
+  }
+  // Cairo's ARGB32 is SDL's ARGB8888 on this byte order: the pixels upload as they are.
+  frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+  if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
+    closeWindow();
+    throw std::runtime_error("cannot create the frame surface");
+  }
+  startMs_ = SDL_GetTicks64();
+}
+
+DesktopBackend::~DesktopBackend() { closeWindow(); }
+
+void DesktopBackend::closeWindow() {
+  if (frame_) cairo_surface_destroy(frame_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  frame_ = nullptr, texture_ = nullptr, sdlRenderer_ = nullptr, window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+Services DesktopBackend::makeServices() const {
+  Services s;
+  s.text = text_;
+  s.native = native_;
+  s.webViews = webViews_;
+  s.push = push_;
+  s.analytics = analytics_;
+  s.device = device_;
+  s.dirs = dirs_;
+  return s;
+}
+
+Ticks DesktopBackend::now() const {
+  return static_cast<Ticks>(SDL_GetTicks64() - startMs_) * kTicksPerMs;
+}
+
+bool DesktopBackend::pump(Runtime& rt) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e, rt);
+  return !closed_ && !native_->exitRequested() && !rt.exitRequested();
+}
+
+void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
+  double scale = options_.scale;
+  switch (e.type) {
+    case SDL_QUIT: closed_ = true; return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
+        // The release will not reach us: the touch ends without a tap.
+        int x, y;
+        SDL_GetMouseState(&x, &y);
+        rt.queueTouch(TouchPhase::Cancelled, x / scale, y / scale);
+        touching_ = false;
+      }
+      return;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) return;
+      double x = e.button.x / scale, y = e.button.y / scale;
+      if (rt.openAlert()) {
+        // The dialog takes the click; its button acts on release over the same button.
+        alertButton_ = render::alertButtonAt(rt, x, y);
+        return;
+      }
+      touching_ = true;
+      rt.queueTouch(TouchPhase::Began, x, y);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (touching_) rt.queueTouch(TouchPhase::Moved, e.motion.x / scale, e.motion.y / scale);
+      return;
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT) return;
+      double x = e.button.x / scale, y = e.button.y / scale;
+      if (alertButton_ != 0) {
+        int pressed = alertButton_;
+        alertButton_ = 0;
+        if (rt.openAlert() && render::alertButtonAt(rt, x, y) == pressed) rt.pressAlertButton(pressed);
+        return;
+      }
+      if (!touching_) return;
+      touching_ = false;
+      // A touch that ends under a dialog opened meanwhile is no tap.
+      rt.queueTouch(rt.openAlert() ? TouchPhase::Cancelled : TouchPhase::Ended, x, y);
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      double dy = e.wheel.preciseY * kWheelPoints;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      if (dy != 0) rt.queueWheel(e.wheel.mouseX / scale, e.wheel.mouseY / scale, dy);
+      return;
+    }
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) return;  // a held key is one press
+      std::string name = keyName(e.key.keysym.sym);
+      if (!name.empty() && keysDown_.insert(name).second) rt.queueKey(name, KeyPhase::Down);
+      return;
+    }
+    case SDL_KEYUP: {
+      std::string name = keyName(e.key.keysym.sym);
+      if (!name.empty() && keysDown_.erase(name)) rt.queueKey(name, KeyPhase::Up);
+      return;
+    }
+    default: return;
+  }
+}
+
+void DesktopBackend::present(Runtime& rt) {
+  cairo_t* cr = cairo_create(frame_);
+  renderer_->drawFrame(cr, rt);
+  render::drawChrome(cr, rt, *renderer_);
+  cairo_destroy(cr);
+  cairo_surface_flush(frame_);
+  SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame_),
+                    cairo_image_surface_get_stride(frame_));
+  SDL_RenderClear(sdlRenderer_);
+  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(sdlRenderer_);
+  presented_ = true;
+}
+
+bool DesktopBackend::saveShot(const std::string& path) const {
+  if (!presented_ || path.empty()) return false;
+  return cairo_surface_write_to_png(frame_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void DesktopBackend::run(Runtime& rt) {
+  Ticks next = now();
+  while (pump(rt)) {
+    rt.frame(now());
+    present(rt);
+    next += kTicksPerFrame;
+    Ticks t = now();
+    if (t >= next + kTicksPerFrame) {
+      next = t;  // fell behind (a long frame, a suspended process): no burst to catch up
+    } else if (t < next) {
+      SDL_Delay(static_cast<Uint32>((next - t + kTicksPerMs - 1) / kTicksPerMs));
+    }
+  }
+}
+
+}  // namespace korva::desktop

@@ -1,0 +1,91 @@
+// The app in a real window: an SDL2 window of the phone profile's size times the pixel scale,
+// the mouse as the finger, keys for the back button, frames drawn with Cairo at the device
+// scale and uploaded as a streaming texture, on a real 60 Hz clock.
+#pragma once
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backend/desktop/desktop_native.h"
+#include "backend/desktop/desktop_web_view.h"
+#include "backend/desktop/local_services.h"
+#include "platform/runtime.h"
+#include "render/renderer.h"
+#include "render/text_layout.h"
+
+namespace korva::desktop {
+
+struct DesktopOptions {
+  std::string device = "ios";  // "ios", "ios-tall" or "android"
+  double scale = 2;            // window pixels per point
+  std::string dataDir;         // --data DIR: documents/, caches/ and tmp/ below it
+  std::string resourceDir;
+  bool simulator = false;      // what the device reports as its simulator flag
+};
+
+class DesktopBackend {
+ public:
+  // Opens the window "KORVA". Throws std::invalid_argument for an unknown profile or a bad
+  // scale, std::runtime_error when SDL or the directories fail.
+  explicit DesktopBackend(DesktopOptions options);
+  ~DesktopBackend();
+  DesktopBackend(const DesktopBackend&) = delete;
+  DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+  // The desktop's services: Pango text, native UI, web views, push, analytics, the device
+  // and the directories. The network pieces (http, prober) are the caller's to add.
+  Services makeServices() const;
+  DesktopNative& native() { return *native_; }
+  DesktopPush& push() { return *push_; }
+  const DeviceInfo& device() const { return device_; }
+  const Directories& dirs() const { return dirs_; }
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
+
+  // The real clock in platform ticks since the window opened.
+  Ticks now() const;
+  // Translates the waiting SDL events into queued input; false once the window was closed
+  // or the app asked to exit.
+  bool pump(Runtime& rt);
+  // Draws the frame and the chrome and shows it in the window.
+  void present(Runtime& rt);
+  // Writes the last presented frame as PNG; false when there is none or it cannot be written.
+  bool saveShot(const std::string& path) const;
+  // Runs frames at 60 Hz (pump, frame, present) until pump says to stop.
+  void run(Runtime& rt);
+
+ private:
+  DesktopOptions options_;
+  DeviceInfo device_;
+  Directories dirs_;
+  int pixelWidth_ = 0, pixelHeight_ = 0;
+  Uint64 startMs_ = 0;
+
+  std::shared_ptr<render::PangoTextMeasurer> text_;
+  std::shared_ptr<DesktopNative> native_;
+  std::shared_ptr<DesktopWebViews> webViews_;
+  std::shared_ptr<DesktopPush> push_;
+  std::shared_ptr<DesktopAnalytics> analytics_;
+  std::unique_ptr<render::Renderer> renderer_;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  cairo_surface_t* frame_ = nullptr;
+  bool presented_ = false;
+
+  // Input state: the mouse button held as a touch, the alert button pressed, keys held.
+  bool touching_ = false;
+  int alertButton_ = 0;
+  std::set<std::string> keysDown_;
+  bool closed_ = false;
+
+  void handle(const SDL_Event& e, Runtime& rt);
+  void closeWindow();
+};
+
+}  // namespace korva::desktop

@@ -1,0 +1,58 @@
+// Decorators around the real network services that a script steers: `hold`/`release` keep
+// the answers of matching requests back, `offline`/`online` force the probe's answer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace korva::driver {
+
+// Passes requests to the inner client. A completion whose address contains a held text waits
+// (not delivered, still pending) until every held text it contains is released; it is then
+// delivered by the next poll, in the order the completions arrived.
+class HoldingHttpClient : public HttpClient {
+ public:
+  explicit HoldingHttpClient(std::shared_ptr<HttpClient> inner) : inner_(std::move(inner)) {}
+
+  void hold(const std::string& text);
+  void release(const std::string& text);
+  const std::vector<std::string>& held() const { return held_; }
+
+  void get(const std::string& url, HttpCallback done) override;
+  void download(const std::string& url, const std::string& destPath, HttpCallback done) override;
+  void poll() override;
+  std::size_t pending() const override { return inner_->pending() + parked_.size(); }
+  // Waits for the inner client's transfers; held completions are not transfers.
+  void waitIdle(int timeoutMs) override { inner_->waitIdle(timeoutMs); }
+
+ private:
+  struct Parked {
+    std::string url;
+    HttpResponse response;
+    HttpCallback done;
+  };
+  std::shared_ptr<HttpClient> inner_;
+  std::vector<std::string> held_;
+  std::vector<Parked> parked_;  // arrival order
+  HttpCallback wrap(const std::string& url, HttpCallback done);
+  bool isHeld(const std::string& url) const;
+};
+
+// Answers with the inner prober while online (false without one); offline it fails without
+// trying.
+class SwitchProber : public Prober {
+ public:
+  explicit SwitchProber(std::shared_ptr<Prober> inner) : inner_(std::move(inner)) {}
+  void setOnline(bool online) { online_ = online; }
+  bool online() const { return online_; }
+  bool probe(std::string& errorText) override;
+
+ private:
+  std::shared_ptr<Prober> inner_;
+  bool online_ = true;
+};
+
+}  // namespace korva::driver

@@ -1,0 +1,105 @@
+#include "driver/headless_host.h"
+
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/device_profiles.h"
+#include "render/png_shot.h"
+#include "render/text_layout.h"
+
+namespace korva::driver {
+namespace {
+
+namespace fs = std::filesystem;
+
+Directories dataDirectories(const std::string& root, const std::string& resourceDir) {
+  Directories d;
+  d.documents = root + "/documents";
+  d.caches = root + "/caches";
+  d.temporary = root + "/tmp";
+  d.resource = resourceDir;
+  for (const auto* dir : {&d.documents, &d.caches, &d.temporary}) {
+    std::error_code ec;
+    fs::create_directories(*dir, ec);
+    if (ec || !fs::is_directory(*dir)) throw std::runtime_error("cannot create the folder " + *dir);
+  }
+  return d;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
+  auto device = deviceProfile(config_.device);
+  if (!device) throw std::invalid_argument("unknown device profile: " + config_.device);
+  if (config_.scale != 0) {
+    if (!(config_.scale >= 0.5 && config_.scale <= 8))
+      throw std::invalid_argument("the pixel scale must be between 0.5 and 8");
+    device->pixelScale = config_.scale;
+  }
+  device->isSimulator = config_.simulator;
+  if (config_.today) {
+    LocalDate today = *config_.today;
+    device->localDate = [today] { return today; };
+  } else {
+    device->localDate = [] {
+      std::time_t t = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    };
+  }
+
+  Services s;
+  if (config_.dataDir.empty()) {
+    temp_ = std::make_unique<headless::TempDirs>(config_.resourceDir);
+    s.dirs = temp_->dirs();
+  } else {
+    s.dirs = dataDirectories(config_.dataDir, config_.resourceDir);
+  }
+  http_ = std::make_shared<HoldingHttpClient>(config_.http);
+  prober_ = std::make_shared<SwitchProber>(config_.prober);
+  native_ = std::make_shared<headless::RecordingNative>();
+  push_ = std::make_shared<headless::RecordingPush>(device->platformName, config_.pushToken);
+  s.text = config_.text ? config_.text : std::make_shared<render::PangoTextMeasurer>();
+  s.http = config_.http ? http_ : nullptr;
+  s.prober = prober_;
+  s.native = native_;
+  s.webViews = std::make_shared<headless::RecordingWebViews>();
+  s.push = push_;
+  s.analytics = std::make_shared<headless::RecordingAnalytics>();
+  s.device = *device;
+  runtime_ = std::make_unique<Runtime>(std::move(s));
+  runtime_->random().seed(config_.seed);
+}
+
+HeadlessHost::~HeadlessHost() {
+  renderer_.reset();
+  runtime_.reset();
+}
+
+bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeFrame) {
+  Runtime& rt = *runtime_;
+  Ticks start = rt.now();
+  target_ = std::max(target_, start) + msToTicks(ms);
+  while (rt.now() + kTicksPerFrame <= target_) {
+    if (rt.exitRequested()) return false;
+    // The network is instant in virtual time: what was started is finished before the frame.
+    if (auto& http = rt.services().http; http && http->pending() > 0)
+      http->waitIdle(config_.networkWaitMs);
+    if (beforeFrame) beforeFrame(ticksToMs(rt.now() + kTicksPerFrame - start));
+    rt.stepFrame();
+    frameDone();
+  }
+  return !rt.exitRequested();
+}
+
+bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
+  if (!renderer_) renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
+  if (render::writeShot(*runtime_, *renderer_, file)) return true;
+  error = "cannot write the shot " + file;
+  return false;
+}
+
+}  // namespace korva::driver

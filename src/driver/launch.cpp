@@ -1,0 +1,176 @@
+#include "driver/launch.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "app/globals.h"
+#include "app/main.h"
+#include "backend/net/curl_http_client.h"
+#include "backend/net/tcp_prober.h"
+#include "demo_server.h"
+#include "driver/headless_host.h"
+#include "driver/options.h"
+#include "driver/runner.h"
+#include "driver/script.h"
+#ifdef KORVA_HAVE_DESKTOP
+#include "driver/window_host.h"
+#endif
+
+namespace korva::driver {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Headless, a transfer that has not finished within this real time fails.
+constexpr int kHeadlessNetTimeoutMs = 10000;
+// Headless without a script: a few frames, enough for start-up to have run.
+constexpr int kIdleFrames = 5;
+
+std::string installedDir(const char* leaf) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return (exe.parent_path().parent_path() / "share" / "korva" / leaf).string();
+}
+
+std::string firstExistingDir(const char* built, const char* leaf) {
+  std::error_code ec;
+  if (built[0] && fs::is_directory(built, ec)) return built;
+  std::string installed = installedDir(leaf);
+  if (!installed.empty() && fs::is_directory(installed, ec)) return installed;
+  return built;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buf;
+  buf << in.rdbuf();
+  out = buf.str();
+  return true;
+}
+
+std::shared_ptr<Prober> makeProber(const Settings& settings) {
+  auto target = probeTarget(settings);
+  if (!target) return nullptr;
+  return std::make_shared<TcpProber>(target->host, target->port);
+}
+
+std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings) {
+  if (o.headless) {
+    HeadlessConfig c;
+    c.device = o.device;
+    c.scale = o.scale;
+    c.simulator = settings.simulator;
+    c.today = o.todayDate;
+    c.seed = o.seed.value_or(1);
+    c.dataDir = o.dataDir;
+    c.resourceDir = defaultResourceDir();
+    CurlHttpClient::Options net;
+    net.connectTimeoutMs = kHeadlessNetTimeoutMs;
+    net.totalTimeoutMs = kHeadlessNetTimeoutMs;
+    c.http = std::make_shared<CurlHttpClient>(net);
+    c.prober = makeProber(settings);
+    return std::make_unique<HeadlessHost>(std::move(c));
+  }
+#ifdef KORVA_HAVE_DESKTOP
+  WindowConfig c;
+  c.desktop.device = o.device;
+  c.desktop.scale = o.scale > 0 ? o.scale : 2;
+  c.desktop.dataDir = o.dataDir;
+  c.desktop.resourceDir = defaultResourceDir();
+  c.desktop.simulator = settings.simulator;
+  c.today = o.todayDate;
+  c.seed = o.seed;
+  c.http = std::make_shared<CurlHttpClient>();
+  c.prober = makeProber(settings);
+  return std::make_unique<WindowHost>(std::move(c));
+#else
+  throw std::runtime_error("this build has no window: run with --headless");
+#endif
+}
+
+}  // namespace
+
+std::string defaultDemoRoot() { return firstExistingDir(KORVA_DEMO_DIR, "demo"); }
+std::string defaultResourceDir() { return firstExistingDir(KORVA_RES_DIR, "res"); }
+
+int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto started = std::chrono::steady_clock::now();
+  DriverOptions o;
+  std::string error;
+  if (!parseCommandLine(args, o, error)) {
+    err << "korva: " << error << '\n' << kUsage;
+    return kExitBadScript;
+  }
+  if (o.help) {
+    out << kUsage;
+    return kExitOk;
+  }
+
+  // The whole script is parsed before anything runs.
+  ParsedScript script;
+  if (!o.script.empty()) {
+    std::string source;
+    if (!readFile(o.script, source)) {
+      err << "korva: cannot read the script " << o.script << '\n';
+      return kExitFailure;
+    }
+    script = parseScript(source);
+    if (script.error) {
+      err << "korva: " << o.script << ":" << script.error->line << ": " << script.error->message << '\n';
+      return kExitBadScript;
+    }
+  }
+
+  Settings settings = o.settings;
+  std::unique_ptr<demo::DemoServer> demoServer;
+  if (settings.service.empty()) {
+    demo::DemoServerOptions d;
+    d.root = o.demoRoot.empty() ? defaultDemoRoot() : o.demoRoot;
+    d.today = o.today;
+    demoServer = std::make_unique<demo::DemoServer>(d);
+    if (!demoServer->start()) {
+      err << "korva: cannot start the demo league on " << d.root << '\n';
+      return kExitFailure;
+    }
+    settings.service = demoServer->baseUrl();
+    if (settings.sister.empty()) settings.sister = settings.service;
+  }
+
+  std::unique_ptr<Host> host;
+  try {
+    host = makeHost(o, settings);
+  } catch (const std::exception& e) {
+    err << "korva: " << e.what() << '\n';
+    return kExitFailure;
+  }
+  if (o.printFirstFrameTime)
+    host->onFirstFrame([&out, started] {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      char line[64];
+      std::snprintf(line, sizeof line, "first frame: %.1f ms\n", ms);
+      out << line << std::flush;
+    });
+
+  startApp(host->runtime(), settings, o.launchNotification);
+
+  RunOptions run;
+  run.baseUrl = settings.service;
+  run.globals = [] { return globals().toJson(); };
+  run.dumpAtExit = o.dumpAtExit;
+  ScriptRunner runner(*host, run, err);
+  if (!o.script.empty()) return runner.run(script.commands);
+  return runner.runIdle(o.headless ? ticksToMs(kIdleFrames * kTicksPerFrame)
+                                   : std::numeric_limits<double>::infinity());
+}
+
+}  // namespace korva::driver

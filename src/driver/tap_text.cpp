@@ -1,0 +1,84 @@
+#include "driver/tap_text.h"
+
+#include <algorithm>
+
+namespace korva::driver {
+namespace {
+
+// Child indices from the root down to `obj`.
+std::vector<std::size_t> treePath(const DisplayObject& obj) {
+  std::vector<std::size_t> path;
+  const DisplayObject* o = &obj;
+  for (const Group* p = o->parent(); p; o = p, p = p->parent()) {
+    const auto& kids = p->children();
+    auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c.get() == o; });
+    path.push_back(static_cast<std::size_t>(it - kids.begin()));
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+bool isAncestor(const DisplayObject& a, const DisplayObject& of) {
+  for (const Group* p = of.parent(); p; p = p->parent())
+    if (p == &a) return true;
+  return false;
+}
+
+// True when `a` is drawn over `b` (neither being the other's ancestor).
+bool isInFront(const DisplayObject& a, const DisplayObject& b) {
+  auto pa = treePath(a), pb = treePath(b);
+  auto [ia, ib] = std::mismatch(pa.begin(), pa.end(), pb.begin(), pb.end());
+  if (ia == pa.end() || ib == pb.end()) return false;
+  return *ia > *ib;
+}
+
+void collectTexts(const std::shared_ptr<DisplayObject>& o, std::vector<std::shared_ptr<Text>>& out) {
+  if (o->kind() == ObjectKind::Text) out.push_back(std::static_pointer_cast<Text>(o));
+  if (o->kind() == ObjectKind::Group || o->kind() == ObjectKind::ScrollView) {
+    const auto& g = static_cast<const Group&>(*o);
+    for (std::size_t i = g.numChildren(); i-- > 0;) collectTexts(g.child(i), out);
+  }
+}
+
+std::vector<std::shared_ptr<Text>> textsFrontToBack(Runtime& rt) {
+  std::vector<std::shared_ptr<Text>> out;
+  collectTexts(rt.stageGroup(), out);
+  return out;
+}
+
+Point centreOf(const DisplayObject& obj) {
+  Bounds b = obj.contentBounds();
+  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
+
+}  // namespace
+
+bool isOnScreen(Runtime& rt, const Text& text) {
+  if (!text.effectivelyVisible() || text.effectiveAlpha() <= 0) return false;
+  Point c = centreOf(text);
+  Bounds window{0, 0, rt.device().contentWidth, rt.device().contentHeight};
+  if (!window.contains(c.x, c.y)) return false;
+  for (const Group* p = text.parent(); p; p = p->parent())
+    if (p->kind() == ObjectKind::ScrollView && !p->contentBounds().contains(c.x, c.y)) return false;
+  auto hits = rt.hitTest(c.x, c.y);
+  if (hits.empty()) return true;
+  const DisplayObject& first = *hits.front();
+  if (&first == &text || isAncestor(first, text)) return true;
+  return !isInFront(first, text);
+}
+
+std::optional<Point> findTapText(Runtime& rt, const std::string& text) {
+  for (const auto& t : textsFrontToBack(rt))
+    if (t->text() == text && isOnScreen(rt, *t)) return centreOf(*t);
+  return std::nullopt;
+}
+
+std::vector<std::string> onScreenTexts(Runtime& rt) {
+  std::vector<std::string> out;
+  for (const auto& t : textsFrontToBack(rt))
+    if (isOnScreen(rt, *t) && std::find(out.begin(), out.end(), t->text()) == out.end())
+      out.push_back(t->text());
+  return out;
+}
+
+}  // namespace korva::driver

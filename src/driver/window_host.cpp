@@ -1,0 +1,62 @@
+#include "driver/window_host.h"
+
+#include <cmath>
+#include <random>
+
+namespace korva::driver {
+
+WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
+  Services s = backend_.makeServices();
+  http_ = std::make_shared<HoldingHttpClient>(config.http);
+  prober_ = std::make_shared<SwitchProber>(config.prober);
+  s.http = config.http ? http_ : nullptr;
+  s.prober = prober_;
+  if (config.today) {
+    LocalDate today = *config.today;
+    s.device.localDate = [today] { return today; };
+  }
+  runtime_ = std::make_unique<Runtime>(std::move(s));
+  runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
+}
+
+WindowHost::~WindowHost() { runtime_.reset(); }
+
+bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFrame) {
+  Runtime& rt = *runtime_;
+  const Ticks start = backend_.now();
+  const bool endless = !std::isfinite(ms);
+  const Ticks end = endless ? 0 : start + msToTicks(ms);
+  Ticks next = start;
+  while (true) {
+    if (!backend_.pump(rt)) return false;
+    Ticks t = backend_.now();
+    if (!endless && t >= end) return true;
+    if (beforeFrame) beforeFrame(ticksToMs(t - start));
+    rt.frame(t);
+    backend_.present(rt);
+    frameDone();
+    if (rt.exitRequested()) return false;
+    next += kTicksPerFrame;
+    t = backend_.now();
+    if (t >= next + kTicksPerFrame) {
+      next = t;  // fell behind: no burst of frames to catch up
+    } else if (t < next) {
+      Ticks until = endless ? next : std::min(next, end);
+      if (until > t) SDL_Delay(static_cast<Uint32>((until - t + kTicksPerMs - 1) / kTicksPerMs));
+    }
+  }
+}
+
+bool WindowHost::saveShot(const std::string& file, std::string& error) {
+  if (backend_.saveShot(file)) return true;
+  error = "cannot write the shot " + file + " (no frame was drawn yet, or the file cannot be written)";
+  return false;
+}
+
+void WindowHost::notify(const Json& event) {
+  runtime_->timers().performWithDelay(0, [event] {
+    if (hasRuntime()) rt().deliverNotification(event);
+  });
+}
+
+}  // namespace korva::driver

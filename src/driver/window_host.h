@@ -1,0 +1,44 @@
+// The window host: the desktop backend's window and services on the real clock; `wait` is
+// real time and the network completes whenever it does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/desktop/desktop_backend.h"
+#include "driver/host.h"
+
+namespace korva::driver {
+
+struct WindowConfig {
+  desktop::DesktopOptions desktop;
+  std::optional<LocalDate> today;      // none = the machine's local date
+  std::optional<std::uint32_t> seed;   // none = a random seed
+  std::shared_ptr<HttpClient> http;    // wrapped by the hold decorator
+  std::shared_ptr<Prober> prober;      // wrapped by the offline switch
+};
+
+class WindowHost : public Host {
+ public:
+  // Opens the window; throws as DesktopBackend does.
+  explicit WindowHost(WindowConfig config);
+  ~WindowHost() override;
+
+  Runtime& runtime() override { return *runtime_; }
+  // Paced at 60 Hz; an infinite `ms` runs until the window closes or the app exits.
+  bool advance(double ms, const std::function<void(double)>& beforeFrame) override;
+  bool saveShot(const std::string& file, std::string& error) override;
+  void notify(const Json& event) override;
+  HoldingHttpClient& holds() override { return *http_; }
+  SwitchProber& prober() override { return *prober_; }
+
+ private:
+  desktop::DesktopBackend backend_;
+  std::shared_ptr<HoldingHttpClient> http_;
+  std::shared_ptr<SwitchProber> prober_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace korva::driver

@@ -1,0 +1,63 @@
+#include "app/app.h"
+#include "app/globals.h"
+#include "kit/bars.h"
+#include "kit/style.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+std::string upper(const std::string& text) {
+  std::string out = text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto c = static_cast<unsigned char>(out[i]);
+    if (c >= 'a' && c <= 'z') {
+      out[i] = static_cast<char>(c - 32);
+    } else if (c == 0xC3 && i + 1 < out.size()) {
+      // U+00E0..U+00FE lower case, except U+00F7 (division sign): the capital is 0x20 lower.
+      auto d = static_cast<unsigned char>(out[i + 1]);
+      if (d >= 0xA0 && d <= 0xBE && d != 0xB7) out[i + 1] = static_cast<char>(d - 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<Group> bar(const std::string& title, const std::string& icon, TapListener listener) {
+  const Globals& g = globals();
+  double w = rt().device().contentWidth;
+  double bottom = 44 + g.soffset;
+  double mid = 22 + g.soffset;
+  auto group = newGroup();
+  group->name = "bar";
+
+  auto background = newRect(group.get(), w / 2, bottom / 2, w, bottom);
+  background->setFillColor(style::kBarGrey);
+  app::returnTrue(*background);
+
+  auto back = newRect(group.get(), 22, mid, 44, 44);
+  back->setFillColor(style::kBarGrey);
+  back->name = "back";
+  if (listener) back->onTap = std::move(listener);
+
+  auto caption = newText(group.get(), {.text = upper(title), .x = w / 2, .y = mid,
+                                       .font = fonts::kBold, .fontSize = style::kBarTitleSize,
+                                       .align = TextAlign::Center});
+  caption->setFillColor(style::kWhite);
+  caption->name = "title";
+
+  auto divider = newLine(group.get(), 0, bottom, w, bottom);
+  divider->setStrokeColor(style::kBarGrey);
+
+  if (!icon.empty()) {
+    auto glyph = newText(group.get(), {.text = icon, .x = 22, .y = mid, .font = fonts::kIcons,
+                                       .fontSize = style::kBarGlyphSize, .align = TextAlign::Center});
+    glyph->setFillColor(style::kWhite);
+  }
+
+  auto middle = newRect(group.get(), w / 2, mid, 44, 44);
+  middle->isVisible = false;
+  app::returnTrue(*middle);
+  return group;
+}
+
+}  // namespace korva::win

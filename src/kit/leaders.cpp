@@ -1,0 +1,70 @@
+#include "kit/builders.h"
+#include "kit/rows.h"
+#include "kit/values.h"
+
+namespace korva::win {
+
+namespace {
+
+struct Category {
+  std::string heading, label;
+};
+
+// The heading and the column label of a category code; false for an unknown code.
+bool category(const std::string& grupo, Category& out) {
+  if (grupo == "P") out = {"ANOTACIONES", "PTS"};
+  else if (grupo == "R") out = {"REBOTES", "REB"};
+  else if (grupo == "A") out = {"ASISTENCIAS", "AST"};
+  else return false;
+  return true;
+}
+
+constexpr double kPosX = 20, kLogoX = 60, kNameX = 100;
+
+}  // namespace
+
+std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
+  auto g = newGroup();
+  g->name = "leaders";
+  if (!list.is_array()) return g;
+  double w = rows::contentWidth();
+  double prom = w - 25, num = w - 75, jj = w - 125;
+  Category current;
+  std::string previous;
+  double y = 32;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Json& row = list[i];
+    std::string grupo = text(row, "grupo");
+    if (i == 0 || grupo != previous) {
+      category(grupo, current);  // an unknown code keeps the texts of the block before
+      rows::left(*g, current.heading, 20, y, 0, style::kHeadingSize, fonts::kBold)->name = "heading";
+      y += 32;
+      auto label = [&](const std::string& s, double x) {
+        auto t = rows::centred(*g, s, x, y, 50, style::kLabelSize);
+        t->setFillColor(style::kLabelGrey);
+        return t;
+      };
+      label("#", kPosX);
+      rows::left(*g, "Jugador", kNameX, y, 0, style::kLabelSize)->setFillColor(style::kLabelGrey);
+      label("JJ", jj);
+      label(current.label, num)->name = "categoryLabel";
+      label("Prom", prom);
+      y += 56;
+    }
+    previous = grupo;
+    auto target = rows::band(*g, y, 64, style::kRowGrey);
+    target->set("idx", static_cast<int>(i) + 1);
+    target->onTap = listener;
+    rows::centred(*g, text(row, "pos"), kPosX, y, 30);
+    rows::logo(*g, text(row, "ioc"), 64, kLogoX, y, 40);
+    rows::left(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - kNameX));
+    rows::centred(*g, text(row, "jj"), jj, y, 50);
+    rows::centred(*g, text(row, "num"), num, y, 50);
+    rows::centred(*g, text(row, "pct"), prom, y, 50);
+    rows::hairline(*g, y + 32);
+    y += 64;
+  }
+  return g;
+}
+
+}  // namespace korva::win

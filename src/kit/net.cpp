@@ -1,0 +1,111 @@
+#include "app/globals.h"
+#include "app/loadsave.h"
+#include "kit/picture_steps.h"
+#include "kit/values.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+namespace {
+
+// The overlays of a picture, in the order they go into the row group after it.
+struct Overlays {
+  std::shared_ptr<DisplayObject> fade, shadow, title, head, play, badge;
+};
+
+std::shared_ptr<Text> label(const std::string& s, double x, double y, double width, double size,
+                            const std::string& font, double anchorY) {
+  auto t = newText(nullptr, {.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
+  t->anchorX = 0;
+  t->anchorY = anchorY;
+  t->setFillColor({1, 1, 1, 1});
+  return t;
+}
+
+// Title at the picture's bottom (a shadow copy one point right and down), the head line above
+// it and a fade image behind both, as high as the title plus twice the head line plus 10.
+void titleOverFade(Overlays& o, const Image& img, const std::string& title, const std::string& head,
+                   double left, double size, const std::string& fadeFile) {
+  double w = rt().device().contentWidth;
+  double bottom = img.y + img.height() / 2;
+  double wrap = std::max(1.0, w - 2 * left);
+  auto t = label(title, left, bottom - 10, wrap, size, fonts::kBold, 1);
+  auto s = label(title, left + 1, bottom - 9, wrap, size, fonts::kBold, 1);
+  s->setFillColor({0, 0, 0, 0.5});
+  double headHeight = 0;
+  if (!head.empty()) {
+    auto h = label(head, left, bottom - 10 - t->height(), wrap, 14, fonts::kRegular, 1);
+    headHeight = h->height();
+    o.head = h;
+  }
+  auto fade = newImageRect(nullptr, fadeFile, BaseDir::Resource, img.width(), t->height() + 2 * headHeight + 10);
+  fade->x = img.x;
+  fade->anchorY = 1;
+  fade->y = bottom;
+  o.fade = fade;
+  o.shadow = s;
+  o.title = t;
+}
+
+std::shared_ptr<Image> icon(const std::string& file, double x, double y, double size) {
+  auto i = newImageRect(nullptr, file, BaseDir::Resource, size, size);
+  i->x = x;
+  i->y = y;
+  return i;
+}
+
+Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item) {
+  Overlays o;
+  double w = rt().device().contentWidth;
+  double top = img.y - img.height() / 2;
+  if (kind == "H") {
+    titleOverFade(o, img, text(item, "descrip"), text(item, "head"), 20, 28, "fade1_512.png");
+  } else if (kind == "N6") {
+    std::string title = text(item, "title");
+    if (title.empty()) title = text(item, "descrip");
+    titleOverFade(o, img, title, text(item, "head"), globals().margin / 2 + 15, 20, "fade2.png");
+  } else if (kind == "E") {
+    if (text(item, "descrip") == "YOUTUBE") {
+      o.play = icon("play.png", img.x, img.y, 64);
+      if (text(item, "live") == "Y") o.badge = icon("live128.png", w - 12 - 22, top + 10 + 22, 44);
+    }
+  } else if (kind == "V" || kind == "Y") {
+    o.play = icon("play.png", img.x, img.y, 64);
+  } else if (kind == "F") {
+    auto t = label(text(item, "head"), 20, top - 52, std::max(1.0, w - 40), 28, fonts::kBold, 0);
+    t->setFillColor(globals().hexColor(globals().pcolor3));
+    o.title = t;
+  }
+  return o;
+}
+
+void poll(Group& group, const Image& img, const Picture& p) {
+  const Globals& g = globals();
+  const PollBuilders& builders = pollBuilders();
+  bool voted = loadsave::fileExists(text(p.item, "nr") + ".json", BaseDir::Temporary);
+  bool form = (!voted && text(p.item, "st") == "Y") || g.isAlert == 1;
+  const auto& build = form ? builders.form : builders.chart;
+  if (!build) return;
+  double top = img.y - img.height() / 2;
+  if (auto result = build(top, p.item, p.listener, p.idx, img.height())) group.insert(result);
+}
+
+}  // namespace
+
+void net(const PictureEvent& e, const Picture& p, bool cached) {
+  auto group = liveGroup(p);
+  if (!group) return;
+  double width = netWidth(p.kind);
+  double height = p.kind == "T" ? width : sizeRule(p.ww, p.hh, width);
+  auto img = takePicture(e, p, cached, width, height);
+  if (!img) return;
+  if (p.kind == "Z") img->x = rt().device().contentWidth - 60;
+  Overlays o = overlaysFor(p.kind, *img, p.item);
+  group->insert(img);
+  for (const auto& obj : {o.fade, o.shadow, o.title, p.overlay, o.head, o.play, o.badge})
+    if (obj) group->insert(obj);
+  if (p.kind == "K") poll(*group, *img, p);
+  fadeIn(img);
+}
+
+}  // namespace korva::win

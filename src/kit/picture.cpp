@@ -1,0 +1,110 @@
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/globals.h"
+#include "app/loadsave.h"
+#include "app/service.h"
+#include "kit/picture_steps.h"
+#include "kit/values.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+double sizeRule(double ww, double hh, double width) {
+  if (!(ww > 0) || !(hh > 0) || !(width > 0)) return 0;
+  double h = std::floor(hh * width / ww);
+  return std::isfinite(h) ? h : 0;
+}
+
+double netWidth(const std::string& kind) {
+  double w = rt().device().contentWidth;
+  double margin = globals().margin;
+  if (kind == "N6" || kind == "E" || kind == "V" || kind == "Y" || kind == "F" || kind == "K")
+    return w - margin;
+  if (kind == "Z") return 100;
+  if (kind == "T") return 90;
+  if (kind == "AD") return w - 30;
+  return w;
+}
+
+double netAllWidth(const std::string& kind) {
+  double w = rt().device().contentWidth;
+  return kind == "TOR" ? w - 20 : w;
+}
+
+bool fileExists(const std::string& fileName, BaseDir dir) {
+  if (fileName.empty()) throw std::invalid_argument("fileName is missing");
+  std::ifstream in(rt().path(fileName, dir), std::ios::binary);
+  return in.is_open();
+}
+
+bool fdownload(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  return fileExists(loadsave::safeFileName(fileName), BaseDir::Temporary);
+}
+
+PollBuilders& pollBuilders() {
+  static PollBuilders builders;
+  return builders;
+}
+
+namespace {
+
+void complete(Completion c, const PictureEvent& e, const Picture& p, bool cached) {
+  switch (c) {
+    case Completion::Net: net(e, p, cached); return;
+    case Completion::NetAll: netAll(e, p, cached); return;
+    case Completion::NetworkListener: networkListener(e, p, cached); return;
+  }
+}
+
+}  // namespace
+
+bool requestPicture(Picture p, Completion c) {
+  if (p.file.empty()) return false;
+  // Player photos are drawn at a fixed size; every other slot needs the document's size.
+  if (c != Completion::NetworkListener && !(p.ww > 0 && p.hh > 0)) return false;
+  std::string address = p.address.empty() ? globals().urlFotos + service::percentEncode(p.file) : p.address;
+  if (!isWebAddress(address)) return false;
+  if (fdownload(p.file)) {
+    complete(c, {false, p.centre, nullptr}, p, true);
+    return true;
+  }
+  std::string name = loadsave::safeFileName(p.file);
+  rt().httpDownload(address, name, BaseDir::Temporary,
+                    [p = std::move(p), c, name](const HttpResponse& r) {
+                      PictureEvent e{r.isError, p.centre, nullptr};
+                      if (!r.isError && liveGroup(p)) {
+                        e.target = newImageRect(nullptr, name, BaseDir::Temporary, 0, 0);
+                        e.target->x = p.centre.x;
+                        e.target->y = p.centre.y;
+                      }
+                      complete(c, e, p, false);
+                    });
+  return true;
+}
+
+std::shared_ptr<Group> liveGroup(const Picture& p) { return alive(p.group); }
+
+std::shared_ptr<Image> takePicture(const PictureEvent& e, const Picture& p, bool cached, double width,
+                                   double height) {
+  if (e.isError) return nullptr;
+  std::shared_ptr<Image> img = e.target;
+  if (cached || !img) {
+    img = newImageRect(nullptr, loadsave::safeFileName(p.file), BaseDir::Temporary, 0, 0);
+    img->x = e.centre.x;
+    img->y = e.centre.y;
+  }
+  img->setSize(width, height);
+  img->set("idx", p.idx);
+  img->name = "picture";
+  return img;
+}
+
+void fadeIn(const std::shared_ptr<DisplayObject>& obj) {
+  obj->alpha = 0;
+  rt().tweens().to(obj, {.alpha = 1.0, .time = 250});
+}
+
+}  // namespace korva::win

@@ -1,0 +1,42 @@
+#include "kit/builders.h"
+#include "kit/images.h"
+#include "kit/rows.h"
+#include "kit/values.h"
+
+namespace korva::win {
+
+std::shared_ptr<Group> playlist(const Json& records, TapListener listener) {
+  auto g = newGroup();
+  g->name = "playlist";
+  if (!records.is_array()) return g;
+  double w = rows::contentWidth();
+  double y = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Json& record = records[i];
+    int idx = static_cast<int>(i) + 1;
+    double h = sizeRule(number(record, "ww"), number(record, "hh"), w - 20);
+    auto target = rows::band(*g, y + (h + 64) / 2, h + 64, style::kRowGrey);
+    target->set("idx", idx);
+    target->set("url", text(record, "url"));
+    target->onTap = listener;
+    auto title = rows::left(*g, text(record, "descrip"), 20, y + h + 5, w - 40);
+    title->anchorY = 0;
+    title->name = "title";
+    Picture p;
+    p.file = text(record, "img");
+    p.address = text(record, "imgURL");
+    p.ww = number(record, "ww");
+    p.hh = number(record, "hh");
+    p.centre = {w / 2, y + h / 2};
+    p.group = g;
+    p.idx = idx;
+    p.item = record;
+    p.kind = "TOR";
+    p.listener = listener;
+    if (h > 0 && !p.address.empty()) requestPicture(std::move(p), Completion::NetAll);
+    y += h + 74;
+  }
+  return g;
+}
+
+}  // namespace korva::win

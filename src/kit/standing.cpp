@@ -1,0 +1,104 @@
+#include "kit/builders.h"
+#include "kit/images.h"
+#include "kit/rows.h"
+#include "kit/values.h"
+
+namespace korva::win {
+
+namespace {
+
+// The number columns, 50 wide each, counted from the right edge.
+struct Columns {
+  double vis, loc, pct, gp;
+  explicit Columns(double w) : vis(w - 25), loc(w - 75), pct(w - 125), gp(w - 175) {}
+};
+constexpr double kPosX = 20, kLogoX = 60, kTeamX = 100;
+
+void columnHeaders(Group& g, const Columns& c, double y) {
+  auto label = [&](const char* s, double x) {
+    rows::centred(g, s, x, y, 50, style::kLabelSize)->setFillColor(style::kLabelGrey);
+  };
+  label("#", kPosX);
+  rows::left(g, "EQUIPO", kTeamX, y, 0, style::kLabelSize)->setFillColor(style::kLabelGrey);
+  label("G/P", c.gp);
+  label("PCT", c.pct);
+  label("LOC", c.loc);
+  label("VIS", c.vis);
+}
+
+void teamRow(Group& g, const Columns& c, const Json& row, int idx, double y, const TapListener& listener) {
+  auto target = rows::band(g, y, 64, style::kRowGrey);
+  target->set("idx", idx);
+  target->set("tipo", "S");
+  target->onTap = listener;
+  rows::centred(g, text(row, "pos"), kPosX, y, 30);
+  rows::logo(g, text(row, "ioc"), 64, kLogoX, y, 40);
+  rows::left(g, text(row, "ioc"), kTeamX, y, 0, style::kCellSize, fonts::kBold);
+  rows::centred(g, text(row, "win") + " / " + text(row, "lose"), c.gp, y, 60);
+  rows::centred(g, text(row, "pct"), c.pct, y, 50);
+  rows::centred(g, text(row, "hwin") + "/" + text(row, "hlose"), c.loc, y, 50);
+  rows::centred(g, text(row, "vwin") + "/" + text(row, "vlose"), c.vis, y, 50);
+  rows::hairline(g, y + 32);
+}
+
+// The advertisement row, its top edge at y - 32; returns its height.
+double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& row, int idx, double y,
+             const TapListener& listener) {
+  double w = rows::contentWidth();
+  double adh = sizeRule(number(doc, "aw"), number(doc, "ah"), w - 30);
+  double height = adh + 20;
+  double centre = y - 32 + height / 2;
+  auto target = rows::band(*g, centre, height, style::kRowGrey);
+  target->set("tipo", "AD");
+  target->set("idx", idx);
+  target->set("nr", row.is_object() && row.contains("nr") ? row["nr"] : Json(""));
+  target->onTap = listener;
+  target->name = "ad";
+  if (adh > 0) {
+    Picture p;
+    p.file = text(doc, "adsImg");
+    p.ww = number(doc, "aw");
+    p.hh = number(doc, "ah");
+    p.centre = {w / 2, centre};
+    p.group = g;
+    p.idx = idx;
+    p.kind = "AD";
+    p.listener = listener;
+    requestPicture(std::move(p), Completion::Net);
+  }
+  return height;
+}
+
+}  // namespace
+
+std::shared_ptr<Group> standing(const Json& doc, TapListener listener) {
+  auto g = newGroup();
+  g->name = "standing";
+  auto found = doc.is_object() ? doc.find("standing") : doc.end();
+  if (found == doc.end() || !found->is_array()) return g;
+  const Json& list = *found;
+  Columns c(rows::contentWidth());
+  bool ads = number(doc, "ads") == 1;
+  double y = 32;
+  int groups = 0;
+  std::string previous;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    int idx = static_cast<int>(i) + 1;
+    const Json& row = list[i];
+    std::string grupo = text(row, "grupo");
+    if (i == 0 || grupo != previous) {
+      ++groups;
+      if (groups == 2 && ads) y += adRow(g, doc, row, idx, y, listener);
+      rows::left(*g, grupo, 20, y, 0, style::kHeadingSize, fonts::kBold)->name = "heading";
+      y += 44;
+      columnHeaders(*g, c, y);
+      y += 54;
+    }
+    previous = grupo;
+    teamRow(*g, c, row, idx, y, listener);
+    y += 64;
+  }
+  return g;
+}
+
+}  // namespace korva::win

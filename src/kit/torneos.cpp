@@ -1,0 +1,50 @@
+#include "kit/builders.h"
+#include "kit/images.h"
+#include "kit/rows.h"
+#include "kit/values.h"
+
+namespace korva::win {
+
+std::shared_ptr<Group> torneos(const Json& items, TapListener listener) {
+  auto g = newGroup();
+  g->name = "torneos";
+  if (!items.is_array()) return g;
+  double w = rows::contentWidth();
+  double y = 32;
+  std::string previous;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Json& item = items[i];
+    int idx = static_cast<int>(i) + 1;
+    std::string ma = text(item, "ma");
+    if (i == 0 || ma != previous) {
+      auto heading = newRect(nullptr, w / 2, y, w - 10, 44);
+      heading->setFillColor(style::kBandGrey);
+      heading->name = "heading";
+      g->insert(0, heading);  // behind everything else
+      rows::left(*g, ma, 15, y, w - 30, style::kHeadingSize, fonts::kBold)->name = "headingText";
+      y += 64;
+    }
+    previous = ma;
+    double h = sizeRule(number(item, "ww"), number(item, "hh"), w - 20);
+    auto target = rows::band(*g, y - 32 + (h + 32) / 2, h + 32, style::kRowGrey);
+    target->set("idx", idx);
+    target->set("url", text(item, "url"));
+    target->set("nr", text(item, "nr"));
+    target->onTap = listener;
+    Picture p;
+    p.file = text(item, "img");
+    p.ww = number(item, "ww");
+    p.hh = number(item, "hh");
+    p.centre = {w / 2, y + h / 2};
+    p.group = g;
+    p.idx = idx;
+    p.item = item;
+    p.kind = "TOR";
+    p.listener = listener;
+    if (h > 0) requestPicture(std::move(p), Completion::NetAll);
+    y += h + 34;
+  }
+  return g;
+}
+
+}  // namespace korva::win

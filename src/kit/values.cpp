@@ -1,0 +1,78 @@
+#include "kit/values.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/loadsave.h"
+
+namespace korva::win {
+
+namespace {
+const Json kNull;
+}
+
+std::string asText(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return v.dump();
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
+      return std::to_string(static_cast<long long>(d));
+    return v.dump();
+  }
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  return "";
+}
+
+std::string text(const Json& item, const char* key) {
+  if (!item.is_object()) return "";
+  auto it = item.find(key);
+  return it == item.end() ? "" : asText(*it);
+}
+
+double number(const Json& item, const char* key) {
+  if (!item.is_object()) return 0;
+  auto it = item.find(key);
+  if (it == item.end()) return 0;
+  if (it->is_number()) {
+    double d = it->get<double>();
+    return std::isfinite(d) ? d : 0;
+  }
+  if (it->is_string()) {
+    const std::string& s = it->get_ref<const std::string&>();
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || !std::isfinite(d)) return 0;
+    return d;
+  }
+  return 0;
+}
+
+const Json& member(const Json& item, const char* key) {
+  if (!item.is_object()) return kNull;
+  auto it = item.find(key);
+  return it == item.end() ? kNull : *it;
+}
+
+const Json& at(const Json& list, int idx) {
+  if (!list.is_array() || idx < 1 || static_cast<std::size_t>(idx) > list.size()) return kNull;
+  return list[static_cast<std::size_t>(idx - 1)];
+}
+
+std::string logoFile(int size, const std::string& code) {
+  return std::to_string(size) + "/" + loadsave::safeFileName(code + ".png");
+}
+
+bool isWebAddress(const std::string& url) {
+  auto startsWith = [&](const char* p) {
+    std::size_t n = std::char_traits<char>::length(p);
+    if (url.size() <= n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+}  // namespace korva::win

@@ -1,0 +1,30 @@
+// Defensive reading of the service's documents: a value is taken as text or number whatever
+// the service sent (a number where a text is expected, a missing key, a wrong type), and the
+// app's own resource names built from service codes pass the safe-name function.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+
+namespace korva::win {
+
+// The field as text: a text as it is, a whole number without a fraction, another number as
+// JSON writes it; "" for a missing key, null, a list or a record (or when `item` is no record).
+std::string text(const Json& item, const char* key);
+// The value itself as text, by the same rule.
+std::string asText(const Json& value);
+// The field as a number: a number, or a text that holds one; 0 otherwise.
+double number(const Json& item, const char* key);
+// The field itself; null for a missing key or when `item` is no record.
+const Json& member(const Json& item, const char* key);
+// Element `idx` (from 1) of a list; null when `list` is no list or `idx` is out of range.
+const Json& at(const Json& list, int idx);
+
+// A team logo among the app's resources: size folder + "/" + the safe name of code + ".png".
+std::string logoFile(int size, const std::string& code);
+
+// Whether an address from the service may be opened: http or https only.
+bool isWebAddress(const std::string& url);
+
+}  // namespace korva::win

@@ -1,0 +1,142 @@
+#include "render/raster_cache.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "render/shapes.h"
+
+namespace korva::render {
+namespace {
+
+constexpr long long kMaxRasterPixels = 2LL * 1000 * 1000;
+constexpr std::size_t kMaxSeen = 8192;
+
+// A scale-only transform: the device scales of x and y; false for anything else.
+bool pixelAligned(cairo_t* cr, cairo_matrix_t& m) {
+  cairo_get_matrix(cr, &m);
+  return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+}
+
+void put(std::string& key, double v) {
+  char b[sizeof v];
+  std::memcpy(b, &v, sizeof v);
+  key.append(b, sizeof v);
+}
+
+void put(std::string& key, const Color& c) {
+  put(key, c.r), put(key, c.g), put(key, c.b), put(key, c.a);
+}
+
+}  // namespace
+
+RasterCache::RasterCache(std::size_t byteBudget) : lru_(byteBudget) {}
+
+bool RasterCache::seenBefore() {
+  if (seen_.count(key_)) return true;
+  if (seen_.size() >= kMaxSeen) seen_.clear();
+  seen_.insert(key_);
+  return false;
+}
+
+bool RasterCache::drawText(cairo_t* cr, PangoTextMeasurer& text, const Text& t, const Bounds& box,
+                           const Color& color, double alpha) {
+  cairo_matrix_t m;
+  if (!pixelAligned(cr, m)) return false;
+  key_.assign(1, 'T');
+  put(key_, m.xx), put(key_, m.yy), put(key_, t.fontSize()), put(key_, t.wrapWidth());
+  key_ += static_cast<char>(t.align);
+  key_ += t.font();
+  key_ += '\0';
+  key_ += t.text();
+  SurfaceRef mask = lru_.find(key_);
+  if (!mask) {
+    if (!seenBefore()) return false;
+    PangoLayout* layout = text.layout(t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.align);
+    PangoRectangle ink;
+    pango_layout_get_extents(layout, &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0) return true;  // spaces only
+    // Device pixels around the ink, one more on every side for antialiasing.
+    int x0 = static_cast<int>(std::floor(ink.x * m.xx / PANGO_SCALE)) - 1;
+    int y0 = static_cast<int>(std::floor(ink.y * m.yy / PANGO_SCALE)) - 1;
+    int x1 = static_cast<int>(std::ceil((ink.x + ink.width) * m.xx / PANGO_SCALE)) + 1;
+    int y1 = static_cast<int>(std::ceil((ink.y + ink.height) * m.yy / PANGO_SCALE)) + 1;
+    if (static_cast<long long>(x1 - x0) * (y1 - y0) > kMaxRasterPixels) return false;
+    mask = newSurface(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+    if (!mask) return false;
+    cairo_surface_set_device_offset(mask.get(), -x0, -y0);
+    cairo_t* mc = cairo_create(mask.get());
+    cairo_scale(mc, m.xx, m.yy);
+    pango_cairo_show_layout(mc, layout);
+    cairo_destroy(mc);
+    cairo_surface_flush(mask.get());
+    lru_.store(key_, mask);
+    ++renders_;
+  }
+  double ox = std::round(m.xx * box.xMin + m.x0), oy = std::round(m.yy * box.yMin + m.y0);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * alpha);
+  cairo_mask_surface(cr, mask.get(), ox, oy);
+  cairo_restore(cr);
+  return true;
+}
+
+bool RasterCache::drawShape(cairo_t* cr, const DisplayObject& obj, const Bounds& box,
+                            double alpha) {
+  const Paint& fill = obj.fill;
+  bool stroked = obj.strokeWidth > 0 && obj.strokeColor.a > 0;
+  if (fill.kind == Paint::Kind::Image) return false;
+  double radius = obj.kind() == ObjectKind::Rect ? static_cast<const Rect&>(obj).cornerRadius : 0;
+  if (obj.kind() == ObjectKind::Rect && radius <= 0 && !stroked && fill.kind != Paint::Kind::Gradient)
+    return false;
+  cairo_matrix_t m;
+  if (!pixelAligned(cr, m)) return false;
+  double w = box.width(), h = box.height();
+  int pad = 1 + (stroked ? static_cast<int>(std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2)) : 0);
+  long long pw = static_cast<long long>(std::ceil(w * m.xx)) + 2 * pad;
+  long long ph = static_cast<long long>(std::ceil(h * m.yy)) + 2 * pad;
+  if (w <= 0 || h <= 0 || pw * ph > kMaxRasterPixels) return false;
+
+  key_.assign(1, 'S');
+  key_ += static_cast<char>(obj.kind());
+  put(key_, m.xx), put(key_, m.yy), put(key_, w), put(key_, h), put(key_, radius);
+  key_ += static_cast<char>(fill.kind);
+  put(key_, fill.color), put(key_, fill.color2);
+  key_ += fill.direction;
+  key_ += '\0';
+  if (stroked) put(key_, obj.strokeWidth), put(key_, obj.strokeColor);
+  if (obj.kind() == ObjectKind::Polygon)
+    for (const Point& p : static_cast<const Polygon&>(obj).vertices()) put(key_, p.x), put(key_, p.y);
+
+  SurfaceRef raster = lru_.find(key_);
+  if (!raster) {
+    if (!seenBefore()) return false;
+    raster = newSurface(CAIRO_FORMAT_ARGB32, static_cast<int>(pw), static_cast<int>(ph));
+    if (!raster) return false;
+    // Raster space: device pixels from the box's top-left corner.
+    cairo_surface_set_device_offset(raster.get(), pad, pad);
+    cairo_t* rc = cairo_create(raster.get());
+    cairo_scale(rc, m.xx, m.yy);
+    cairo_translate(rc, -box.xMin, -box.yMin);
+    if (setPaintSource(rc, fill, box, 1)) {
+      buildPath(rc, obj, box);
+      cairo_fill(rc);
+    }
+    strokeShape(rc, obj, box, 1);
+    cairo_destroy(rc);
+    cairo_surface_flush(raster.get());
+    lru_.store(key_, raster);
+    ++renders_;
+  }
+  double ox = std::round(m.xx * box.xMin + m.x0), oy = std::round(m.yy * box.yMin + m.y0);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, raster.get(), ox, oy);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+  return true;
+}
+
+}  // namespace korva::render

@@ -1,0 +1,52 @@
+// Draws the platform's display tree with Cairo at the device's pixel scale.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "platform/services.h"
+#include "render/images.h"
+#include "render/raster_cache.h"
+#include "render/text_layout.h"
+
+namespace korva::render {
+
+class Renderer {
+ public:
+  Renderer(const Directories& dirs, double pixelScale);
+  ~Renderer();
+
+  double pixelScale() const { return scale_; }
+
+  // Paints the stage background over the whole target, then the stage tree. `cr` maps device
+  // pixels (its current matrix is kept and scaled by the pixel scale).
+  void drawFrame(cairo_t* cr, Runtime& rt);
+  // Draws one tree (no background) with its root in the coordinates of the stage.
+  void drawTree(cairo_t* cr, const DisplayObject& root);
+
+  ImageCache& images() { return images_; }
+  RasterCache& rasters() { return raster_; }
+  // The measurer that texts are drawn with: the installed one when it is a Pango measurer
+  // (so that drawing reuses the layouts measured by the core), else one of the renderer's own.
+  PangoTextMeasurer& text();
+
+ private:
+  struct State;
+  double scale_;
+  ImageCache images_;
+  RasterCache raster_;
+  std::unique_ptr<PangoTextMeasurer> ownText_;
+
+  void drawNode(cairo_t* cr, const DisplayObject& obj, const State& parent);
+  void drawChildren(cairo_t* cr, const DisplayObject& owner, const Group& group,
+                    const Paint* background, const State& s);
+  void drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s);
+  void drawText(cairo_t* cr, const Text& t, const Bounds& box, double alpha);
+  void fillShape(cairo_t* cr, const DisplayObject& obj, const Bounds& box, double alpha);
+  void fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha);
+};
+
+}  // namespace korva::render

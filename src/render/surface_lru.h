@@ -1,0 +1,59 @@
+// Counted references to cairo surfaces and an LRU of them bounded by bytes.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+namespace korva::render {
+
+// A counted reference to a cairo image surface (null when empty).
+class SurfaceRef {
+ public:
+  SurfaceRef() = default;
+  // Takes over one reference of `s`.
+  static SurfaceRef adopt(cairo_surface_t* s);
+  SurfaceRef(const SurfaceRef& o);
+  SurfaceRef(SurfaceRef&& o) noexcept;
+  SurfaceRef& operator=(SurfaceRef o) noexcept;
+  ~SurfaceRef();
+  cairo_surface_t* get() const { return s_; }
+  explicit operator bool() const { return s_ != nullptr; }
+  int width() const;
+  int height() const;
+  std::size_t bytes() const;
+
+ private:
+  cairo_surface_t* s_ = nullptr;
+};
+
+// A new image surface, empty when cairo cannot make one of that size.
+SurfaceRef newSurface(cairo_format_t format, int w, int h);
+
+class SurfaceLru {
+ public:
+  explicit SurfaceLru(std::size_t budget) : budget_(budget) {}
+  // The surface under `key` (now the most recent), empty when absent.
+  SurfaceRef find(const std::string& key);
+  // Stores a surface and drops the least recent ones beyond the budget; the one just stored
+  // stays even when it alone exceeds it.
+  void store(const std::string& key, const SurfaceRef& s);
+  std::size_t bytes() const { return bytes_; }
+  std::size_t budget() const { return budget_; }
+  std::size_t size() const { return lru_.size(); }
+
+ private:
+  struct Entry {
+    std::string key;
+    SurfaceRef surface;
+  };
+  using List = std::list<Entry>;
+  std::size_t budget_, bytes_ = 0;
+  List lru_;  // most recent first
+  std::unordered_map<std::string, List::iterator> index_;
+};
+
+}  // namespace korva::render

@@ -1,0 +1,148 @@
+#include "render/text_layout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace korva::render {
+namespace {
+
+struct FontFace {
+  const char* families;
+  PangoWeight weight;
+};
+
+// Family lists fall back in order when the first family is not installed.
+FontFace faceFor(const std::string& font) {
+  if (font == fonts::kIcons) return {"FontAwesome", PANGO_WEIGHT_NORMAL};
+  if (font == fonts::kBold) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_BOLD};
+  if (font == fonts::kScore) return {"Ferrite Core DX,DejaVu Sans Mono", PANGO_WEIGHT_HEAVY};
+  if (font == fonts::kRegular) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_NORMAL};
+  std::string lower(font);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower.find("fontawesome") != std::string::npos) return {"FontAwesome", PANGO_WEIGHT_NORMAL};
+  if (lower.find("bold") != std::string::npos) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_BOLD};
+  return {"Roboto,DejaVu Sans", PANGO_WEIGHT_NORMAL};
+}
+
+PangoAlignment pangoAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::Center: return PANGO_ALIGN_CENTER;
+    case TextAlign::Right: return PANGO_ALIGN_RIGHT;
+    case TextAlign::Left: break;
+  }
+  return PANGO_ALIGN_LEFT;
+}
+
+}  // namespace
+
+std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
+  std::size_t h = std::hash<std::string>{}(k.text);
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(std::hash<std::string>{}(k.font));
+  mix(std::hash<double>{}(k.fontSize));
+  mix(std::hash<double>{}(k.wrapWidth));
+  mix(static_cast<std::size_t>(k.align));
+  return h;
+}
+
+PangoTextMeasurer::PangoTextMeasurer(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
+  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  // Unhinted metrics and outlines: the layout is the same at every device scale.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context_, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context_, 72);
+  pango_context_set_round_glyph_positions(context_, FALSE);
+}
+
+PangoTextMeasurer::~PangoTextMeasurer() {
+  for (auto& e : entries_) g_object_unref(e.layout);
+  g_object_unref(context_);
+}
+
+std::string PangoTextMeasurer::fontDescription(const std::string& font) {
+  FontFace face = faceFor(font);
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, face.families);
+  pango_font_description_set_weight(desc, face.weight);
+  char* s = pango_font_description_to_string(desc);
+  std::string out(s);
+  g_free(s);
+  pango_font_description_free(desc);
+  return out;
+}
+
+PangoLayout* PangoTextMeasurer::makeLayout(const Key& key) const {
+  PangoLayout* layout = pango_layout_new(context_);
+  FontFace face = faceFor(key.font);
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family_static(desc, face.families);
+  pango_font_description_set_weight(desc, face.weight);
+  double size = std::clamp(key.fontSize, 0.5, 2000.0);
+  pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  if (key.wrapWidth > 0) {
+    pango_layout_set_width(layout, static_cast<int>(std::min(key.wrapWidth, 1e6) * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_alignment(layout, pangoAlign(key.align));
+  // Pango rejects invalid UTF-8; such bytes show as replacement characters instead.
+  if (g_utf8_validate(key.text.data(), static_cast<gssize>(key.text.size()), nullptr)) {
+    pango_layout_set_text(layout, key.text.data(), static_cast<int>(key.text.size()));
+  } else {
+    gchar* valid = g_utf8_make_valid(key.text.data(), static_cast<gssize>(key.text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+  }
+  return layout;
+}
+
+PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
+                                                     const std::string& font, double fontSize,
+                                                     double wrapWidth, TextAlign align) {
+  Key key{text, font, fontSize, wrapWidth > 0 ? wrapWidth : 0, align};
+  auto found = index_.find(key);
+  if (found != index_.end()) {
+    ++hits_;
+    entries_.splice(entries_.begin(), entries_, found->second);
+    return entries_.front();
+  }
+  ++misses_;
+  PangoLayout* layout = makeLayout(key);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  Size size{key.wrapWidth > 0 ? key.wrapWidth : static_cast<double>(logical.width) / PANGO_SCALE,
+            static_cast<double>(logical.height) / PANGO_SCALE};
+  entries_.push_front(Entry{key, layout, size});
+  index_.emplace(std::move(key), entries_.begin());
+  while (entries_.size() > capacity_) {
+    Entry& last = entries_.back();
+    index_.erase(last.key);
+    g_object_unref(last.layout);
+    entries_.pop_back();
+  }
+  return entries_.front();
+}
+
+Size PangoTextMeasurer::measure(const std::string& text, const std::string& font, double fontSize,
+                                double wrapWidth, TextAlign align) {
+  return lookup(text, font, fontSize, wrapWidth, align).size;
+}
+
+void PangoTextMeasurer::draw(cairo_t* cr, const std::string& text, const std::string& font,
+                             double fontSize, double wrapWidth, TextAlign align) {
+  Entry& e = lookup(text, font, fontSize, wrapWidth, align);
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_show_layout(cr, e.layout);
+  cairo_new_path(cr);
+}
+
+}  // namespace korva::render

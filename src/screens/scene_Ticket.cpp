@@ -1,0 +1,12 @@
+#include "screens/scene_Ticket.h"
+
+namespace korva::screens {
+
+scene_Ticket::scene_Ticket() : TemplateScreen(screenRow("scene_Ticket")) {}
+
+bool scene_Ticket::onRowTap(TapEvent& event) {
+  if (event.target) openAddress(event.target->fieldText("url"));
+  return true;
+}
+
+}  // namespace korva::screens

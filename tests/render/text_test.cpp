@@ -1,0 +1,134 @@
+// Text measurement: wrapping, independence from the pixel scale, fonts and the layout cache.
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "canvas.h"
+#include "platform/runtime.h"
+#include "render/renderer.h"
+#include "render/text_layout.h"
+
+namespace korva::render::test {
+namespace {
+
+const std::string kParagraph =
+    "La liga nacional presenta su calendario con los partidos de la temporada, "
+    "las posiciones y los líderes estadísticos de cada equipo.";
+
+// Rightmost and lowest column/row with ink, in device pixels.
+struct Ink {
+  int right = -1, bottom = -1;
+};
+Ink inkOf(const Canvas& c, int w, int h) {
+  Ink ink;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (c.at(x, y).r < 128) {
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+  return ink;
+}
+
+TEST(Text, WrappedHeightGrowsByWholeLines) {
+  PangoTextMeasurer m;
+  double line = m.measure("Liga", fonts::kRegular, 14, 0, TextAlign::Left).height;
+  Size wide = m.measure(kParagraph, fonts::kRegular, 14, 2000, TextAlign::Left);
+  Size narrow = m.measure(kParagraph, fonts::kRegular, 14, 120, TextAlign::Left);
+  EXPECT_GT(line, 14);
+  EXPECT_NEAR(wide.height, line, 0.01);
+  EXPECT_EQ(narrow.width, 120);
+  double lines = narrow.height / line;
+  EXPECT_GE(lines, 5);
+  EXPECT_NEAR(lines, std::round(lines), 0.01);
+  // A word longer than the width breaks inside the word instead of overflowing.
+  Size word = m.measure("Supercalifragilisticoespialidoso", fonts::kBold, 20, 60, TextAlign::Left);
+  EXPECT_GT(word.height, 2.5 * m.measure("S", fonts::kBold, 20, 0, TextAlign::Left).height);
+}
+
+TEST(Text, DrawnTextKeepsItsMeasuredSizeAtEveryScale) {
+  PangoTextMeasurer m;
+  Size size = m.measure(kParagraph, fonts::kRegular, 13, 200, TextAlign::Left);
+  Ink at1;
+  for (double scale : {1.0, 2.0, 3.0}) {
+    int w = static_cast<int>(220 * scale), h = static_cast<int>((size.height + 10) * scale);
+    Canvas canvas(w, h);
+    cairo_scale(canvas.cr(), scale, scale);
+    cairo_set_source_rgb(canvas.cr(), 0, 0, 0);
+    m.draw(canvas.cr(), kParagraph, fonts::kRegular, 13, 200, TextAlign::Left);
+    Ink ink = inkOf(canvas, w, h);
+    EXPECT_LE(ink.right / scale, 200) << scale;
+    EXPECT_LE(ink.bottom / scale, size.height) << scale;
+    if (scale == 1) {
+      at1 = ink;
+    } else {
+      // Same line breaks and glyph positions: the ink ends within a point of scale 1's.
+      EXPECT_NEAR(ink.right / scale, at1.right, 1.5) << scale;
+      EXPECT_NEAR(ink.bottom / scale, at1.bottom, 1.5) << scale;
+    }
+  }
+}
+
+TEST(Text, LayoutsAreCachedAndTheOldestGoFirst) {
+  PangoTextMeasurer m(2);
+  m.measure("uno", fonts::kRegular, 14, 0, TextAlign::Left);
+  m.measure("uno", fonts::kRegular, 14, 0, TextAlign::Left);
+  EXPECT_EQ(m.misses(), 1u);
+  EXPECT_EQ(m.hits(), 1u);
+  Canvas canvas(50, 20);
+  m.draw(canvas.cr(), "uno", fonts::kRegular, 14, 0, TextAlign::Left);  // drawing reuses it
+  EXPECT_EQ(m.misses(), 1u);
+  // Any change of the key is another layout.
+  m.measure("uno", fonts::kBold, 14, 0, TextAlign::Left);
+  m.measure("uno", fonts::kRegular, 14, 0, TextAlign::Left);
+  m.measure("uno", fonts::kRegular, 15, 0, TextAlign::Left);
+  EXPECT_EQ(m.misses(), 3u);
+  EXPECT_EQ(m.size(), 2u);
+  m.measure("uno", fonts::kBold, 14, 0, TextAlign::Left);  // evicted as the least recent
+  EXPECT_EQ(m.misses(), 4u);
+}
+
+TEST(Text, AppFontsResolveToInstalledFamiliesWithTheirGlyphs) {
+  PangoTextMeasurer m;
+  struct Case {
+    std::string font, text;
+  } cases[] = {{fonts::kIcons, "\xEF\x80\x92\xEF\x89\x80"},  // signal, battery
+               {fonts::kRegular, "Córdoba ñandú"},
+               {fonts::kBold, "CAMPEÓN"},
+               {fonts::kScore, "85 - 78"}};
+  for (const Case& c : cases) {
+    PangoLayout* layout = m.layout(c.text, c.font, 20, 0, TextAlign::Left);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << c.font;
+  }
+  EXPECT_GT(m.measure("X", fonts::kBold, 20, 0, TextAlign::Left).width,
+            m.measure("X", fonts::kRegular, 20, 0, TextAlign::Left).width);
+}
+
+TEST(Text, BadInputMeasuresWithoutFailing) {
+  PangoTextMeasurer m;
+  Size invalid = m.measure("abc\xff\xfe", fonts::kRegular, 14, 0, TextAlign::Left);
+  EXPECT_GT(invalid.width, 0);
+  Size empty = m.measure("", "no-such-font.ttf", 0, 0, TextAlign::Center);
+  EXPECT_EQ(empty.width, 0);
+  EXPECT_GE(empty.height, 0);
+}
+
+TEST(Text, TextObjectsMeasureThroughTheRuntimesMeasurerThatTheRendererDrawsWith) {
+  auto measurer = std::make_shared<PangoTextMeasurer>();
+  Services services;
+  services.text = measurer;
+  Runtime rt(services);
+  auto t = newText(&rt.stage(), {.text = "ESTADÍSTICAS", .x = 100, .y = 20, .fontSize = 16});
+  EXPECT_DOUBLE_EQ(t->width(), measurer->measure("ESTADÍSTICAS", fonts::kRegular, 16, 0, TextAlign::Left).width);
+  Renderer renderer(rt.dirs(), 2);
+  EXPECT_EQ(&renderer.text(), measurer.get());
+  std::size_t misses = measurer->misses();
+  Canvas canvas(750, 100);
+  t->setFillColor({0, 0, 0, 1});
+  renderer.drawFrame(canvas.cr(), rt);
+  EXPECT_EQ(measurer->misses(), misses);
+}
+
+}  // namespace
+}  // namespace korva::render::test
