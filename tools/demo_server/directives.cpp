@@ -14,9 +14,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kMaxDayOffset = 3660;  // ten years either way
 
-std::string textOr(const Json& spec, const char* key, const char* fallback) {
-  auto it = spec.find(key);
-  return it != spec.end() && it->is_string() ? it->get<std::string>() : fallback;
+std::string textOr(const Json& directive, const char* key, const char* fallback) {
+  auto it = directive.find(key);
+  return it != directive.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 std::optional<int> dayOffset(const Json& game) {
@@ -50,15 +50,15 @@ Json numberFrom(const Json& value) {
   return value;
 }
 
-Json calendarFrom(const Json& spec, sys_days today) {
-  if (!spec.is_object()) return Json::array();
-  const std::string monthFormat = textOr(spec, "mes", "%^B %Y");
-  const std::string labelFormat = textOr(spec, "label", "%A %-d de %B");
-  const std::string dateFormat = textOr(spec, "date", "%Y-%m-%d");
+Json calendarFrom(const Json& directive, sys_days today) {
+  if (!directive.is_object()) return Json::array();
+  const std::string monthFormat = textOr(directive, "mes", "%^B %Y");
+  const std::string labelFormat = textOr(directive, "label", "%A %-d de %B");
+  const std::string dateFormat = textOr(directive, "date", "%Y-%m-%d");
 
   std::map<int, Json> gamesByOffset;  // day offset -> games of that day, in document order
-  auto games = spec.find("games");
-  if (games != spec.end() && games->is_array()) {
+  auto games = directive.find("games");
+  if (games != directive.end() && games->is_array()) {
     for (const Json& game : *games) {
       const auto offset = game.is_object() ? dayOffset(game) : std::nullopt;
       if (!offset) continue;
