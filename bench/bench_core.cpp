@@ -18,14 +18,16 @@ std::string newsDocument() {
   Json doc = {{"ver", "V24"}, {"nm", 0}, {"ng", 10}, {"live", "N"}, {"hoy", "20261222"}};
   Json items = Json::array();
   for (int i = 1; items.dump().size() < 20000; ++i) {
-    items.push_back({{"nr", std::to_string(1000 + i)},
-                     {"tipo", i % 3 == 0 ? "V" : "N"},
-                     {"descrip", "Los Lobos ganan en casa y se acercan a la cima de la tabla " + std::to_string(i)},
-                     {"img", "foto_" + std::to_string(i) + ".jpg"},
-                     {"ww", 1200},
-                     {"hh", 675},
-                     {"fecha", "22/12/2026"},
-                     {"url", "http://league.test/app_krv4/app_not.asp?r=" + std::to_string(1000 + i)}});
+    items.push_back(
+        {{"nr", std::to_string(1000 + i)},
+         {"tipo", i % 3 == 0 ? "V" : "N"},
+         {"descrip",
+          "Los Lobos ganan en casa y se acercan a la cima de la tabla " + std::to_string(i)},
+         {"img", "foto_" + std::to_string(i) + ".jpg"},
+         {"ww", 1200},
+         {"hh", 675},
+         {"fecha", "22/12/2026"},
+         {"url", "http://league.test/app_krv4/app_not.asp?r=" + std::to_string(1000 + i)}});
   }
   doc["items"] = items;
   return doc.dump();
@@ -43,9 +45,11 @@ void BM_JsonDecode20KB(benchmark::State& state) {
 BENCHMARK(BM_JsonDecode20KB);
 
 // 250 rows of four objects each, placed, coloured and given tap fields, as a row builder does.
+// range(0) = 1 also times tearing the tree down again.
 void BM_DisplayTreeBuild1000(benchmark::State& state) {
   headless::Harness h;
   const Color line = globals().acolorAt(8);
+  const bool withTeardown = state.range(0) == 1;
   for (auto _ : state) {
     auto group = newGroup();
     for (int i = 0; i < 250; ++i) {
@@ -61,9 +65,12 @@ void BM_DisplayTreeBuild1000(benchmark::State& state) {
       l->setStrokeColor(line);
     }
     benchmark::DoNotOptimize(group);
+    if (!withTeardown) state.PauseTiming();
+    group.reset();
+    if (!withTeardown) state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DisplayTreeBuild1000);
+BENCHMARK(BM_DisplayTreeBuild1000)->ArgName("teardown")->Arg(0)->Arg(1);
 
 // One frame with 100 running tweens and a few pending timers.
 void BM_FrameStep100Tweens(benchmark::State& state) {

@@ -8,6 +8,8 @@ void returnTrue(DisplayObject& obj) {
   obj.isHitTestable = true;
 }
 
-Swallow returnTrue() { return {}; }
+Swallow returnTrue() {
+  return {};
+}
 
 }  // namespace korva::app

@@ -15,10 +15,16 @@ std::string AppConfig::imageSuffix(double scale) const {
 
 Json AppConfig::toJson() const {
   Json variants = Json::array();
-  for (const auto& v : imageVariants) variants.push_back({{"suffix", v.suffix}, {"minScale", v.minScale}});
-  return {{"displayName", displayName}, {"version", version},       {"buildMode", buildMode},
-          {"contentScale", contentScale}, {"fps", fps},             {"notificationTypes", notificationTypes},
-          {"imageVariants", variants},   {"packageId", packageId}};
+  for (const auto& v : imageVariants)
+    variants.push_back({{"suffix", v.suffix}, {"minScale", v.minScale}});
+  return {{"displayName", displayName},
+          {"version", version},
+          {"buildMode", buildMode},
+          {"contentScale", contentScale},
+          {"fps", fps},
+          {"notificationTypes", notificationTypes},
+          {"imageVariants", variants},
+          {"packageId", packageId}};
 }
 
 AppConfig appConfig(const Settings& settings) {

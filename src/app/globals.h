@@ -23,11 +23,11 @@ struct Globals {
   bool isiOS = false;
   std::string platform = "X";  // "A" on Android, "I" elsewhere, "X" before start-up
   bool isColor = true;
-  int bg = 8;                  // index into acolor of the bar's divider line
-  std::string style = "3";     // bar style
+  int bg = 8;               // index into acolor of the bar's divider line
+  std::string style = "3";  // bar style
   bool isStatus = true;
-  double soffset = 0;          // status bar content height
-  double soffset2 = 0;         // soffset / 2
+  double soffset = 0;   // status bar content height
+  double soffset2 = 0;  // soffset / 2
 
   // --- screens and navigation ---
   bool isReady = false;
@@ -46,8 +46,8 @@ struct Globals {
       {31 / 255.0, 37 / 255.0, 42 / 255.0, 0.1},
       {0.2, 0.2, 0.2, 0.1},
   }};
-  std::string url;       // start-up: the image folder of the league's site
-  std::string title;     // none until a move to the web page screen sets it
+  std::string url;    // start-up: the image folder of the league's site
+  std::string title;  // none until a move to the web page screen sets it
   std::string surl;
   std::string nr;
   std::string team;

@@ -64,8 +64,8 @@ std::string fullPath(const std::string& fileName, BaseDir dir) {
 }  // namespace
 
 Json defaultRecord() {
-  return {{"notify", 0}, {"login", 0},     {"read", ""},  {"topics", ""}, {"ioc", "KRV1,"},
-          {"fav", "ZEB"}, {"star", ""},    {"starNR", ""}, {"token", ""}};
+  return {{"notify", 0},  {"login", 0}, {"read", ""},   {"topics", ""}, {"ioc", "KRV1,"},
+          {"fav", "ZEB"}, {"star", ""}, {"starNR", ""}, {"token", ""}};
 }
 
 std::string safeFileName(const std::string& name) {
@@ -94,8 +94,11 @@ bool saveTable(const Json& table, const std::string& fileName, std::optional<Bas
   if (target.empty() || d == ResourceDirectory) return false;
   // A name of our own beside the target; the leading dot keeps it apart from every safe name.
   static std::atomic<unsigned> counter{0};
-  fs::path tmp = fs::path(target).parent_path() /
-                 ("." + safeFileName(fileName) + ".tmp" + std::to_string(counter++));
+  std::string tmpName(1, '.');
+  tmpName += safeFileName(fileName);
+  tmpName += ".tmp";
+  tmpName += std::to_string(counter++);
+  fs::path tmp = fs::path(target).parent_path() / tmpName;
   std::error_code ec;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

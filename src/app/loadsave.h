@@ -39,7 +39,8 @@ bool saveTable(const Json& table, const std::string& fileName,
 Json loadTable(const std::string& fileName, std::optional<BaseDir> dir = std::nullopt);
 
 // The path of a file of the app: the safe name of `fileName` in the directory ("" when this
-// platform has no such directory). Throws InvalidLocation (with the load message) for a directory outside the four.
+// platform has no such directory). Throws InvalidLocation (with the load message) for a directory
+// outside the four.
 std::string pathFor(const std::string& fileName, BaseDir dir = DocumentsDirectory);
 // Whether that file exists (the marker-file test).
 bool fileExists(const std::string& fileName, BaseDir dir = DocumentsDirectory);

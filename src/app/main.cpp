@@ -9,7 +9,9 @@ namespace korva {
 
 namespace {
 
-void note(Runtime& runtime, const char* step) { runtime.log("note", {{"start", step}}); }
+void note(Runtime& runtime, const char* step) {
+  runtime.log("note", {{"start", step}});
+}
 
 // A preference as text: a text as it is, a number written out; anything else is "".
 std::string prefText(const Json& prefs, const char* key) {
@@ -22,7 +24,8 @@ std::string prefText(const Json& prefs, const char* key) {
 
 }  // namespace
 
-void startApp(Runtime& runtime, const Settings& settings, const std::optional<Json>& launchNotification) {
+void startApp(Runtime& runtime, const Settings& settings,
+              const std::optional<Json>& launchNotification) {
   // The push facility and the shared state, with its defaults.
   globals() = Globals{};
   Globals& g = globals();
@@ -38,7 +41,7 @@ void startApp(Runtime& runtime, const Settings& settings, const std::optional<Js
   g.isSimulator = device.isSimulator || settings.simulator;
   g.isAndroid = device.platformName == "android";
   g.isiOS = device.platformName == "ios";
-  g.platform = g.isAndroid ? "A" : "I";
+  g.platform = std::string(g.isAndroid ? "A" : "I");
   g.isColor = true;
   g.bg = 8;
   note(runtime, "deviceProfile");
@@ -54,10 +57,11 @@ void startApp(Runtime& runtime, const Settings& settings, const std::optional<Js
   g.urlFotos = service::configured() ? service::urlFotos() : "";
   g.url = g.urlFotos;
   g.isReady = false;
-  g.style = "3";
+  g.style = std::string("3");
   if (!service::configured())
     runtime.log("note", {{"service", "none"},
-                         {"message", "no content service is configured: every fetch takes the offline path"}});
+                         {"message",
+                          "no content service is configured: every fetch takes the offline path"}});
 
   runtime.setNotificationListener(onNotification);
   note(runtime, "notificationListener");

@@ -16,6 +16,7 @@ inline const std::string kHomeScene = "scene_HomeV2";
 // shows the status bar, installs onNotification (handing it the launch notification, if any),
 // copies the preferences of "prefs.json" into globals and moves to the home screen.
 // Each step is noted in the runtime log as {"start": step}.
-void startApp(Runtime& runtime, const Settings& settings, const std::optional<Json>& launchNotification);
+void startApp(Runtime& runtime, const Settings& settings,
+              const std::optional<Json>& launchNotification);
 
 }  // namespace korva

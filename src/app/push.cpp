@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "app/push.h"
 
 #include <cstdio>
@@ -55,7 +56,14 @@ void readNumber(const std::string& t, const std::string& key, std::size_t offset
   std::size_t at = t.find(key);
   if (at == std::string::npos) return;
   std::size_t last = at + key.size();  // position of the key's last character, from 1
-  globals().notif = charsFrom(t, last + offset, 32);
+  std::string number = charsFrom(t, last + offset, 32);
+  // A value shorter than the window would run on into the flattened text that follows it
+  // (the line breaks after a table, or the next field's "### " prefix): the number ends there.
+  auto end = std::find_if(number.begin(), number.end(),
+                          [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  number.erase(end, number.end());
+  if (auto next = number.find("### "); next != std::string::npos) number.erase(next);
+  globals().notif = number;
 }
 
 void saveToken() {
@@ -111,7 +119,8 @@ void onNotification(const Json& event) {
 void fnotifyUser() {
   Globals& g = globals();
   Json record = loadsave::loadTable("notify.json");
-  const Json* notify = record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
+  const Json* notify =
+      record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
   bool firstRun = notify && notify->is_number() && notify->get<double>() == 0;
   if (firstRun) {
     loadsave::saveTable({{"notify", 1}}, "notify.json");

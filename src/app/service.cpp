@@ -30,11 +30,17 @@ void configure(const std::string& contentBase, const std::string& sisterBase) {
   bases().sister = trimmed(sisterBase);
 }
 
-bool configured() { return !bases().content.empty(); }
+bool configured() {
+  return !bases().content.empty();
+}
 
-const std::string& base() { return bases().content; }
+const std::string& base() {
+  return bases().content;
+}
 
-const std::string& sisterBase() { return bases().sister.empty() ? bases().content : bases().sister; }
+const std::string& sisterBase() {
+  return bases().sister.empty() ? bases().content : bases().sister;
+}
 
 std::string percentEncode(std::string_view text) {
   static const char* kHex = "0123456789ABCDEF";
@@ -65,9 +71,13 @@ std::string build(const std::string& base, const std::string& path, const Query&
   return url;
 }
 
-std::string urlFotos() { return base() + "/files/fotos/"; }
+std::string urlFotos() {
+  return base() + "/files/fotos/";
+}
 
-std::string photoUrl(const std::string& fileName) { return urlFotos() + percentEncode(fileName); }
+std::string photoUrl(const std::string& fileName) {
+  return urlFotos() + percentEncode(fileName);
+}
 
 std::string homeUrl(const std::string& d, const std::string& n) {
   return build(base(), "/app_krv4/home_jsonV24.asp", {{"d", d}, {"n", n}});
@@ -77,33 +87,53 @@ std::string newsUrl(const std::string& filter, const std::string& lang, const st
   return build(base(), "/app_krv4/newsV6_json.asp", {{"filter", filter}, {"lang", lang}, {"r", r}});
 }
 
-std::string storyUrl(const std::string& r) { return build(base(), "/app_krv4/app_not.asp", {{"r", r}}); }
+std::string storyUrl(const std::string& r) {
+  return build(base(), "/app_krv4/app_not.asp", {{"r", r}});
+}
 
 std::string voteUrl(const std::string& r, const std::string& v, const std::string& mod) {
   return build(base(), "/app_krv4/app_vote.asp", {{"r", r}, {"v", v}, {"mod", mod}});
 }
 
-std::string calendarUrl() { return build(base(), "/app_krv4/cal23_json.asp"); }
+std::string calendarUrl() {
+  return build(base(), "/app_krv4/cal23_json.asp");
+}
 
-std::string boxUrl(const std::string& nr) { return build(base(), "/app_krv4/box_jsonV23.asp", {{"nr", nr}}); }
+std::string boxUrl(const std::string& nr) {
+  return build(base(), "/app_krv4/box_jsonV23.asp", {{"nr", nr}});
+}
 
-std::string liveUrl() { return build(base(), "/app_krv4/live_json.asp"); }
+std::string liveUrl() {
+  return build(base(), "/app_krv4/live_json.asp");
+}
 
-std::string playlistUrl() { return build(base(), "/app_krv4/playlist_json.asp"); }
+std::string playlistUrl() {
+  return build(base(), "/app_krv4/playlist_json.asp");
+}
 
-std::string ticketsUrl() { return build(base(), "/app_krv4/tickets_json.asp"); }
+std::string ticketsUrl() {
+  return build(base(), "/app_krv4/tickets_json.asp");
+}
 
-std::string standingUrl() { return build(base(), "/app_krv4/standingV2_json.asp"); }
+std::string standingUrl() {
+  return build(base(), "/app_krv4/standingV2_json.asp");
+}
 
-std::string leadersUrl() { return build(base(), "/app_krv4/leaders_json.asp"); }
+std::string leadersUrl() {
+  return build(base(), "/app_krv4/leaders_json.asp");
+}
 
-std::string teamsUrl() { return build(base(), "/app_krv4/teams_json.asp"); }
+std::string teamsUrl() {
+  return build(base(), "/app_krv4/teams_json.asp");
+}
 
 std::string teamUrl(const std::string& team) {
   return build(base(), "/app_krv4/team_json_2023.asp", {{"team", team}});
 }
 
-std::string configUrl() { return build(base(), "/app_krv4/config_json.asp"); }
+std::string configUrl() {
+  return build(base(), "/app_krv4/config_json.asp");
+}
 
 std::string sisterPageUrl(const std::string& lang, const std::string& nr) {
   return build(sisterBase(), "/app_mardo/app_html.asp", {{"lang", lang}, {"nr", nr}});

@@ -100,7 +100,8 @@ void setError(std::string* error, std::string text) {
 // One settings key from a flag or the file; false when the value is bad.
 bool applyKey(Settings& s, const std::string& key, const std::string& value, std::string* error) {
   if (key == "service" || key == "sister") {
-    std::optional<std::string> base = value.empty() ? std::optional<std::string>("") : baseAddress(value);
+    std::optional<std::string> base =
+        value.empty() ? std::optional<std::string>("") : baseAddress(value);
     if (!base) {
       setError(error, key + ": not an http or https address: " + value);
       return false;
@@ -229,7 +230,8 @@ std::optional<Endpoint> endpointOf(const std::string& url) {
     return std::nullopt;
   }
   std::size_t end = url.find_first_of("/?#", start);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::string authority =
+      url.substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
   auto hp = splitHostPort(authority);
   if (!hp) return std::nullopt;

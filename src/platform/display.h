@@ -70,7 +70,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   double strokeWidth = 0;
 
   // Tap fields as the documents give them (idx, tipo, nr, url, sn, s1, ioc, ...).
-  Json fields = Json::object();
+  Json fields;  // null until the first set(), so untagged objects allocate nothing
   void set(const std::string& key, Json value) { fields[key] = std::move(value); }
   const Json& field(const std::string& key) const;
   // The field as text (numbers written without a fraction when whole), "" when missing.

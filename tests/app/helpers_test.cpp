@@ -24,7 +24,8 @@ TEST_F(Helpers, HexColorKeepsTheFullFraction) {
 }
 
 TEST_F(Helpers, HexColorFallsBackOnMalformedValues) {
-  for (const char* bad : {"", "#ccc", "cccccc", "#cccccc ", "#gggggg", "#12345", "##cccccc", "#-12345"}) {
+  for (const char* bad :
+       {"", "#ccc", "cccccc", "#cccccc ", "#gggggg", "#12345", "##cccccc", "#-12345"}) {
     EXPECT_EQ(globals().hexColor(bad), kFallbackColor) << bad;
   }
   auto notes = logged("note");
@@ -44,7 +45,8 @@ TEST_F(Helpers, HexRoundsDownToTwoDecimals) {
 }
 
 TEST_F(Helpers, HexFallsBackOnMalformedValues) {
-  for (const char* bad : {"", "#ccc", "#zzzzzz", "#12 456"}) EXPECT_EQ(convertcolor::hex(bad), kFallbackColor) << bad;
+  for (const char* bad : {"", "#ccc", "#zzzzzz", "#12 456"})
+    EXPECT_EQ(convertcolor::hex(bad), kFallbackColor) << bad;
   Color c = convertcolor::hex("#xyz", 50);
   expectColor(c, kFallbackColor.r, kFallbackColor.g, kFallbackColor.b, 0.5);
 }

@@ -32,7 +32,8 @@ TEST_F(LoadSave, MissingFileGivesAFreshDefaultRecord) {
 
 TEST_F(LoadSave, RoundTripInEveryWritableDirectory) {
   Json rec = {{"login", 1}, {"ioc", "KRV1,ZEB,"}, {"fav", "ZEB"}, {"star", "LOB"}, {"starNR", "7"}};
-  for (BaseDir d : {loadsave::DocumentsDirectory, loadsave::CachesDirectory, loadsave::TemporaryDirectory}) {
+  for (BaseDir d :
+       {loadsave::DocumentsDirectory, loadsave::CachesDirectory, loadsave::TemporaryDirectory}) {
     EXPECT_TRUE(saveTable(rec, "prefs.json", d));
     EXPECT_EQ(loadTable("prefs.json", d), rec);
   }
@@ -83,7 +84,8 @@ TEST_F(LoadSave, SaveReplacesAtomicallyAndLeavesNoTemporaryFile) {
   saveTable({{"v", 2}}, "prefs.json");
   EXPECT_EQ(loadTable("prefs.json"), Json({{"v", 2}}));
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(h.dirs().documents)) names.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(h.dirs().documents))
+    names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
 }
 
@@ -107,11 +109,16 @@ TEST_F(LoadSave, SafeFileNames) {
   struct Case {
     std::string name, ext;
   };
-  std::vector<Case> hostile = {{"../x.jpg", ".jpg"},          {"a/b", ""},
-                               {".hidden", ""},               {"", ""},
-                               {"..", ""},                    {"x\ny.json", ".json"},
-                               {"a\\b.png", ".png"},          {std::string(200, 'n') + ".jpg", ".jpg"},
-                               {"../../etc/passwd", ""},      {"x.j/pg", ""}};
+  std::vector<Case> hostile = {{"../x.jpg", ".jpg"},
+                               {"a/b", ""},
+                               {".hidden", ""},
+                               {"", ""},
+                               {"..", ""},
+                               {"x\ny.json", ".json"},
+                               {"a\\b.png", ".png"},
+                               {std::string(200, 'n') + ".jpg", ".jpg"},
+                               {"../../etc/passwd", ""},
+                               {"x.j/pg", ""}};
   for (const auto& c : hostile) {
     std::string safe = loadsave::safeFileName(c.name);
     EXPECT_EQ(safe, loadsave::safeFileName(c.name)) << "deterministic";
@@ -129,8 +136,9 @@ TEST_F(LoadSave, HostileNamesStayInTheirDirectory) {
   EXPECT_FALSE(fs::exists(fs::path(h.dirs().temporary).parent_path() / "escape.json"));
   EXPECT_TRUE(loadsave::fileExists("../escape.json", loadsave::TemporaryDirectory));
   EXPECT_EQ(loadTable("../escape.json", loadsave::TemporaryDirectory), Json({{"read", 1}}));
-  EXPECT_EQ(fs::path(loadsave::pathFor("../escape.json", loadsave::TemporaryDirectory)).parent_path(),
-            fs::path(h.dirs().temporary));
+  EXPECT_EQ(
+      fs::path(loadsave::pathFor("../escape.json", loadsave::TemporaryDirectory)).parent_path(),
+      fs::path(h.dirs().temporary));
 }
 
 TEST_F(LoadSave, LoadJsonOffline) {
@@ -153,25 +161,29 @@ TEST_F(LoadSave, OfflineAlertInEnglish) {
   h.prober().online = false;
   globals().lang = "en";
   loadsave::loadJSON(service::standingUrl(), {});
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"Connection error. Verify that you have access to the Internet."});
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{
+                                 "Connection error. Verify that you have access to the Internet."});
 }
 
 TEST_F(LoadSave, LoadJsonOnlineCallsTheListenerOnce) {
   h.http().route("standingV2_json.asp", R"({"grupos":[]})");
   std::vector<HttpResponse> events;
-  EXPECT_TRUE(loadsave::loadJSON(service::standingUrl(), [&](const HttpResponse& e) { events.push_back(e); }));
+  EXPECT_TRUE(loadsave::loadJSON(service::standingUrl(),
+                                 [&](const HttpResponse& e) { events.push_back(e); }));
   EXPECT_EQ(h.prober().probes, 1);
   h.advance(200);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_FALSE(events[0].isError);
   EXPECT_EQ(events[0].response, R"({"grupos":[]})");
-  EXPECT_EQ(h.http().requests(), std::vector<std::string>{"http://league.test/app_krv4/standingV2_json.asp"});
+  EXPECT_EQ(h.http().requests(),
+            std::vector<std::string>{"http://league.test/app_krv4/standingV2_json.asp"});
 }
 
 TEST_F(LoadSave, LoadJsonReportsAFailedRequest) {
   int calls = 0;
   bool isError = false;
-  loadsave::loadJSON(service::leadersUrl(), [&](const HttpResponse& e) { ++calls, isError = e.isError; });
+  loadsave::loadJSON(service::leadersUrl(),
+                     [&](const HttpResponse& e) { ++calls, isError = e.isError; });
   h.advance(100);
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(isError);

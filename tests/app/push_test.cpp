@@ -75,7 +75,8 @@ TEST_F(PushIos, FirstRunRegistersAndTheEventSubscribes) {
   h.frames(1);
   EXPECT_EQ(subscriptions(), std::set<std::string>{"KRV1"});
   EXPECT_EQ(globals().remoteRegistration, 1);
-  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"remote Registration add = KRV1", "SUBSCRITO add = KRV1"}));
+  EXPECT_EQ(alertMessages(),
+            (std::vector<std::string>{"remote Registration add = KRV1", "SUBSCRITO add = KRV1"}));
   EXPECT_EQ(logged("alert").front()["title"], "CONNECT");
   EXPECT_EQ(loadTable("token.json"), Json({{"token", "TEST-DEVICE-TOKEN"}}));
 }
@@ -86,7 +87,8 @@ TEST_F(PushIos, LaterRunOnlyRefreshesTheToken) {
   fnotifyUser();
   h.frames(1);
   EXPECT_TRUE(subscriptions().empty());
-  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"remote Registration xxx = xxx", "SUBSCRITO xxx = xxx"}));
+  EXPECT_EQ(alertMessages(),
+            (std::vector<std::string>{"remote Registration xxx = xxx", "SUBSCRITO xxx = xxx"}));
   EXPECT_EQ(globals().token, "TEST-DEVICE-TOKEN");
 }
 
@@ -108,7 +110,8 @@ TEST_F(PushIos, TopicBeforeAnyRegistrationWaitsForTheEvent) {
   EXPECT_EQ(h.push().registrations, 1);
   fsetTopic("ZEB", "ON");
   EXPECT_EQ(subscriptions(), std::set<std::string>{"ZEB"});
-  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"SUBSCRITO3 del = LOB", "SUBSCRITO2 add = ZEB"}));
+  EXPECT_EQ(alertMessages(),
+            (std::vector<std::string>{"SUBSCRITO3 del = LOB", "SUBSCRITO2 add = ZEB"}));
 }
 
 TEST(PushText, FlatteningKeepsTheDocumentOrder) {
@@ -125,9 +128,9 @@ TEST(PushText, FlatteningKeepsTheDocumentOrder) {
 TEST_F(PushIos, NumberFromTheIosPayload) {
   remote({{"custom", {{"gcm.notification.custom", "NR:" + std::string(40, '7')}}}});
   EXPECT_EQ(globals().notif, std::string(32, '7'));
-  // A short value: the 32 characters run on into the rest of the text.
+  // A short value ends where the flattened text goes on, not 32 characters later.
   remote({{"custom", {{"gcm.notification.custom", "NR:12345"}}}});
-  EXPECT_EQ(globals().notif, "12345\n \n \n### }\n \n \n");
+  EXPECT_EQ(globals().notif, "12345");
 }
 
 TEST_F(PushIos, KeyOfTheOtherPlatformOrNoneLeavesNotifEmpty) {
@@ -143,7 +146,9 @@ TEST_F(PushAndroid, NumberFromTheAndroidPayload) {
   remote({{"jjparam", std::string(32, '9') + "tail"}, {"title", "x"}});
   EXPECT_EQ(globals().notif, std::string(32, '9'));
   remote({{"data", {{"jjparam", 4711}}}});
-  EXPECT_EQ(globals().notif, "4711\n \n \n### }\n \n \n");
+  EXPECT_EQ(globals().notif, "4711");
+  remote({{"jjparam", "815"}, {"title", "x"}});
+  EXPECT_EQ(globals().notif, "815");
   remote({{"data", {{"other", "1"}}}});
   EXPECT_EQ(globals().notif, "");
 }

@@ -29,7 +29,8 @@ TEST_F(Addresses, Endpoints) {
   const std::string b = "http://league.test:8080";
   EXPECT_EQ(base(), b);
   EXPECT_EQ(homeUrl("I", ""), b + "/app_krv4/home_jsonV24.asp?d=I&n=");
-  EXPECT_EQ(newsUrl("na12345678", "es", ""), b + "/app_krv4/newsV6_json.asp?filter=na12345678&lang=es&r=");
+  EXPECT_EQ(newsUrl("na12345678", "es", ""),
+            b + "/app_krv4/newsV6_json.asp?filter=na12345678&lang=es&r=");
   EXPECT_EQ(storyUrl("77"), b + "/app_krv4/app_not.asp?r=77");
   EXPECT_EQ(voteUrl("12", "3", "5"), b + "/app_krv4/app_vote.asp?r=12&v=3&mod=5");
   EXPECT_EQ(calendarUrl(), b + "/app_krv4/cal23_json.asp");
@@ -56,7 +57,8 @@ TEST_F(Addresses, ValuesFromOutsideCannotReshapeTheAddress) {
 }
 
 TEST_F(Addresses, SisterService) {
-  EXPECT_EQ(sisterPageUrl("es", "42"), "http://league.test:8080/app_mardo/app_html.asp?lang=es&nr=42");
+  EXPECT_EQ(sisterPageUrl("es", "42"),
+            "http://league.test:8080/app_mardo/app_html.asp?lang=es&nr=42");
   configure("http://league.test", "https://sister.test/");
   EXPECT_EQ(sisterPageUrl("en", "9"), "https://sister.test/app_mardo/app_html.asp?lang=en&nr=9");
   EXPECT_TRUE(configured());

@@ -38,10 +38,18 @@ TEST(SettingsFlags, ServiceSisterProbeSimulator) {
 TEST(SettingsFlags, BadValuesAreRefusedAndChangeNothing) {
   Settings s;
   std::string error;
-  for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-           {"--service", "ftp://x"}, {"--service", "league.test"}, {"--sister", "file:///etc"},
-           {"--probe", "host:0"}, {"--probe", "host:99999"}, {"--probe", "host:"}, {"--probe", ""},
-           {"--probe", "a b"}, {"--simulator", "maybe"}, {"--unknown", "x"}, {"--config", "/no/such/file"}}) {
+  for (auto [name, value] :
+       std::vector<std::pair<std::string, std::string>>{{"--service", "ftp://x"},
+                                                        {"--service", "league.test"},
+                                                        {"--sister", "file:///etc"},
+                                                        {"--probe", "host:0"},
+                                                        {"--probe", "host:99999"},
+                                                        {"--probe", "host:"},
+                                                        {"--probe", ""},
+                                                        {"--probe", "a b"},
+                                                        {"--simulator", "maybe"},
+                                                        {"--unknown", "x"},
+                                                        {"--config", "/no/such/file"}}) {
     error.clear();
     EXPECT_FALSE(applyFlag(s, name, value, &error)) << name << " " << value;
     EXPECT_FALSE(error.empty());
@@ -65,11 +73,13 @@ TEST(SettingsFlags, ProbeTargetsTheServiceWhenNotGiven) {
 TEST(SettingsFlags, Defaults) {
   Settings s;
   EXPECT_EQ(s.videoHost, "www.youtube.com");
-  for (const auto* link : {&s.twitter, &s.facebook, &s.instagram, &s.youtube}) EXPECT_EQ(link->rfind("https://", 0), 0u);
+  for (const auto* link : {&s.twitter, &s.facebook, &s.instagram, &s.youtube})
+    EXPECT_EQ(link->rfind("https://", 0), 0u);
 }
 
 TEST_F(SettingsFile, FlagsWinOverTheFileInEitherOrder) {
-  write(R"({"service":"http://file.test","probe":"probe.test:81","twitter":"https://twitter.com/other",
+  write(
+      R"({"service":"http://file.test","probe":"probe.test:81","twitter":"https://twitter.com/other",
             "videoHost":"video.test","packageId":"org.example.korva","simulator":true})");
   Settings s;
   ASSERT_TRUE(applyFlag(s, "--service", "http://flag.test"));
@@ -92,7 +102,8 @@ TEST_F(SettingsFile, BadFilesAndFields) {
   EXPECT_FALSE(loadSettingsFile(s, path, &error));
   write("{not json");
   EXPECT_FALSE(loadSettingsFile(s, path, &error));
-  write(R"J({"service": 5, "facebook": "javascript:alert(1)", "youtube": "https://youtube.test/@k", "extra": 1})J");
+  write(
+      R"J({"service": 5, "facebook": "javascript:alert(1)", "youtube": "https://youtube.test/@k", "extra": 1})J");
   error.clear();
   EXPECT_FALSE(loadSettingsFile(s, path, &error));
   EXPECT_FALSE(error.empty());

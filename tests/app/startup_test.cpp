@@ -1,6 +1,5 @@
-#include "app/main.h"
-
 #include "app/loadsave.h"
+#include "app/main.h"
 #include "fixture.h"
 
 namespace korva::testing {
@@ -9,7 +8,9 @@ namespace {
 // Stands in for the home screen: records what globals hold when it is created.
 struct ProbeHome : Scene {
   static inline Json seen;
-  void create() override { seen = {{"notif", globals().notif}, {"ioc", globals().ioc}, {"isReady", globals().isReady}}; }
+  void create() override {
+    seen = {{"notif", globals().notif}, {"ioc", globals().ioc}, {"isReady", globals().isReady}};
+  }
 };
 
 class Startup : public AppTest {
@@ -26,7 +27,8 @@ class Startup : public AppTest {
     std::vector<std::string> out;
     for (const auto& e : h.runtime().logEntries()) {
       if (e.kind == "note" && e.data.contains("start")) out.push_back(e.data["start"]);
-      if (e.kind == "push" && e.data.contains("event")) out.push_back("push:" + e.data["event"]["type"].get<std::string>());
+      if (e.kind == "push" && e.data.contains("event"))
+        out.push_back("push:" + e.data["event"]["type"].get<std::string>());
     }
     return out;
   }
@@ -36,8 +38,9 @@ class Startup : public AppTest {
 TEST_F(Startup, StepsInOrderAndMoveToHome) {
   registerHome();
   startApp(h.runtime(), settings, std::nullopt);
-  EXPECT_EQ(steps(), (std::vector<std::string>{"globals", "statusBarHidden", "deviceProfile", "statusBarShown",
-                                               "notificationListener", "prefs", "home"}));
+  EXPECT_EQ(steps(),
+            (std::vector<std::string>{"globals", "statusBarHidden", "deviceProfile",
+                                      "statusBarShown", "notificationListener", "prefs", "home"}));
   EXPECT_TRUE(h.runtime().statusBar().shown);
   EXPECT_EQ(h.runtime().statusBar().style, "light");
   EXPECT_EQ(h.runtime().stageBackground, (Color{1, 1, 1, 1}));
@@ -55,9 +58,11 @@ TEST_F(Startup, StepsInOrderAndMoveToHome) {
 
 TEST_F(Startup, LaunchNotificationIsHandledBeforePrefsAndHome) {
   registerHome();
-  startApp(h.runtime(), settings, Json{{"type", "remote"}, {"custom", {{"gcm.notification.custom", "NR:4711"}}}});
-  EXPECT_EQ(steps(), (std::vector<std::string>{"globals", "statusBarHidden", "deviceProfile", "statusBarShown",
-                                               "notificationListener", "push:remote", "prefs", "home"}));
+  startApp(h.runtime(), settings,
+           Json{{"type", "remote"}, {"custom", {{"gcm.notification.custom", "NR:4711"}}}});
+  EXPECT_EQ(steps(), (std::vector<std::string>{"globals", "statusBarHidden", "deviceProfile",
+                                               "statusBarShown", "notificationListener",
+                                               "push:remote", "prefs", "home"}));
   h.frames(1);
   EXPECT_EQ(ProbeHome::seen["notif"].get<std::string>().rfind("4711", 0), 0u);
 }
@@ -83,8 +88,9 @@ TEST_F(Startup, FirstLaunchPreferences) {
 }
 
 TEST_F(Startup, StoredPreferencesAreCopied) {
-  loadsave::saveTable({{"login", 1}, {"ioc", "KRV1,LOB,"}, {"fav", "ZEB"}, {"star", "LOB"}, {"starNR", 7}},
-                      "prefs.json");
+  loadsave::saveTable(
+      {{"login", 1}, {"ioc", "KRV1,LOB,"}, {"fav", "ZEB"}, {"star", "LOB"}, {"starNR", 7}},
+      "prefs.json");
   startApp(h.runtime(), settings, std::nullopt);
   const Globals& g = globals();
   EXPECT_EQ(g.ioc, "KRV1,LOB,");
