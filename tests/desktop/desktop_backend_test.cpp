@@ -194,6 +194,33 @@ TEST_F(DesktopBackendTest, WheelScrollsTheViewUnderThePointer) {
   EXPECT_LT(view->contentY(), 0);
 }
 
+TEST_F(DesktopBackendTest, APageOverTheAppShowsAndTakesTheClick) {
+  auto http = std::make_shared<headless::FakeHttpClient>([this] { return runtime->now(); });
+  http->route("/story", R"(<body style="margin:0"><a href="appcall://https://korva.example/v.mp4"
+      style="display:block;height:100px;background-color:#00ff00">VIDEO</a></body>)");
+  runtime->services().http = http;
+  auto view = runtime->newWebView(0, 150, 375, 300);  // over the button
+  std::vector<WebViewEvent> events;
+  view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+  view->request("https://korva.example/story");
+  frame();
+  ASSERT_EQ(events.size(), 1u);
+  frame();
+  std::string shot = data.root() + "/page.png";
+  ASSERT_TRUE(backend->saveShot(shot));
+  cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+  EXPECT_TRUE(isColour(png, 200, 400, {0, 1, 0}));  // the page's link, not the button
+  cairo_surface_destroy(png);
+
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  mouse(SDL_MOUSEBUTTONUP, 100, 200);
+  frame();
+  EXPECT_EQ(taps, 0);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].url, "appcall://https://korva.example/v.mp4");
+  EXPECT_EQ(events[1].navigation, "link");
+}
+
 TEST_F(DesktopBackendTest, ShareCopiesTheLinkAndShowsAToast) {
   runtime->share("", "https://korva.example/noticia/7", "");
   char* copied = SDL_GetClipboardText();

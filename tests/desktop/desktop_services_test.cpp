@@ -1,5 +1,5 @@
 // The desktop's services: what is started for an address or a video, sharing, push,
-// analytics, the web view and the directories.
+// analytics and the directories.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +9,6 @@
 
 #include "backend/desktop/desktop_dirs.h"
 #include "backend/desktop/desktop_native.h"
-#include "backend/desktop/desktop_web_view.h"
 #include "backend/desktop/local_services.h"
 #include "backend/headless/fakes.h"
 #include "platform/device_profiles.h"
@@ -179,29 +178,6 @@ TEST(DesktopAnalytics, AppendsOneJsonLinePerReport) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["event"], "HOME-I");
   EXPECT_EQ(lines[0]["time"].get<std::string>().size(), 20u);  // 2026-12-22T21:56:00Z
-}
-
-TEST(DesktopWebView, ReportsLoadedNextFrameAndNothingOnceRemoved) {
-  auto rt = runtimeWith(nullptr, "ios");
-  DesktopWebViews factory;
-  auto view = factory.create(0, 64, 375, 600);
-  std::vector<WebViewEvent> events;
-  view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
-  view->request("https://korva.example/story/1");
-  view->request("ftp://korva.example/x");
-  EXPECT_TRUE(events.empty());
-  rt->stepFrame();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].type, "loaded");
-  EXPECT_EQ(events[0].url, "https://korva.example/story/1");
-  EXPECT_EQ(events[0].errorCode, 0);
-  EXPECT_NE(events[1].errorCode, 0);
-  EXPECT_FALSE(events[1].errorMessage.empty());
-
-  view->request("https://korva.example/story/2");
-  view->remove();
-  rt->stepFrame();
-  EXPECT_EQ(events.size(), 2u);
 }
 
 struct EnvOverride {

@@ -13,6 +13,7 @@ namespace korva::desktop {
 namespace {
 constexpr double kToastMs = 2000;
 constexpr double kWheelPoints = 40;  // points scrolled by one wheel notch
+constexpr double kClickSlop = 10;    // points a click on a page may move and still follow a link
 
 LocalDate today() {
   std::time_t t = std::time(nullptr);
@@ -144,6 +145,7 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
     case SDL_QUIT: closed_ = true; return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) web_ = WebPress{};
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
         // The release will not reach us: the touch ends without a tap.
         int x, y;
@@ -160,13 +162,26 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
         alertButton_ = render::alertButtonAt(rt, x, y);
         return;
       }
+      if (auto view = webViews_->at(x, y)) {
+        // A page over the app takes the press: a click follows a link, a drag scrolls.
+        web_ = WebPress{true, false, x, y, y, view};
+        return;
+      }
       touching_ = true;
       rt.queueTouch(TouchPhase::Began, x, y);
       return;
     }
-    case SDL_MOUSEMOTION:
-      if (touching_) rt.queueTouch(TouchPhase::Moved, e.motion.x / scale, e.motion.y / scale);
+    case SDL_MOUSEMOTION: {
+      double x = e.motion.x / scale, y = e.motion.y / scale;
+      if (web_.active) {
+        if (std::hypot(x - web_.x, y - web_.y) > kClickSlop) web_.dragging = true;
+        if (auto view = web_.view.lock(); view && web_.dragging) view->scrollBy(y - web_.lastY);
+        web_.lastY = y;
+      } else if (touching_) {
+        rt.queueTouch(TouchPhase::Moved, x, y);
+      }
       return;
+    }
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT) return;
       double x = e.button.x / scale, y = e.button.y / scale;
@@ -174,6 +189,12 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
         int pressed = alertButton_;
         alertButton_ = 0;
         if (rt.openAlert() && render::alertButtonAt(rt, x, y) == pressed) rt.pressAlertButton(pressed);
+        return;
+      }
+      if (web_.active) {
+        WebPress press = web_;
+        web_ = WebPress{};
+        if (auto view = press.view.lock(); view && !press.dragging) view->click(x, y);
         return;
       }
       if (!touching_) return;
@@ -185,7 +206,12 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
     case SDL_MOUSEWHEEL: {
       double dy = e.wheel.preciseY * kWheelPoints;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
-      if (dy != 0) rt.queueWheel(e.wheel.mouseX / scale, e.wheel.mouseY / scale, dy);
+      double x = e.wheel.mouseX / scale, y = e.wheel.mouseY / scale;
+      if (dy == 0 || rt.openAlert()) return;
+      if (auto view = webViews_->at(x, y))
+        view->scrollBy(dy);
+      else
+        rt.queueWheel(x, y, dy);
       return;
     }
     case SDL_KEYDOWN: {
@@ -206,6 +232,8 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
 void DesktopBackend::present(Runtime& rt) {
   cairo_t* cr = cairo_create(frame_);
   renderer_->drawFrame(cr, rt);
+  // Web views are native views: over the app, under the platform's own chrome.
+  for (const auto& view : webViews_->live()) view->draw(cr, options_.scale);
   render::drawChrome(cr, rt, *renderer_);
   cairo_destroy(cr);
   cairo_surface_flush(frame_);

@@ -40,7 +40,6 @@ class DesktopBackend {
   // and the directories. The network pieces (http, prober) are the caller's to add.
   Services makeServices() const;
   DesktopNative& native() { return *native_; }
-  DesktopPush& push() { return *push_; }
   const DeviceInfo& device() const { return device_; }
   const Directories& dirs() const { return dirs_; }
   int pixelWidth() const { return pixelWidth_; }
@@ -78,7 +77,13 @@ class DesktopBackend {
   cairo_surface_t* frame_ = nullptr;
   bool presented_ = false;
 
-  // Input state: the mouse button held as a touch, the alert button pressed, keys held.
+  // Input state: the mouse button held as a touch, or on a web page, the alert button
+  // pressed, keys held.
+  struct WebPress {
+    bool active = false, dragging = false;
+    double x = 0, y = 0, lastY = 0;
+    std::weak_ptr<DesktopWebView> view;
+  } web_;
   bool touching_ = false;
   int alertButton_ = 0;
   std::set<std::string> keysDown_;

@@ -10,8 +10,6 @@ constexpr const char* kCopiedToast = "Enlace copiado";
 bool sdlClipboard(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 }  // namespace
 
-DesktopNative::DesktopNative() : DesktopNative(Hooks{}) {}
-
 DesktopNative::DesktopNative(Hooks hooks) : hooks_(std::move(hooks)) {
   if (!hooks_.setClipboard) hooks_.setClipboard = sdlClipboard;
 }

@@ -21,7 +21,6 @@ class DesktopNative : public NativeUi {
     std::function<void(const std::string&)> toast;         // a short message in the window
   };
 
-  DesktopNative();
   explicit DesktopNative(Hooks hooks);
 
   // Addresses from the service: only http and https open; a trusted address opens as well.

@@ -1,0 +1,108 @@
+// What litehtml needs to lay out and draw a page: Pango fonts and text, Cairo boxes, borders
+// and list markers, and the page's pictures fetched over the platform's HTTP client.
+// Page pixels are screen points; the Cairo context passed as `hdc` maps them to the device.
+#pragma once
+
+#include <cairo.h>
+#include <litehtml/litehtml.h>
+#include <litehtml/url.h>
+#include <pango/pango.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/images.h"
+
+namespace korva::desktop {
+
+// The default styles of HTML elements (litehtml ships none).
+extern const char* const kHtmlMasterCss;
+
+class HtmlContainer : public litehtml::document_container {
+ public:
+  // `pictureArrived` runs (on the event thread) when a picture of the page has been fetched.
+  explicit HtmlContainer(std::function<void()> pictureArrived);
+  ~HtmlContainer();
+  HtmlContainer(const HtmlContainer&) = delete;
+  HtmlContainer& operator=(const HtmlContainer&) = delete;
+
+  void setViewport(int width, int height) { viewW_ = width, viewH_ = height; }
+  void setPage(const std::string& url) { base_ = url; }
+  // An address of the page (relative or absolute) against the page's base address.
+  std::string resolve(const std::string& href, const std::string& base = "") const;
+  // Receives the target of a followed link, resolved.
+  std::function<void(const std::string&)> onLink;
+
+  litehtml::uint_ptr create_font(const char* faceName, int size, int weight,
+                                 litehtml::font_style italic, unsigned int decoration,
+                                 litehtml::font_metrics* fm) override;
+  void delete_font(litehtml::uint_ptr font) override;
+  int text_width(const char* text, litehtml::uint_ptr font) override;
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
+                 litehtml::web_color color, const litehtml::position& pos) override;
+  int pt_to_px(int pt) const override { return pt * 4 / 3; }
+  int get_default_font_size() const override { return 16; }
+  const char* get_default_font_name() const override { return "sans-serif"; }
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+  void load_image(const char* src, const char* baseurl, bool redraw_on_ready) override;
+  void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override;
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& draw_pos, bool root) override;
+  void set_caption(const char*) override {}
+  void set_base_url(const char* base_url) override;
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const char* url, const litehtml::element::ptr&) override;
+  void set_cursor(const char*) override {}
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+  // Linked stylesheets are not fetched: pages bring their styles inline.
+  void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
+    clips_.push_back(pos);
+  }
+  void del_clip() override {
+    if (!clips_.empty()) clips_.pop_back();
+  }
+  void get_client_rect(litehtml::position& client) const override { client = {0, 0, viewW_, viewH_}; }
+  std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+  void get_media_features(litehtml::media_features& media) const override;
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "es", culture = "ES";
+  }
+
+ private:
+  struct Font {
+    PangoFontDescription* desc;
+    int ascent;
+    unsigned decoration;
+  };
+  PangoContext* context_;
+  std::function<void()> pictureArrived_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for late HTTP completions
+  std::string base_;
+  int viewW_ = 0, viewH_ = 0;
+  std::vector<litehtml::position> clips_;
+  std::unordered_map<std::string, render::SurfaceRef> pictures_;  // empty while on its way
+  struct Scaled {
+    int w = 0, h = 0;
+    render::SurfaceRef surface;
+  };
+  std::unordered_map<std::string, Scaled> scaled_;  // each picture at its last drawn size
+  // Shaped words by "<font>|<text>", for measuring and drawing; bounded by kMaxLayouts.
+  std::unordered_map<std::string, PangoLayout*> layouts_;
+
+  static constexpr std::size_t kMaxLayouts = 8192;
+  PangoLayout* layout(const char* text, litehtml::uint_ptr font);
+  void dropLayouts();
+  void applyClips(cairo_t* cr) const;
+  // The picture of `url` scaled to w x h device pixels; empty while it has not arrived.
+  render::SurfaceRef scaledPicture(const std::string& url, int w, int h);
+};
+
+}  // namespace korva::desktop
