@@ -1,6 +1,6 @@
 // LIBS: korva_render
-// Drawing a busy screen at scale 2 (40 texts, 10 pictures, gradients in a scroll view), the
-// same screen scrolled by a few points, and measuring paragraphs from the layout cache.
+// Drawing a busy screen at scale 2 (40 texts, 10 pictures, gradients in a scroll view): its
+// first frame, a redraw, the screen scrolled by a few points; measuring paragraphs.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <stdlib.h>
@@ -83,8 +83,9 @@ struct Screen {
       fade->fill = Paint::gradient({0, 0, 0, 0}, {0, 0, 0, 0.7}, "down");
       auto add = [&](std::string t, double x, double y, double w, const std::string& font,
                      double size, Color c) {
-        auto txt = newText(card.get(), {.text = std::move(t), .x = x, .y = y, .width = w,
-                                        .font = font, .fontSize = size});
+        auto txt = newText(
+            card.get(),
+            {.text = std::move(t), .x = x, .y = y, .width = w, .font = font, .fontSize = size});
         txt->anchorX = txt->anchorY = 0;
         txt->setFillColor(c);
       };
@@ -110,11 +111,24 @@ Screen& screen() {
   return s;
 }
 
+// A screen's first frame: pictures decoded and scaled, shapes and texts drawn directly.
+void BM_FirstFrame(benchmark::State& state) {
+  Screen& s = screen();
+  s.scroll->scrollToPosition(0, 0);
+  for (auto _ : state) {
+    render::Renderer renderer(s.rt->dirs(), 2);
+    renderer.drawFrame(s.cr, *s.rt);
+    cairo_surface_flush(s.surface);
+  }
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame again, from the caches.
 void BM_FullFrame(benchmark::State& state) {
   Screen& s = screen();
   render::Renderer renderer(s.rt->dirs(), 2);
   s.scroll->scrollToPosition(0, 0);
-  renderer.drawFrame(s.cr, *s.rt);  // pictures decoded, layouts shaped
+  renderer.drawFrame(s.cr, *s.rt);
   for (auto _ : state) {
     renderer.drawFrame(s.cr, *s.rt);
     cairo_surface_flush(s.surface);
@@ -136,6 +150,47 @@ void BM_ScrolledFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrolledFrame)->Unit(benchmark::kMillisecond);
+
+// A list of 300 rows (1500 objects) of which ten show: the cost of walking and culling.
+void BM_LongListScrolled(benchmark::State& state) {
+  Screen& s = screen();  // its runtime installs the text measurer
+  ScrollViewOptions o;
+  o.top = 64, o.width = 375, o.height = 603, o.scrollHeight = 300 * 60;
+  auto list = newScrollView(o);
+  for (int i = 0; i < 300; ++i) {
+    auto row = newGroup(&list->content());
+    row->y = i * 60;
+    auto back = newRect(row.get(), 0, 0, 375, 59);
+    back->anchorX = back->anchorY = 0;
+    auto logo = newImageRect(row.get(), "foto" + std::to_string(i % 10) + ".png",
+                             BaseDir::Temporary, 40, 40);
+    logo->x = 30, logo->y = 30;
+    auto title = newText(row.get(), {.text = "Equipo " + std::to_string(i),
+                                     .x = 60,
+                                     .y = 10,
+                                     .font = fonts::kBold,
+                                     .fontSize = 14});
+    title->anchorX = title->anchorY = 0;
+    title->setFillColor({0, 0, 0, 1});
+    auto sub =
+        newText(row.get(), {.text = "Ganados 12, perdidos 4", .x = 60, .y = 32, .fontSize = 11});
+    sub->anchorX = sub->anchorY = 0;
+    sub->setFillColor({0.4, 0.4, 0.4, 1});
+    auto sep = newLine(row.get(), 0, 59.5, 375, 59.5);
+    sep->setStrokeColor({0.8, 0.8, 0.8, 1});
+  }
+  render::Renderer renderer(s.rt->dirs(), 2);
+  renderer.drawTree(s.cr, *list);
+  renderer.drawTree(s.cr, *list);
+  double offset = -6000;
+  for (auto _ : state) {
+    offset = offset <= -6060 ? -6000 : offset - 3;
+    list->scrollToPosition(offset, 0);
+    renderer.drawTree(s.cr, *list);
+    cairo_surface_flush(s.surface);
+  }
+}
+BENCHMARK(BM_LongListScrolled)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureCachedParagraphs(benchmark::State& state) {
   render::PangoTextMeasurer m;

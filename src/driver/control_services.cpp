@@ -8,7 +8,9 @@ void HoldingHttpClient::hold(const std::string& text) {
   if (std::find(held_.begin(), held_.end(), text) == held_.end()) held_.push_back(text);
 }
 
-void HoldingHttpClient::release(const std::string& text) { std::erase(held_, text); }
+void HoldingHttpClient::release(const std::string& text) {
+  std::erase(held_, text);
+}
 
 bool HoldingHttpClient::isHeld(const std::string& url) const {
   return std::any_of(held_.begin(), held_.end(),

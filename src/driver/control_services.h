@@ -19,7 +19,6 @@ class HoldingHttpClient : public HttpClient {
 
   void hold(const std::string& text);
   void release(const std::string& text);
-  const std::vector<std::string>& held() const { return held_; }
 
   void get(const std::string& url, HttpCallback done) override;
   void download(const std::string& url, const std::string& destPath, HttpCallback done) override;
@@ -47,7 +46,6 @@ class SwitchProber : public Prober {
  public:
   explicit SwitchProber(std::shared_ptr<Prober> inner) : inner_(std::move(inner)) {}
   void setOnline(bool online) { online_ = online; }
-  bool online() const { return online_; }
   bool probe(std::string& errorText) override;
 
  private:

@@ -9,8 +9,12 @@
 namespace korva::driver {
 namespace {
 
-double round2(double v) { return std::round(v * 100) / 100 + 0.0; }  // + 0.0 drops -0
-double round3(double v) { return std::round(v * 1000) / 1000 + 0.0; }
+double round2(double v) {
+  return std::round(v * 100) / 100 + 0.0;
+}  // + 0.0 drops -0
+double round3(double v) {
+  return std::round(v * 1000) / 1000 + 0.0;
+}
 
 std::string hexColor(const Color& c) {
   auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
@@ -24,20 +28,27 @@ std::string hexColor(const Color& c) {
 
 const char* dirName(BaseDir d) {
   switch (d) {
-    case BaseDir::Documents: return "documents";
-    case BaseDir::Caches: return "caches";
-    case BaseDir::Resource: return "resource";
-    case BaseDir::Temporary: return "temporary";
+    case BaseDir::Documents:
+      return "documents";
+    case BaseDir::Caches:
+      return "caches";
+    case BaseDir::Resource:
+      return "resource";
+    case BaseDir::Temporary:
+      return "temporary";
   }
   return "resource";
 }
 
 Json paintJson(const Paint& p) {
   switch (p.kind) {
-    case Paint::Kind::None: return nullptr;
-    case Paint::Kind::Solid: return hexColor(p.color);
+    case Paint::Kind::None:
+      return nullptr;
+    case Paint::Kind::Solid:
+      return hexColor(p.color);
     case Paint::Kind::Gradient:
-      return Json{{"gradient", {hexColor(p.color), hexColor(p.color2)}}, {"direction", p.direction}};
+      return Json{{"gradient", {hexColor(p.color), hexColor(p.color2)}},
+                  {"direction", p.direction}};
     case Paint::Kind::Image: {
       Json j{{"image", p.image}};
       if (p.imageDir != BaseDir::Resource) j["dir"] = dirName(p.imageDir);
@@ -56,9 +67,9 @@ double screenRotation(const DisplayObject& obj) {
 
 const char* pluralOf(const std::string& kind) {
   static const std::map<std::string, const char*> names{
-      {"request", "requests"}, {"scene", "scenes"}, {"key", "keys"},   {"alert", "alerts"},
-      {"open", "opens"},       {"share", "shares"}, {"video", "videos"}, {"push", "push"},
-      {"analytics", "analytics"}, {"file", "files"}, {"note", "notes"}};
+      {"request", "requests"},    {"scene", "scenes"}, {"key", "keys"},     {"alert", "alerts"},
+      {"open", "opens"},          {"share", "shares"}, {"video", "videos"}, {"push", "push"},
+      {"analytics", "analytics"}, {"file", "files"},   {"note", "notes"}};
   auto it = names.find(kind);
   return it == names.end() ? nullptr : it->second;
 }
@@ -165,9 +176,10 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
   const DeviceInfo& dev = rt.device();
   d["device"] = {{"platform", dev.platformName}, {"model", dev.model},
                  {"simulator", dev.isSimulator}, {"width", dev.contentWidth},
-                 {"height", dev.contentHeight}, {"pixelScale", dev.pixelScale}};
+                 {"height", dev.contentHeight},  {"pixelScale", dev.pixelScale}};
   SceneManager& sm = rt.scenes();
-  d["scene"] = {{"current", sm.currentName()}, {"previous", sm.previousName()},
+  d["scene"] = {{"current", sm.currentName()},
+                {"previous", sm.previousName()},
                 {"transitioning", sm.isTransitioning()}};
   d["globals"] = context.globals;
 
@@ -180,7 +192,8 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
     std::string name = view->name;
     for (const auto& n : names)
       if (Scene* s = sm.get(n); s && s->viewGroup() == view) name = n;
-    scenes.push_back({{"name", name}, {"current", name == sm.currentName()}, {"tree", objectTree(*view)}});
+    scenes.push_back(
+        {{"name", name}, {"current", name == sm.currentName()}, {"tree", objectTree(*view)}});
   }
   d["scenes"] = std::move(scenes);
   // Whatever the stage holds besides the scenes (drawn over them when in front).
@@ -191,10 +204,12 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
   d["overlays"] = std::move(overlays);
 
   d["activityIndicator"] = rt.activityIndicator();
-  d["statusBar"] = {{"shown", rt.statusBar().shown}, {"style", rt.statusBar().style},
+  d["statusBar"] = {{"shown", rt.statusBar().shown},
+                    {"style", rt.statusBar().style},
                     {"height", rt.statusBarHeight()}};
   if (const Alert* a = rt.openAlert())
-    d["alert"] = {{"id", a->id}, {"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
+    d["alert"] = {
+        {"id", a->id}, {"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
   else
     d["alert"] = nullptr;
   d["logs"] = groupedLogs(rt.logEntries(), context.baseUrl);

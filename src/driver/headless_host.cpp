@@ -60,12 +60,11 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   }
   http_ = std::make_shared<HoldingHttpClient>(config_.http);
   prober_ = std::make_shared<SwitchProber>(config_.prober);
-  native_ = std::make_shared<headless::RecordingNative>();
   push_ = std::make_shared<headless::RecordingPush>(device->platformName, config_.pushToken);
-  s.text = config_.text ? config_.text : std::make_shared<render::PangoTextMeasurer>();
+  s.text = std::make_shared<render::PangoTextMeasurer>();
   s.http = config_.http ? http_ : nullptr;
   s.prober = prober_;
-  s.native = native_;
+  s.native = std::make_shared<headless::RecordingNative>();
   s.webViews = std::make_shared<headless::RecordingWebViews>();
   s.push = push_;
   s.analytics = std::make_shared<headless::RecordingAnalytics>();
@@ -96,7 +95,8 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
 }
 
 bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
-  if (!renderer_) renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
+  if (!renderer_)
+    renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
   if (render::writeShot(*runtime_, *renderer_, file)) return true;
   error = "cannot write the shot " + file;
   return false;

@@ -23,10 +23,9 @@ struct HeadlessConfig {
   std::string dataDir;      // documents/, caches/ and tmp/ below it; "" = a fresh folder
   std::string resourceDir;  // the app's shipped resources
   std::string pushToken = "HEADLESS-TOKEN";
-  std::shared_ptr<TextMeasurer> text;  // none = Pango
-  std::shared_ptr<HttpClient> http;    // wrapped by the hold decorator; none = no network
-  std::shared_ptr<Prober> prober;      // wrapped by the offline switch; none = always offline
-  int networkWaitMs = 12000;           // real time a frame waits for running transfers
+  std::shared_ptr<HttpClient> http;  // wrapped by the hold decorator; none = no network
+  std::shared_ptr<Prober> prober;    // wrapped by the offline switch; none = always offline
+  int networkWaitMs = 12000;         // real time a frame waits for running transfers
 };
 
 class HeadlessHost : public Host {
@@ -43,16 +42,11 @@ class HeadlessHost : public Host {
   HoldingHttpClient& holds() override { return *http_; }
   SwitchProber& prober() override { return *prober_; }
 
-  headless::RecordingNative& native() { return *native_; }
-  headless::RecordingPush& push() { return *push_; }
-  const Directories& dirs() const { return runtime_->dirs(); }
-
  private:
   HeadlessConfig config_;
   std::unique_ptr<headless::TempDirs> temp_;
   std::shared_ptr<HoldingHttpClient> http_;
   std::shared_ptr<SwitchProber> prober_;
-  std::shared_ptr<headless::RecordingNative> native_;
   std::shared_ptr<headless::RecordingPush> push_;
   std::unique_ptr<render::Renderer> renderer_;  // made at the first shot
   std::unique_ptr<Runtime> runtime_;

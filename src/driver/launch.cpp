@@ -1,15 +1,13 @@
 #include "driver/launch.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/globals.h"
 #include "app/main.h"
@@ -22,6 +20,12 @@
 #include "driver/script.h"
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
+#endif
+#ifdef KORVA_HAVE_SCREENS
+#include "screens/register_screens.h"
+#endif
+#ifdef KORVA_HAVE_HOME
+#include "screens/scene_HomeV2.h"
 #endif
 
 namespace korva::driver {
@@ -100,8 +104,12 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
 
 }  // namespace
 
-std::string defaultDemoRoot() { return firstExistingDir(KORVA_DEMO_DIR, "demo"); }
-std::string defaultResourceDir() { return firstExistingDir(KORVA_RES_DIR, "res"); }
+std::string defaultDemoRoot() {
+  return firstExistingDir(KORVA_DEMO_DIR, "demo");
+}
+std::string defaultResourceDir() {
+  return firstExistingDir(KORVA_RES_DIR, "res");
+}
 
 int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
@@ -126,7 +134,8 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     script = parseScript(source);
     if (script.error) {
-      err << "korva: " << o.script << ":" << script.error->line << ": " << script.error->message << '\n';
+      err << "korva: " << o.script << ":" << script.error->line << ": " << script.error->message
+          << '\n';
       return kExitBadScript;
     }
   }
@@ -155,12 +164,20 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   if (o.printFirstFrameTime)
     host->onFirstFrame([&out, started] {
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
       char line[64];
       std::snprintf(line, sizeof line, "first frame: %.1f ms\n", ms);
       out << line << std::flush;
     });
 
+#ifdef KORVA_HAVE_SCREENS
+  screens::registerScreens(host->runtime().scenes(), settings);
+#endif
+#ifdef KORVA_HAVE_HOME
+  screens::registerHome(host->runtime().scenes(), settings);
+#endif
   startApp(host->runtime(), settings, o.launchNotification);
 
   RunOptions run;

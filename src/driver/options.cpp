@@ -16,8 +16,9 @@ const char* const kUsage =
 namespace {
 
 const std::set<std::string>& valueFlags() {
-  static const std::set<std::string> flags{"data", "device", "scale", "demo-root", "today", "seed",
-                                           "dump-at-exit", "launch-notification", "script"};
+  static const std::set<std::string> flags{"data",  "device", "scale",        "demo-root",
+                                           "today", "seed",   "dump-at-exit", "launch-notification",
+                                           "script"};
   return flags;
 }
 
@@ -27,7 +28,8 @@ bool parseInt(const std::string& text, long long& out) {
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 
-bool applyValue(DriverOptions& o, const std::string& key, const std::string& value, std::string& error) {
+bool applyValue(DriverOptions& o, const std::string& key, const std::string& value,
+                std::string& error) {
   if (value.empty()) {
     error = "--" + key + " needs a value";
     return false;

@@ -14,19 +14,19 @@ namespace korva::driver {
 
 struct DriverOptions {
   bool headless = false;
-  Settings settings;             // --service, --sister, --probe, --simulator, --config
-  std::string dataDir;           // --data
-  std::string device = "ios";    // --device
-  double scale = 0;              // --scale; 0 = the default (2)
-  std::string demoRoot;          // --demo-root; "" = the build's demo/ folder
-  std::string today;             // --today YYYY-MM-DD; "" = the machine's date
+  Settings settings;           // --service, --sister, --probe, --simulator, --config
+  std::string dataDir;         // --data
+  std::string device = "ios";  // --device
+  double scale = 0;            // --scale; 0 = the default (2)
+  std::string demoRoot;        // --demo-root; "" = the build's demo/ folder
+  std::string today;           // --today YYYY-MM-DD; "" = the machine's date
   std::optional<LocalDate> todayDate;
-  std::optional<std::uint32_t> seed;  // --seed; none = fixed headless, random in a window
-  std::string dumpAtExit;        // --dump-at-exit
+  std::optional<std::uint32_t> seed;       // --seed; none = fixed headless, random in a window
+  std::string dumpAtExit;                  // --dump-at-exit
   std::optional<Json> launchNotification;  // --launch-notification
   bool printFirstFrameTime = false;
-  std::string script;            // --script
-  bool help = false;             // --help
+  std::string script;  // --script
+  bool help = false;   // --help
 };
 
 // Parses the arguments after the program name; false with the reason when one is bad.

@@ -19,10 +19,14 @@ Json ScriptRunner::dump() const {
 int ScriptRunner::run(const std::vector<Command>& commands) {
   for (const auto& c : commands) {
     switch (execute(c)) {
-      case Step::Next: continue;
-      case Step::Stop: return finish(kExitOk);
-      case Step::Fail: return finish(kExitFailure);
-      case Step::NotFound: return finish(kExitNotFound);
+      case Step::Next:
+        continue;
+      case Step::Stop:
+        return finish(kExitOk);
+      case Step::Fail:
+        return finish(kExitFailure);
+      case Step::NotFound:
+        return finish(kExitNotFound);
     }
   }
   return finish(kExitOk);
@@ -59,8 +63,9 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
         rt.queueTap(p->x, p->y);
         return Step::Next;
       }
-      err_ << where() << "no text \"" << c.text << "\" on screen; the texts on screen:\n";
-      for (const auto& t : onScreenTexts(rt)) err_ << "  \"" << t << "\"\n";
+      err_ << where() << "no text \"" << escapeGlyphs(c.text)
+           << "\" on screen; the texts on screen:\n";
+      for (const auto& t : onScreenTexts(rt)) err_ << "  \"" << escapeGlyphs(t) << "\"\n";
       return Step::NotFound;
     }
     case CommandKind::Key:

@@ -20,9 +20,9 @@ inline constexpr int kExitBadScript = 2;  // a bad script line or command line
 inline constexpr int kExitNotFound = 3;   // tap-text found no such text, alert-button no button
 
 struct RunOptions {
-  std::string baseUrl;                // the content service, named once at the top of a dump
-  std::function<Json()> globals;      // the app's shared state for dumps; none = {}
-  std::string dumpAtExit;             // a final dump when the run ends; "" = none
+  std::string baseUrl;            // the content service, named once at the top of a dump
+  std::function<Json()> globals;  // the app's shared state for dumps; none = {}
+  std::string dumpAtExit;         // a final dump when the run ends; "" = none
 };
 
 class ScriptRunner {

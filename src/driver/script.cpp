@@ -1,5 +1,6 @@
 #include "driver/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -35,7 +36,7 @@ bool parseNumber(std::string_view w, double& out) {
 struct Syntax {
   CommandKind kind;
   enum class Args { None, Numbers, Word, Text, Json } args;
-  int count = 0;           // how many numbers
+  int count = 0;  // how many numbers
   const char* usage;
 };
 
@@ -86,7 +87,7 @@ std::string parseArguments(const Syntax& syn, std::string_view rest, Command& cm
     }
     case Syntax::Args::Text:
       if (rest.empty()) return usage;
-      cmd.text = std::string(rest);
+      cmd.text = syn.kind == CommandKind::TapText ? unescapeGlyphs(rest) : std::string(rest);
       if (syn.kind == CommandKind::Shot &&
           (cmd.text.size() < 5 || cmd.text.compare(cmd.text.size() - 4, 4, ".png") != 0))
         return "a shot is a .png file";
@@ -103,7 +104,65 @@ std::string parseArguments(const Syntax& syn, std::string_view rest, Command& cm
   return usage;
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
+
+std::string escapeGlyphs(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    if ((b(i) == 0xEE || b(i) == 0xEF) && i + 2 < utf8.size() && (b(i + 1) & 0xC0) == 0x80 &&
+        (b(i + 2) & 0xC0) == 0x80) {
+      unsigned cp = ((b(i) & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu);
+      if (cp >= 0xE000 && cp <= 0xF8FF) {
+        static const char* kHex = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
+        i += 2;
+        continue;
+      }
+    }
+    out += utf8[i];
+  }
+  return out;
+}
+
+std::string unescapeGlyphs(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 5 < text.size() && text[i + 1] == 'u') {
+      unsigned cp = 0;
+      bool hex = true;
+      for (std::size_t k = 2; k < 6; ++k) {
+        int d = hexDigit(text[i + k]);
+        hex = hex && d >= 0;
+        cp = cp * 16 + static_cast<unsigned>(std::max(d, 0));
+      }
+      if (hex && (cp < 0xD800 || cp > 0xDFFF) && cp != 0) {
+        if (cp < 0x80) {
+          out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+          out += static_cast<char>(0xC0 | (cp >> 6));
+          out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+          out += static_cast<char>(0xE0 | (cp >> 12));
+          out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        i += 5;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
 
 ParsedScript parseScript(std::string_view source) {
   ParsedScript out;
@@ -119,7 +178,8 @@ ParsedScript parseScript(std::string_view source) {
 
     std::size_t sp = line.find_first_of(" \t");
     std::string_view name = line.substr(0, sp);
-    std::string_view rest = sp == std::string_view::npos ? std::string_view{} : trim(line.substr(sp));
+    std::string_view rest =
+        sp == std::string_view::npos ? std::string_view{} : trim(line.substr(sp));
     auto it = syntaxes().find(name);
     std::string error;
     Command cmd;

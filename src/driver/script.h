@@ -16,7 +16,7 @@ enum class CommandKind {
   Wait,         // wait MS
   Tap,          // tap X Y
   Drag,         // drag X1 Y1 X2 Y2 MS
-  TapText,      // tap-text TEXT
+  TapText,      // tap-text TEXT (icon glyphs may be written \uXXXX)
   Key,          // key NAME
   Notify,       // notify JSON
   Offline,      // offline
@@ -31,10 +31,10 @@ enum class CommandKind {
 
 struct Command {
   CommandKind kind = CommandKind::Quit;
-  int line = 0;                // 1-based line number in the script
-  std::vector<double> numbers; // wait: ms; tap: x y; drag: x1 y1 x2 y2 ms
-  std::string text;            // tap-text, key, hold, release, alert-button, shot, dump
-  Json event;                  // notify
+  int line = 0;                 // 1-based line number in the script
+  std::vector<double> numbers;  // wait: ms; tap: x y; drag: x1 y1 x2 y2 ms
+  std::string text;             // tap-text, key, hold, release, alert-button, shot, dump
+  Json event;                   // notify
 };
 
 struct ParseError {
@@ -48,5 +48,11 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(std::string_view source);
+
+// Icon glyphs (the private use area U+E000..U+F8FF) as \uXXXX, everything else as it is, so
+// that a text can be shown and written back in a script.
+std::string escapeGlyphs(const std::string& utf8);
+// \uXXXX (four hexadecimal digits, not a surrogate) as UTF-8.
+std::string unescapeGlyphs(std::string_view text);
 
 }  // namespace korva::driver

@@ -1,6 +1,7 @@
 #include "driver/tap_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korva::driver {
 namespace {
@@ -32,7 +33,8 @@ bool isInFront(const DisplayObject& a, const DisplayObject& b) {
   return *ia > *ib;
 }
 
-void collectTexts(const std::shared_ptr<DisplayObject>& o, std::vector<std::shared_ptr<Text>>& out) {
+void collectTexts(const std::shared_ptr<DisplayObject>& o,
+                  std::vector<std::shared_ptr<Text>>& out) {
   if (o->kind() == ObjectKind::Text) out.push_back(std::static_pointer_cast<Text>(o));
   if (o->kind() == ObjectKind::Group || o->kind() == ObjectKind::ScrollView) {
     const auto& g = static_cast<const Group&>(*o);
@@ -74,10 +76,21 @@ std::optional<Point> findTapText(Runtime& rt, const std::string& text) {
 }
 
 std::vector<std::string> onScreenTexts(Runtime& rt) {
-  std::vector<std::string> out;
+  struct Seen {
+    Point centre;
+    std::string text;
+  };
+  std::vector<Seen> seen;
   for (const auto& t : textsFrontToBack(rt))
-    if (isOnScreen(rt, *t) && std::find(out.begin(), out.end(), t->text()) == out.end())
-      out.push_back(t->text());
+    if (!t->text().empty() && isOnScreen(rt, *t)) seen.push_back({centreOf(*t), t->text()});
+  // Reading order: rows by their centre line (to the whole point), left to right within a row.
+  std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+    double ya = std::round(a.centre.y), yb = std::round(b.centre.y);
+    return ya != yb ? ya < yb : a.centre.x < b.centre.x;
+  });
+  std::vector<std::string> out;
+  for (const auto& s : seen)
+    if (std::find(out.begin(), out.end(), s.text) == out.end()) out.push_back(s.text);
   return out;
 }
 

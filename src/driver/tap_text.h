@@ -17,7 +17,7 @@ bool isOnScreen(Runtime& rt, const Text& text);
 // The centre of the front-most on-screen text object whose whole text equals `text`.
 std::optional<Point> findTapText(Runtime& rt, const std::string& text);
 
-// The texts on screen, front to back, each once.
+// The non-empty texts on screen, each once, in reading order (top to bottom, left to right).
 std::vector<std::string> onScreenTexts(Runtime& rt);
 
 }  // namespace korva::driver

@@ -19,7 +19,9 @@ WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
   runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
 }
 
-WindowHost::~WindowHost() { runtime_.reset(); }
+WindowHost::~WindowHost() {
+  runtime_.reset();
+}
 
 bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFrame) {
   Runtime& rt = *runtime_;
@@ -49,7 +51,8 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
 
 bool WindowHost::saveShot(const std::string& file, std::string& error) {
   if (backend_.saveShot(file)) return true;
-  error = "cannot write the shot " + file + " (no frame was drawn yet, or the file cannot be written)";
+  error =
+      "cannot write the shot " + file + " (no frame was drawn yet, or the file cannot be written)";
   return false;
 }
 

@@ -14,10 +14,10 @@ namespace korva::driver {
 
 struct WindowConfig {
   desktop::DesktopOptions desktop;
-  std::optional<LocalDate> today;      // none = the machine's local date
-  std::optional<std::uint32_t> seed;   // none = a random seed
-  std::shared_ptr<HttpClient> http;    // wrapped by the hold decorator
-  std::shared_ptr<Prober> prober;      // wrapped by the offline switch
+  std::optional<LocalDate> today;     // none = the machine's local date
+  std::optional<std::uint32_t> seed;  // none = a random seed
+  std::shared_ptr<HttpClient> http;   // wrapped by the hold decorator
+  std::shared_ptr<Prober> prober;     // wrapped by the offline switch
 };
 
 class WindowHost : public Host {

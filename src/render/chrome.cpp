@@ -79,8 +79,8 @@ void drawStatusBar(cairo_t* cr, Runtime& rt, PangoTextMeasurer& text) {
   textAt(cr, text, kSignal, fonts::kIcons, glyph, 0, TextAlign::Left, 6, gy);
   textAt(cr, text, kWifi, fonts::kIcons, glyph, 0, TextAlign::Left, 6 + signal.width + 4, gy);
   Size battery = text.measure(kBattery, fonts::kIcons, band * 0.65, 0, TextAlign::Left);
-  textAt(cr, text, kBattery, fonts::kIcons, band * 0.65, 0, TextAlign::Left,
-         w - 6 - battery.width, row.yMin + (band - battery.height) / 2);
+  textAt(cr, text, kBattery, fonts::kIcons, band * 0.65, 0, TextAlign::Left, w - 6 - battery.width,
+         row.yMin + (band - battery.height) / 2);
 }
 
 void drawIndicator(cairo_t* cr, Runtime& rt) {
@@ -152,8 +152,8 @@ void drawToast(cairo_t* cr, Runtime& rt, PangoTextMeasurer& text) {
   double maxWidth = std::max(40.0, std::min(d.contentWidth - 80, 300.0));
   Size one = text.measure(t.text, fonts::kRegular, kToastSize, 0, TextAlign::Center);
   double wrap = one.width > maxWidth ? maxWidth : 0;
-  Size s = wrap > 0 ? text.measure(t.text, fonts::kRegular, kToastSize, wrap, TextAlign::Center)
-                    : one;
+  Size s =
+      wrap > 0 ? text.measure(t.text, fonts::kRegular, kToastSize, wrap, TextAlign::Center) : one;
   double cx = d.contentWidth / 2, bottom = d.contentHeight - d.safeArea.bottom - 80;
   Bounds pill{cx - s.width / 2 - 14, bottom - s.height - 16, cx + s.width / 2 + 14, bottom};
   double alpha = std::min(1.0, (t.untilMs - now) / kToastFadeMs);
@@ -171,7 +171,9 @@ void showToast(const std::string& text, double untilMs) {
   toast() = Toast{text, untilMs};
 }
 
-void clearToast() { toast() = Toast{}; }
+void clearToast() {
+  toast() = Toast{};
+}
 
 std::string toastText(double nowMs) {
   const Toast& t = toast();
@@ -183,11 +185,13 @@ AlertLayout layoutAlert(const Alert& alert, const DeviceInfo& device, TextMeasur
   double w = std::max(120.0, std::min(kAlertWidth, device.contentWidth - 40));
   double wrap = w - 2 * kAlertPad;
   double titleH =
-      alert.title.empty() ? 0 : text.measure(alert.title, fonts::kBold, kTitleSize, wrap, TextAlign::Center).height;
-  double messageH =
-      alert.message.empty()
+      alert.title.empty()
           ? 0
-          : text.measure(alert.message, fonts::kRegular, kMessageSize, wrap, TextAlign::Center).height;
+          : text.measure(alert.title, fonts::kBold, kTitleSize, wrap, TextAlign::Center).height;
+  double messageH = alert.message.empty() ? 0
+                                          : text.measure(alert.message, fonts::kRegular,
+                                                         kMessageSize, wrap, TextAlign::Center)
+                                                .height;
   std::size_t n = alert.buttons.size();
   bool fits = true;
   for (const std::string& b : alert.buttons)
@@ -197,7 +201,8 @@ AlertLayout layoutAlert(const Alert& alert, const DeviceInfo& device, TextMeasur
   double buttonsH = n == 0 ? 0 : (l.stacked ? static_cast<double>(n) : 1.0) * kButtonHeight;
   double gap = titleH > 0 && messageH > 0 ? 4 : 0;
   // A message too long for the screen is cut at the dialog's largest height.
-  double maxMessage = std::max(0.0, device.contentHeight - 40 - 2 * kAlertTop - titleH - gap - buttonsH);
+  double maxMessage =
+      std::max(0.0, device.contentHeight - 40 - 2 * kAlertTop - titleH - gap - buttonsH);
   messageH = std::min(messageH, maxMessage);
   double h = kAlertTop + titleH + gap + messageH + kAlertTop + buttonsH;
   double x = (device.contentWidth - w) / 2, y = (device.contentHeight - h) / 2;

@@ -19,6 +19,8 @@ constexpr long long kMaxPixels = 40LL * 1000 * 1000;
 constexpr long long kMaxFileBytes = 64LL << 20;
 // Above this many pixels a drawn size is not worth a cached copy.
 constexpr long long kMaxScaledPixels = 8LL * 1000 * 1000;
+// Failed paths remembered at most; names come from the service.
+constexpr std::size_t kMaxFailed = 4096;
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -33,14 +35,14 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 ImageCache::FileState fileState(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {false, 0, 0};
   return {true, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
           static_cast<long long>(st.st_size)};
 }
 
 bool fileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -57,7 +59,8 @@ SurfaceRef tinted(const SurfaceRef& src, const Color& tint) {
   cairo_surface_flush(src.get());
   const unsigned char* sp = cairo_image_surface_get_data(src.get());
   unsigned char* dp = cairo_image_surface_get_data(out.get());
-  int ss = cairo_image_surface_get_stride(src.get()), ds = cairo_image_surface_get_stride(out.get());
+  int ss = cairo_image_surface_get_stride(src.get()),
+      ds = cairo_image_surface_get_stride(out.get());
   // Premultiplied: every channel scales by the tint's alpha as well.
   unsigned mr = channel(tint.r * tint.a), mg = channel(tint.g * tint.a),
            mb = channel(tint.b * tint.a), ma = channel(tint.a);
@@ -126,7 +129,8 @@ SurfaceRef decodePicture(const std::string& bytes) {
     auto* dp = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < w; ++x, sp += 4) {
       unsigned a = sp[3];
-      unsigned r = (sp[0] * a + 127) / 255, g = (sp[1] * a + 127) / 255, b = (sp[2] * a + 127) / 255;
+      unsigned r = (sp[0] * a + 127) / 255, g = (sp[1] * a + 127) / 255,
+               b = (sp[2] * a + 127) / 255;
       dp[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
@@ -183,6 +187,7 @@ SurfaceRef ImageCache::load(const std::string& path) {
   if (now.exists && readFile(path, bytes)) s = decodePicture(bytes);
   ++decodes_;
   if (!s) {
+    if (failed_.size() >= kMaxFailed) failed_.clear();
     failed_[path] = now;
     return {};
   }
@@ -213,19 +218,20 @@ SurfaceRef ImageCache::scaled(const std::string& file, BaseDir dir, int w, int h
   return out;
 }
 
-void ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
+bool ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                       const Color* tint, double alpha) {
   double bw = box.width(), bh = box.height();
-  if (bw <= 0 || bh <= 0 || alpha <= 0) return;
+  if (file.empty()) return true;  // nothing asked for
+  if (!(bw > 0 && bh > 0 && alpha > 0) || !std::isfinite(bw) || !std::isfinite(bh)) return true;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
     double x0 = m.xx * box.xMin + m.x0, y0 = m.yy * box.yMin + m.y0;
     long long w = std::llround(m.xx * bw), h = std::llround(m.yy * bh);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return true;
     if (w * h <= kMaxScaledPixels) {
       SurfaceRef s = scaled(file, dir, static_cast<int>(w), static_cast<int>(h), tint);
-      if (!s) return;
+      if (!s) return false;
       double ox = std::round(x0), oy = std::round(y0);
       cairo_save(cr);
       cairo_identity_matrix(cr);
@@ -239,15 +245,15 @@ void ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const B
         cairo_paint_with_alpha(cr, alpha);
       }
       cairo_restore(cr);
-      return;
+      return true;
     }
   }
   // Rotated, mirrored or huge: draw the whole picture through a scaling pattern.
   SurfaceRef src = picture(file, dir);
-  if (!src) return;
+  if (!src) return false;
   if (tint) {
     src = scaled(file, dir, src.width(), src.height(), tint);
-    if (!src) return;
+    if (!src) return false;
   }
   cairo_save(cr);
   cairo_rectangle(cr, box.xMin, box.yMin, bw, bh);
@@ -259,6 +265,7 @@ void ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const B
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
   cairo_restore(cr);
+  return true;
 }
 
 }  // namespace korva::render

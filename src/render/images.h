@@ -43,8 +43,9 @@ class ImageCache {
 
   // Draws the picture to fill `box` (user space of `cr`) with opacity `alpha`. Under a
   // transform without rotation it blits a cached copy of the drawn size, aligned to pixels.
-  void draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
-            const Color* tint, double alpha);
+  // False when the picture is missing or does not decode.
+  bool draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box, const Color* tint,
+            double alpha);
 
   std::size_t bytes() const { return lru_.bytes(); }
   std::size_t budget() const { return lru_.budget(); }
@@ -52,13 +53,12 @@ class ImageCache {
   std::size_t rescales() const { return rescales_; }
 
  private:
-
   Directories dirs_;
   double scale_;
   std::size_t decodes_ = 0, rescales_ = 0;
   SurfaceLru lru_;  // decoded pictures and their drawn copies
   std::unordered_map<std::string, std::string> resolved_;  // resource file -> path
-  std::unordered_map<std::string, FileState> failed_;        // path -> file state when it failed
+  std::unordered_map<std::string, FileState> failed_;      // path -> file state when it failed
 
   SurfaceRef load(const std::string& path);
 };

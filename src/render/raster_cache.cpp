@@ -89,12 +89,14 @@ bool RasterCache::drawShape(cairo_t* cr, const DisplayObject& obj, const Bounds&
   bool stroked = obj.strokeWidth > 0 && obj.strokeColor.a > 0;
   if (fill.kind == Paint::Kind::Image) return false;
   double radius = obj.kind() == ObjectKind::Rect ? static_cast<const Rect&>(obj).cornerRadius : 0;
-  if (obj.kind() == ObjectKind::Rect && radius <= 0 && !stroked && fill.kind != Paint::Kind::Gradient)
+  if (obj.kind() == ObjectKind::Rect && radius <= 0 && !stroked &&
+      fill.kind != Paint::Kind::Gradient)
     return false;
   cairo_matrix_t m;
   if (!pixelAligned(cr, m)) return false;
   double w = box.width(), h = box.height();
-  int pad = 1 + (stroked ? static_cast<int>(std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2)) : 0);
+  int pad =
+      1 + (stroked ? static_cast<int>(std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2)) : 0);
   long long pw = static_cast<long long>(std::ceil(w * m.xx)) + 2 * pad;
   long long ph = static_cast<long long>(std::ceil(h * m.yy)) + 2 * pad;
   if (w <= 0 || h <= 0 || pw * ph > kMaxRasterPixels) return false;
@@ -108,7 +110,8 @@ bool RasterCache::drawShape(cairo_t* cr, const DisplayObject& obj, const Bounds&
   key_ += '\0';
   if (stroked) put(key_, obj.strokeWidth), put(key_, obj.strokeColor);
   if (obj.kind() == ObjectKind::Polygon)
-    for (const Point& p : static_cast<const Polygon&>(obj).vertices()) put(key_, p.x), put(key_, p.y);
+    for (const Point& p : static_cast<const Polygon&>(obj).vertices())
+      put(key_, p.x), put(key_, p.y);
 
   SurfaceRef raster = lru_.find(key_);
   if (!raster) {

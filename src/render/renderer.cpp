@@ -47,12 +47,30 @@ Bounds intersect(const Bounds& a, const Bounds& b) {
           std::min(a.yMax, b.yMax)};
 }
 
-bool isEmpty(const Bounds& b) { return !(b.xMin < b.xMax && b.yMin < b.yMax); }
+bool isEmpty(const Bounds& b) {
+  return !(b.xMin < b.xMax && b.yMin < b.yMax);
+}
 
-Bounds pad(const Bounds& b, double p) { return {b.xMin - p, b.yMin - p, b.xMax + p, b.yMax + p}; }
+Bounds pad(const Bounds& b, double p) {
+  return {b.xMin - p, b.yMin - p, b.xMax + p, b.yMax + p};
+}
 
+// Visible, not fully transparent, and with a transform that cairo can use (bad numbers would
+// put the whole cairo context into an error state).
 bool drawable(const DisplayObject& obj) {
-  return obj.isVisible && obj.alpha > 0 && obj.xScale != 0 && obj.yScale != 0;
+  return obj.isVisible && obj.alpha > 0 && obj.xScale != 0 && obj.yScale != 0 &&
+         std::isfinite(obj.x) && std::isfinite(obj.y) && std::isfinite(obj.xScale) &&
+         std::isfinite(obj.yScale) && std::isfinite(obj.rotation);
+}
+
+bool usable(const cairo_matrix_t& m) {
+  double det = m.xx * m.yy - m.xy * m.yx;
+  return std::isfinite(det) && det != 0 && std::isfinite(m.x0) && std::isfinite(m.y0);
+}
+
+bool finite(const Bounds& b) {
+  return std::isfinite(b.xMin) && std::isfinite(b.yMin) && std::isfinite(b.xMax) &&
+         std::isfinite(b.yMax);
 }
 
 double leafPad(const DisplayObject& obj) {
@@ -84,6 +102,33 @@ Bounds extentOf(const DisplayObject& obj, const cairo_matrix_t& parent) {
   return deviceBounds(m, pad(obj.localBox(), leafPad(obj)));
 }
 
+// The largest opaque box near the top of the tree (a scroll view's background or a plain
+// rect, under no rotation), shrunk to whole device pixels: the stage background need not go
+// under it.
+void findCover(const DisplayObject& obj, const cairo_matrix_t& parent, int depth, Bounds& best) {
+  if (!drawable(obj) || obj.alpha < 1) return;
+  cairo_matrix_t local = localMatrix(obj), m;
+  cairo_matrix_multiply(&m, &local, &parent);
+  if (m.xy != 0 || m.yx != 0 || !usable(m)) return;
+  auto consider = [&](const Paint& paint) {
+    if (paint.kind != Paint::Kind::Solid || paint.color.a < 1) return;
+    Bounds box = obj.localBox();
+    if (!finite(box)) return;
+    Bounds d = deviceBounds(m, box);
+    d = {std::ceil(d.xMin), std::ceil(d.yMin), std::floor(d.xMax), std::floor(d.yMax)};
+    if (!isEmpty(d) && d.width() * d.height() > best.width() * best.height()) best = d;
+  };
+  if (obj.kind() == ObjectKind::ScrollView) {
+    consider(static_cast<const ScrollView&>(obj).background);
+  } else if (obj.kind() == ObjectKind::Rect) {
+    // Only a plain rect is drawn exactly in place (others may come from a pixel-snapped raster).
+    if (static_cast<const Rect&>(obj).cornerRadius <= 0 && obj.strokeWidth <= 0) consider(obj.fill);
+  } else if (obj.kind() == ObjectKind::Group && depth < 4) {
+    for (const auto& c : static_cast<const Group&>(obj).children())
+      findCover(*c, m, depth + 1, best);
+  }
+}
+
 }  // namespace
 
 Renderer::Renderer(const Directories& dirs, double pixelScale)
@@ -99,12 +144,29 @@ PangoTextMeasurer& Renderer::text() {
 
 void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
   cairo_save(cr);
+  cairo_matrix_t base, scale;
+  cairo_get_matrix(cr, &base);
+  cairo_matrix_init_scale(&scale, scale_, scale_);
+  cairo_matrix_multiply(&base, &scale, &base);
+  Bounds cover;
+  findCover(rt.stage(), base, 0, cover);
+  cairo_identity_matrix(cr);
   const Color& bg = rt.stageBackground;
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
-  cairo_paint(cr);
+  if (isEmpty(cover)) {
+    cairo_paint(cr);
+  } else {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_rectangle(cr, cover.xMin, cover.yMin, cover.width(), cover.height());
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+  }
   cairo_restore(cr);
   drawTree(cr, rt.stage());
+  tiles_.endFrame();
 }
 
 void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {
@@ -128,6 +190,7 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
   s.alpha = parent.alpha * std::min(obj.alpha, 1.0);
   cairo_matrix_t local = localMatrix(obj);
   cairo_matrix_multiply(&s.m, &local, &parent.m);
+  if (!usable(s.m)) return;
   s.clip = parent.clip;
   switch (obj.kind()) {
     case ObjectKind::Group:
@@ -138,6 +201,13 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       Bounds view{0, 0, sv.viewWidth(), sv.viewHeight()};
       s.clip = intersect(s.clip, deviceBounds(s.m, view));
       if (isEmpty(s.clip)) return;
+      auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip) {
+        std::size_t failures = pictureFailures_;
+        State t{m, 1, clip};
+        for (const auto& c : sv.contentGroup()->children()) drawNode(tile, *c, t);
+        return pictureFailures_ == failures;
+      };
+      if (s.alpha >= 1 && tiles_.draw(cr, sv, s.m, s.clip, drawContent)) return;
       cairo_save(cr);
       cairo_set_matrix(cr, &s.m);
       cairo_rectangle(cr, 0, 0, view.xMax, view.yMax);
@@ -195,6 +265,7 @@ void Renderer::drawChildren(cairo_t* cr, const DisplayObject& owner, const Group
 
 void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
   Bounds box = obj.localBox();
+  if (!finite(box) || !std::isfinite(obj.strokeWidth)) return;
   if (!deviceBounds(s.m, pad(box, leafPad(obj))).intersects(s.clip)) return;
   cairo_set_matrix(cr, &s.m);
   switch (obj.kind()) {
@@ -213,7 +284,7 @@ void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
       break;
     case ObjectKind::Image: {
       const auto& img = static_cast<const Image&>(obj);
-      images_.draw(cr, img.file, img.baseDir, box, img.hasTint ? &img.tint : nullptr, s.alpha);
+      drawPicture(cr, img.file, img.baseDir, box, img.hasTint ? &img.tint : nullptr, s.alpha);
       strokeShape(cr, obj, box, s.alpha);
       break;
     }
@@ -222,9 +293,14 @@ void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
   }
 }
 
+void Renderer::drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
+                           const Color* tint, double alpha) {
+  if (!images_.draw(cr, file, dir, box, tint, alpha)) ++pictureFailures_;
+}
+
 void Renderer::fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha) {
   if (paint.kind == Paint::Kind::Image) {
-    images_.draw(cr, paint.image, paint.imageDir, box, nullptr, alpha);
+    drawPicture(cr, paint.image, paint.imageDir, box, nullptr, alpha);
   } else if (setPaintSource(cr, paint, box, alpha)) {
     cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
     cairo_fill(cr);
@@ -237,7 +313,7 @@ void Renderer::fillShape(cairo_t* cr, const DisplayObject& obj, const Bounds& bo
     cairo_save(cr);
     buildPath(cr, obj, box);
     cairo_clip(cr);
-    images_.draw(cr, fill.image, fill.imageDir, box, nullptr, alpha);
+    drawPicture(cr, fill.image, fill.imageDir, box, nullptr, alpha);
     cairo_restore(cr);
   } else if (setPaintSource(cr, fill, box, alpha)) {
     buildPath(cr, obj, box);
@@ -256,7 +332,7 @@ void Renderer::drawText(cairo_t* cr, const Text& t, const Bounds& box, double al
     cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
     cairo_clip(cr);
     cairo_push_group(cr);
-    images_.draw(cr, t.fill.image, t.fill.imageDir, box, nullptr, alpha);
+    drawPicture(cr, t.fill.image, t.fill.imageDir, box, nullptr, alpha);
     cairo_pattern_t* picture = cairo_pop_group(cr);
     cairo_set_source(cr, picture);
     cairo_pattern_destroy(picture);

@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "render/images.h"
 #include "render/raster_cache.h"
+#include "render/scroll_tiles.h"
 #include "render/text_layout.h"
 
 namespace korva::render {
@@ -29,6 +30,7 @@ class Renderer {
 
   ImageCache& images() { return images_; }
   RasterCache& rasters() { return raster_; }
+  ScrollTiles& scrollTiles() { return tiles_; }
   // The measurer that texts are drawn with: the installed one when it is a Pango measurer
   // (so that drawing reuses the layouts measured by the core), else one of the renderer's own.
   PangoTextMeasurer& text();
@@ -38,6 +40,8 @@ class Renderer {
   double scale_;
   ImageCache images_;
   RasterCache raster_;
+  ScrollTiles tiles_;
+  std::size_t pictureFailures_ = 0;  // pictures that could not be drawn, so far
   std::unique_ptr<PangoTextMeasurer> ownText_;
 
   void drawNode(cairo_t* cr, const DisplayObject& obj, const State& parent);
@@ -47,6 +51,8 @@ class Renderer {
   void drawText(cairo_t* cr, const Text& t, const Bounds& box, double alpha);
   void fillShape(cairo_t* cr, const DisplayObject& obj, const Bounds& box, double alpha);
   void fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha);
+  void drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
+                   const Color* tint, double alpha);
 };
 
 }  // namespace korva::render

@@ -11,7 +11,7 @@ void buildPath(cairo_t* cr, const DisplayObject& obj, const Bounds& box) {
   switch (obj.kind()) {
     case ObjectKind::Rect: {
       double r = std::min({static_cast<const Rect&>(obj).cornerRadius, w / 2, h / 2});
-      if (r <= 0) {
+      if (!(r > 0)) {
         cairo_rectangle(cr, box.xMin, box.yMin, w, h);
         break;
       }

@@ -10,7 +10,9 @@ SurfaceRef SurfaceRef::adopt(cairo_surface_t* s) {
   return r;
 }
 SurfaceRef::SurfaceRef(const SurfaceRef& o) : s_(o.s_ ? cairo_surface_reference(o.s_) : nullptr) {}
-SurfaceRef::SurfaceRef(SurfaceRef&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+SurfaceRef::SurfaceRef(SurfaceRef&& o) noexcept : s_(o.s_) {
+  o.s_ = nullptr;
+}
 SurfaceRef& SurfaceRef::operator=(SurfaceRef o) noexcept {
   std::swap(s_, o.s_);
   return *this;
@@ -18,8 +20,12 @@ SurfaceRef& SurfaceRef::operator=(SurfaceRef o) noexcept {
 SurfaceRef::~SurfaceRef() {
   if (s_) cairo_surface_destroy(s_);
 }
-int SurfaceRef::width() const { return s_ ? cairo_image_surface_get_width(s_) : 0; }
-int SurfaceRef::height() const { return s_ ? cairo_image_surface_get_height(s_) : 0; }
+int SurfaceRef::width() const {
+  return s_ ? cairo_image_surface_get_width(s_) : 0;
+}
+int SurfaceRef::height() const {
+  return s_ ? cairo_image_surface_get_height(s_) : 0;
+}
 std::size_t SurfaceRef::bytes() const {
   return s_ ? static_cast<std::size_t>(cairo_image_surface_get_stride(s_)) * height() : 0;
 }

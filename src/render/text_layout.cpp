@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 
 namespace korva::render {
@@ -30,9 +31,12 @@ FontFace faceFor(const std::string& font) {
 
 PangoAlignment pangoAlign(TextAlign a) {
   switch (a) {
-    case TextAlign::Center: return PANGO_ALIGN_CENTER;
-    case TextAlign::Right: return PANGO_ALIGN_RIGHT;
-    case TextAlign::Left: break;
+    case TextAlign::Center:
+      return PANGO_ALIGN_CENTER;
+    case TextAlign::Right:
+      return PANGO_ALIGN_RIGHT;
+    case TextAlign::Left:
+      break;
   }
   return PANGO_ALIGN_LEFT;
 }
@@ -49,7 +53,8 @@ std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-PangoTextMeasurer::PangoTextMeasurer(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
+PangoTextMeasurer::PangoTextMeasurer(std::size_t capacity)
+    : capacity_(std::max<std::size_t>(capacity, 1)) {
   context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
   // Unhinted metrics and outlines: the layout is the same at every device scale.
   cairo_font_options_t* options = cairo_font_options_create();
@@ -106,9 +111,12 @@ PangoLayout* PangoTextMeasurer::makeLayout(const Key& key) const {
 }
 
 PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
-                                                     const std::string& font, double fontSize,
-                                                     double wrapWidth, TextAlign align) {
-  Key key{text, font, fontSize, wrapWidth > 0 ? wrapWidth : 0, align};
+                                                    const std::string& font, double fontSize,
+                                                    double wrapWidth, TextAlign align) {
+  // Sizes from bad data still make one well-formed key.
+  if (!std::isfinite(fontSize)) fontSize = 14;
+  if (!std::isfinite(wrapWidth) || wrapWidth < 0) wrapWidth = 0;
+  Key key{text, font, fontSize, wrapWidth, align};
   auto found = index_.find(key);
   if (found != index_.end()) {
     ++hits_;

@@ -67,8 +67,8 @@ class PangoTextMeasurer : public TextMeasurer {
   std::unordered_map<Key, List::iterator, KeyHash> index_;
   std::size_t hits_ = 0, misses_ = 0;
 
-  Entry& lookup(const std::string& text, const std::string& font, double fontSize,
-                double wrapWidth, TextAlign align);
+  Entry& lookup(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
+                TextAlign align);
   PangoLayout* makeLayout(const Key& key) const;
 };
 

@@ -103,7 +103,9 @@ TEST(Dump, LogsAreGroupedByKindAndStampedWithTheTime) {
   Json logs = groupedLogs(rt.logEntries(), "http://127.0.0.1:9");
   const Json& req = logs["requests"];
   ASSERT_EQ(req.size(), 3u);
-  EXPECT_EQ(req[0], (Json{{"t", 100.0}, {"path", "/app_krv4/team_json_2023.asp"}, {"query", "team=5&x=1"}}));
+  EXPECT_EQ(
+      req[0],
+      (Json{{"t", 100.0}, {"path", "/app_krv4/team_json_2023.asp"}, {"query", "team=5&x=1"}}));
   EXPECT_EQ(req[1]["path"], "/files/fotos/a.jpg");
   EXPECT_EQ(req[1]["query"], "");
   EXPECT_EQ(req[1]["download"], "a.jpg");

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 class RunnerTest : public ::testing::Test {
  protected:
   RunnerTest() {
-    http_ = std::make_shared<headless::FakeHttpClient>([] { return hasRuntime() ? korva::rt().now() : 0; });
+    http_ = std::make_shared<headless::FakeHttpClient>(
+        [] { return hasRuntime() ? korva::rt().now() : 0; });
     prober_ = std::make_shared<headless::FakeProber>();
     HeadlessConfig c;
     c.today = LocalDate{2026, 12, 22};
@@ -52,7 +53,8 @@ TEST_F(RunnerTest, HoldKeepsACompletionBackUntilReleased) {
   http_->route("team_json", "TEAM");
   http_->route("home", "HOME");
   std::string team, home;
-  rt().httpGet("http://demo/app_krv4/team_json_2023.asp?team=5", [&](const HttpResponse& r) { team = r.response; });
+  rt().httpGet("http://demo/app_krv4/team_json_2023.asp?team=5",
+               [&](const HttpResponse& r) { team = r.response; });
   ASSERT_EQ(run("hold team_json\nwait 500\n"), kExitOk);
   rt().httpGet("http://demo/app_krv4/home.asp", [&](const HttpResponse& r) { home = r.response; });
   ASSERT_EQ(run("wait 100\n"), kExitOk);
@@ -152,7 +154,8 @@ TEST_F(RunnerTest, TheAppsExitEndsTheRunWithTheFinalDump) {
     if (e.keyName == "back" && e.phase == KeyPhase::Down) korva::rt().exitApp();
     return true;
   });
-  fs::path file = fs::temp_directory_path() / ("korva-exit-dump-" + std::to_string(::getpid()) + ".json");
+  fs::path file =
+      fs::temp_directory_path() / ("korva-exit-dump-" + std::to_string(::getpid()) + ".json");
   // The lines after the exit never run (the missing text would stop with 3).
   ASSERT_EQ(run("key back\nwait 1000\ntap-text NOWHERE\n", file.string()), kExitOk);
   EXPECT_LT(rt().nowMs(), 100);
@@ -178,8 +181,10 @@ TEST_F(RunnerTest, AShotIsAPngOfTheDeviceSizeTimesTheScale) {
   fs::remove(file);
   ASSERT_EQ(head.substr(1, 3), "PNG");
   auto be32 = [&](int at) {
-    return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
-           (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    return (static_cast<unsigned char>(head[at]) << 24) |
+           (static_cast<unsigned char>(head[at + 1]) << 16) |
+           (static_cast<unsigned char>(head[at + 2]) << 8) |
+           static_cast<unsigned char>(head[at + 3]);
   };
   EXPECT_EQ(be32(16), 750);
   EXPECT_EQ(be32(20), 1334);

@@ -52,6 +52,13 @@ TEST(ScriptParser, SkipsBlankLinesAndCommentsAndCountsLines) {
   EXPECT_EQ(parsed.commands[1].line, 5);
 }
 
+TEST(ScriptParser, IconGlyphsAreWrittenAsEscapes) {
+  auto parsed = parseScript("tap-text \\uf0c9 MENU \\u00e9 \\uzzzz \\ud800");
+  ASSERT_FALSE(parsed.error);
+  EXPECT_EQ(parsed.commands[0].text, "\xef\x83\x89 MENU \xc3\xa9 \\uzzzz \\ud800");
+  EXPECT_EQ(escapeGlyphs("\xef\x83\x89 Jos\xc3\xa9"), "\\uf0c9 Jos\xc3\xa9");  // accents stay
+}
+
 TEST(ScriptParser, NotifyKeepsTheKeysInTheOrderWritten) {
   auto parsed = parseScript(R"(notify {"type":"remote","zeta":1,"alpha":{"b":2,"a":3}})");
   ASSERT_FALSE(parsed.error);
@@ -60,27 +67,27 @@ TEST(ScriptParser, NotifyKeepsTheKeysInTheOrderWritten) {
 
 TEST(ScriptParser, RejectsABadLineWithItsNumber) {
   const char* bad[] = {
-      "jump 1 2",            // unknown command
-      "wait",                // missing time
-      "wait soon",           // not a number
-      "wait -5",             // negative time
-      "wait 5 6",            // too many
-      "tap 10",              // one coordinate
-      "tap 10 nan",          // not finite
-      "drag 1 2 3 4",        // no time
-      "drag 1 2 3 4 -1",     // negative time
-      "tap-text",            // no text
-      "key",                 // no name
-      "key back now",        // two names
-      "notify",              // no event
-      "notify {\"type\":",   // broken JSON
-      "notify [1,2]",        // not an object
-      "offline now",         // takes nothing
-      "hold",                // no text
-      "alert-button",        // no label
-      "shot home.jpg",       // not a PNG
-      "dump",                // no file
-      "quit 0",              // takes nothing
+      "jump 1 2",           // unknown command
+      "wait",               // missing time
+      "wait soon",          // not a number
+      "wait -5",            // negative time
+      "wait 5 6",           // too many
+      "tap 10",             // one coordinate
+      "tap 10 nan",         // not finite
+      "drag 1 2 3 4",       // no time
+      "drag 1 2 3 4 -1",    // negative time
+      "tap-text",           // no text
+      "key",                // no name
+      "key back now",       // two names
+      "notify",             // no event
+      "notify {\"type\":",  // broken JSON
+      "notify [1,2]",       // not an object
+      "offline now",        // takes nothing
+      "hold",               // no text
+      "alert-button",       // no label
+      "shot home.jpg",      // not a PNG
+      "dump",               // no file
+      "quit 0",             // takes nothing
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);

@@ -68,13 +68,13 @@ TEST_F(TapTextTest, FindsOnlyTextsThatAreOnScreen) {
     const char* text;
     bool found;
   } cases[] = {
-      {"ROW", true},                   // the first hit is the row behind it
-      {"BUTTON", true},                // the first hit is its own group
+      {"ROW", true},     // the first hit is the row behind it
+      {"BUTTON", true},  // the first hit is its own group
       {"IN VIEW", true},
-      {"SCROLLED AWAY", false},        // clipped by the scroll view
-      {"HALF OUT", false},             // its centre is outside the scroll view
-      {"COVERED", false},              // a tappable panel lies over it
-      {"BEHIND PLAIN RECT", true},     // a rect without listener takes no hit
+      {"SCROLLED AWAY", false},     // clipped by the scroll view
+      {"HALF OUT", false},          // its centre is outside the scroll view
+      {"COVERED", false},           // a tappable panel lies over it
+      {"BEHIND PLAIN RECT", true},  // a rect without listener takes no hit
       {"HIDDEN", false},
       {"CLEAR", false},
       {"IN HIDDEN GROUP", false},
@@ -100,8 +100,8 @@ TEST_F(TapTextTest, GivesTheCentreOfTheFrontMostFreeText) {
   EXPECT_NEAR(p->y, 640, 0.01);  // the one in front, at 410, is under the panel
 }
 
-TEST_F(TapTextTest, ListsTheTextsOnScreenFrontToBackOnce) {
-  std::vector<std::string> expected{"BEHIND PLAIN RECT", "TWICE", "IN VIEW", "BUTTON", "ROW"};
+TEST_F(TapTextTest, ListsTheTextsOnScreenOnceInReadingOrder) {
+  std::vector<std::string> expected{"ROW", "BUTTON", "IN VIEW", "BEHIND PLAIN RECT", "TWICE"};
   EXPECT_EQ(onScreenTexts(h_.runtime()), expected);
 }
 

@@ -1,11 +1,12 @@
 // Chrome over the app: alert layout and hits, and the screenshot with status bar and toast.
+#include "render/chrome.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "canvas.h"
 #include "platform/runtime.h"
-#include "render/chrome.h"
 #include "render/png_shot.h"
 
 namespace korva::render::test {
@@ -70,8 +71,8 @@ TEST_F(ChromeTest, ShotHasTheDeviceSizeWithStatusBarAlertDimAndToast) {
   std::string modal = dir.file("modal.png");
   ASSERT_TRUE(writeShot(rt, renderer, modal));
   s = cairo_image_surface_create_from_png(modal.c_str());
-  EXPECT_GT(pixelOf(s, 375, 667).r, 200);          // the dialog
-  EXPECT_NEAR(pixelOf(s, 20, 1300).r, 153, 3);      // the dim around it
+  EXPECT_GT(pixelOf(s, 375, 667).r, 200);       // the dialog
+  EXPECT_NEAR(pixelOf(s, 20, 1300).r, 153, 3);  // the dim around it
   Pixel pill = pixelOf(s, 375, 2 * (667 - 80) - 10);
   EXPECT_LT(pill.r, 60);  // the toast's pill over the dim
   cairo_surface_destroy(s);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "canvas.h"
 #include "platform/display.h"
+#include "platform/runtime.h"
 #include "platform/scroll_view.h"
 #include "render/renderer.h"
 
@@ -60,9 +62,9 @@ TEST(Draw, ScrollViewClipsContentToItsViewAndPaintsItsBackground) {
   cornerRect(&sv->content(), 0, 60, 100, 140, {0, 0, 1, 1});
   sv->scrollToPosition(-20, 0);
   renderer.drawTree(canvas.cr(), *sv);
-  EXPECT_TRUE(near(canvas.at(30, 12), 0, 0, 255));     // content row 20..30, scrolled up by 20
-  EXPECT_TRUE(near(canvas.at(30, 25), 0, 255, 0));     // background between the rows
-  EXPECT_TRUE(near(canvas.at(30, 55), 0, 0, 255));     // second row from content y 60
+  EXPECT_TRUE(near(canvas.at(30, 12), 0, 0, 255));      // content row 20..30, scrolled up by 20
+  EXPECT_TRUE(near(canvas.at(30, 25), 0, 255, 0));      // background between the rows
+  EXPECT_TRUE(near(canvas.at(30, 55), 0, 0, 255));      // second row from content y 60
   EXPECT_TRUE(near(canvas.at(70, 15), 255, 255, 255));  // right of the view
   EXPECT_TRUE(near(canvas.at(30, 70), 255, 255, 255));  // below the view
   EXPECT_TRUE(near(canvas.at(5, 30), 255, 255, 255));   // left of the view
@@ -95,7 +97,9 @@ TEST(Draw, RotationTurnsARectClockwiseAboutItsAnchorAtEveryScale) {
     r->rotation = 90;
     r->setFillColor({0, 0, 0, 1});
     renderer.drawTree(canvas.cr(), *g);
-    auto at = [&](double x, double y) { return canvas.at(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+    auto at = [&](double x, double y) {
+      return canvas.at(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
     EXPECT_TRUE(near(at(50, 85), 0, 0, 0)) << scale;        // now runs downward
     EXPECT_TRUE(near(at(50, 45), 255, 255, 255)) << scale;  // not above the pivot
     EXPECT_TRUE(near(at(80, 50), 255, 255, 255)) << scale;  // no longer to the right
@@ -124,8 +128,10 @@ TEST(Draw, GradientsRunFromTheFirstColourInTheirDirection) {
   struct Case {
     const char* direction;
     int firstX, firstY, secondX, secondY;
-  } cases[] = {{"down", 20, 2, 20, 37}, {"up", 20, 37, 20, 2},
-               {"right", 2, 20, 37, 20}, {"left", 37, 20, 2, 20}};
+  } cases[] = {{"down", 20, 2, 20, 37},
+               {"up", 20, 37, 20, 2},
+               {"right", 2, 20, 37, 20},
+               {"left", 37, 20, 2, 20}};
   for (const Case& c : cases) {
     Renderer renderer({}, 1);
     Canvas canvas(40, 40);
@@ -147,6 +153,47 @@ TEST(Draw, InvisibleAndTransparentObjectsDrawNothing) {
   renderer.drawTree(canvas.cr(), *g);
   EXPECT_TRUE(near(canvas.at(10, 20), 255, 255, 255));
   EXPECT_TRUE(near(canvas.at(30, 20), 255, 255, 255));
+}
+
+TEST(Draw, BadNumbersSkipTheirObjectAndTheRestStillDraws) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Renderer renderer({}, 1);
+  Canvas canvas(40, 40);
+  auto g = newGroup();
+  cornerRect(g.get(), nan, 0, 10, 10, {1, 0, 0, 1});
+  cornerRect(g.get(), 0, 0, inf, 10, {1, 0, 0, 1});
+  cornerRect(g.get(), 0, 0, 10, 10, {1, 0, 0, 1})->xScale = nan;
+  newRoundedRect(g.get(), 5, 5, 10, 10, nan)->setFillColor({1, 0, 0, 1});
+  auto tiny = newGroup(g.get());
+  tiny->xScale = 1e-320;  // no inverse
+  cornerRect(tiny.get(), 0, 0, 10, 10, {1, 0, 0, 1});
+  newText(g.get(), {.text = "x", .fontSize = nan});
+  newImageRect(g.get(), "none.png", BaseDir::Temporary, nan, 10);
+  auto line = newLine(g.get(), 0, 0, nan, 5);
+  line->strokeWidth = inf;
+  cornerRect(g.get(), 20, 20, 20, 20, {0, 0, 0, 1});
+  renderer.drawTree(canvas.cr(), *g);
+  EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(near(canvas.at(30, 30), 0, 0, 0));
+}
+
+TEST(Draw, StageBackgroundShowsAroundOpaqueCoversAndUnderTranslucentOnes) {
+  Runtime rt(Services{});
+  rt.setStageBackground({0, 0, 1, 1});
+  auto view = newGroup(&rt.stage());
+  cornerRect(view.get(), 10, 10, 100, 100, {1, 1, 1, 1});  // opaque: nothing under it
+  cornerRect(view.get(), 120, 10, 50, 50, {1, 1, 1, 0.5});
+  Renderer renderer({}, 2);
+  Canvas canvas(400, 300);
+  cairo_set_source_rgb(canvas.cr(), 1, 0, 0);  // what a stale frame left behind
+  cairo_paint(canvas.cr());
+  renderer.drawFrame(canvas.cr(), rt);
+  EXPECT_TRUE(near(canvas.at(10, 10), 0, 0, 255));
+  EXPECT_TRUE(near(canvas.at(100, 100), 255, 255, 255));
+  EXPECT_TRUE(near(canvas.at(21, 21), 255, 255, 255));  // the cover's first whole pixel
+  EXPECT_TRUE(near(canvas.at(290, 50), 128, 128, 255));
+  EXPECT_TRUE(near(canvas.at(390, 290), 0, 0, 255));
 }
 
 // The second frame comes from cached rasters; it must look like the first, drawn directly.

@@ -1,4 +1,6 @@
 // Pictures: decoding, scale variants, tint, failures and the bounded cache.
+#include "render/images.h"
+
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -7,7 +9,6 @@
 
 #include "canvas.h"
 #include "platform/display.h"
-#include "render/images.h"
 #include "render/renderer.h"
 
 namespace korva::render::test {
@@ -38,10 +39,10 @@ TEST(Images, ResourceFilesArePickedByScaleVariant) {
     double scale;
     const char* file;
     const char* expected;
-  } cases[] = {{1, "all.png", "all.png"},          {1.4, "all.png", "all.png"},
-               {1.5, "all.png", "all@2x.png"},     {2, "all.png", "all@2x.png"},
-               {2.5, "all.png", "all@3x.png"},     {3, "only2.png", "only2@2x.png"},
-               {3, "base.png", "base.png"},        {2, "missing.png", "missing.png"}};
+  } cases[] = {{1, "all.png", "all.png"},      {1.4, "all.png", "all.png"},
+               {1.5, "all.png", "all@2x.png"}, {2, "all.png", "all@2x.png"},
+               {2.5, "all.png", "all@3x.png"}, {3, "only2.png", "only2@2x.png"},
+               {3, "base.png", "base.png"},    {2, "missing.png", "missing.png"}};
   for (const Case& c : cases) {
     ImageCache cache(resourcesAt(dir.path()), c.scale);
     EXPECT_EQ(cache.resolve(c.file, BaseDir::Resource), dir.file(c.expected)) << c.scale << c.file;
@@ -130,7 +131,8 @@ TEST(Images, AFailedFileIsTriedAgainOnceItChanges) {
 
 TEST(Images, DrawnSizesAreScaledOnceAndTheCacheKeepsToItsBudget) {
   ScratchDir dir;
-  for (int i = 0; i < 4; ++i) writeColorPng(dir.file("p" + std::to_string(i) + ".png"), 64, 64, 1, 0, 0);
+  for (int i = 0; i < 4; ++i)
+    writeColorPng(dir.file("p" + std::to_string(i) + ".png"), 64, 64, 1, 0, 0);
   // 64 x 64 x 4 = 16 KiB per decoded picture; 40 x 40 x 4 = 6.25 KiB per drawn copy.
   ImageCache cache(resourcesAt(dir.path()), 1, 48 * 1024);
   Canvas canvas(200, 200);

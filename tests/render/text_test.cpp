@@ -120,7 +120,8 @@ TEST(Text, TextObjectsMeasureThroughTheRuntimesMeasurerThatTheRendererDrawsWith)
   services.text = measurer;
   Runtime rt(services);
   auto t = newText(&rt.stage(), {.text = "ESTADÍSTICAS", .x = 100, .y = 20, .fontSize = 16});
-  EXPECT_DOUBLE_EQ(t->width(), measurer->measure("ESTADÍSTICAS", fonts::kRegular, 16, 0, TextAlign::Left).width);
+  EXPECT_DOUBLE_EQ(
+      t->width(), measurer->measure("ESTADÍSTICAS", fonts::kRegular, 16, 0, TextAlign::Left).width);
   Renderer renderer(rt.dirs(), 2);
   EXPECT_EQ(&renderer.text(), measurer.get());
   std::size_t misses = measurer->misses();

@@ -1,0 +1,172 @@
+// LIBS: korva_screens korva_kit korva_app korva_headless korva_render
+// The home feed: built from the demo document with every text shaped (warm and cold layout
+// cache); synthetic feeds of 25 to 200 items of every kind; one frame of the side menu's slide.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/globals.h"
+#include "app/main.h"
+#include "app/service.h"
+#include "backend/headless/harness.h"
+#include "kit/home_feed.h"
+#include "render/text_layout.h"
+#include "screens/scene_HomeV2.h"
+
+namespace {
+
+using namespace korva;
+
+Json demoHome() {
+  std::ifstream in(std::string(KORVA_DEMO_DIR) + "/app_krv4/home_jsonV24.json");
+  std::stringstream buf;
+  buf << in.rdbuf();
+  std::string s = buf.str();
+  for (std::size_t at; (at = s.find("{{")) != std::string::npos;) s.replace(at, s.find("}}", at) + 2 - at, "LUN 21 DIC");
+  return Json::parse(s);
+}
+
+// A feed of n items cycling through every kind, each with its own texts.
+Json syntheticHome(int n) {
+  Json doc = demoHome();
+  const Json& demo = doc["news"];
+  Json news = Json::array();
+  for (int i = 0; i < n; ++i) {
+    Json item = demo[static_cast<std::size_t>(i) % demo.size()];
+    item["nr"] = std::to_string(5000 + i);
+    item["descrip"] = "Noticia " + std::to_string(i) + ": " + item.value("descrip", "");
+    if (item.contains("title")) item["title"] = "Titular " + std::to_string(i) + " de la jornada";
+    news.push_back(std::move(item));
+  }
+  doc["news"] = std::move(news);
+  return doc;
+}
+
+void shapeTexts(const DisplayObject& o, double& sink) {
+  if (o.kind() == ObjectKind::Text) sink += o.height();
+  if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::ScrollView)
+    for (const auto& c : static_cast<const Group&>(o).children()) shapeTexts(*c, sink);
+}
+
+// A phone with the Pango measurer, the run settings of the demo document, and the pictures in
+// the cache (the completions draw at once, as on a second visit).
+struct Phone {
+  std::shared_ptr<render::PangoTextMeasurer> text = std::make_shared<render::PangoTextMeasurer>();
+  headless::Harness h{[this] {
+    headless::HarnessOptions o;
+    o.text = text;
+    return o;
+  }()};
+  Phone() {
+    globals() = Globals{};
+    service::configure("http://league.test", "");
+    Globals& g = globals();
+    g.urlFotos = service::urlFotos();
+    g.soffset = 20;
+    g.margin = 20;
+    g.gap = 24;
+    h.http().route("/files/fotos/", "picture");
+  }
+  ~Phone() { service::configure("", ""); }
+
+  // Builds the four sections into a fresh group and shapes every text.
+  double build(const Json& doc) {
+    Globals& g = globals();
+    auto root = newGroup();
+    g.yhome = g.bheight + g.soffset;
+    TapListener listener = [](TapEvent&) { return true; };
+    root->insert(win::homeHero(doc, listener));
+    root->insert(win::homeCal(doc["cal"], listener));
+    root->insert(win::homeNewsV3(doc, listener));
+    root->insert(win::homeSocial(listener));
+    double sink = 0;
+    shapeTexts(*root, sink);
+    return sink;
+  }
+  // Delivers the downloads and the fades, so that the next build finds the pictures cached.
+  void settle() { h.advance(300); }
+};
+
+void BM_HomeFeedDemo(benchmark::State& state) {
+  Phone phone;
+  Json doc = demoHome();
+  phone.build(doc);
+  phone.settle();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(phone.build(doc));
+    state.PauseTiming();
+    phone.settle();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomeFeedDemo)->Unit(benchmark::kMicrosecond);
+
+// Every paragraph shaped afresh: the first build of a run.
+void BM_HomeFeedDemoColdText(benchmark::State& state) {
+  Phone phone;
+  Json doc = demoHome();
+  phone.build(doc);
+  phone.settle();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fresh = std::make_shared<render::PangoTextMeasurer>();
+    setTextMeasurer(fresh.get());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(phone.build(doc));
+    state.PauseTiming();
+    phone.settle();
+    setTextMeasurer(phone.text.get());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomeFeedDemoColdText)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFeedItems(benchmark::State& state) {
+  Phone phone;
+  Json doc = syntheticHome(static_cast<int>(state.range(0)));
+  phone.build(doc);
+  phone.settle();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(phone.build(doc));
+    state.PauseTiming();
+    phone.settle();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HomeFeedItems)->RangeMultiplier(2)->Range(25, 200)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+// One frame while the side menu slides in or out over the built demo home screen.
+void BM_MenuSlideFrame(benchmark::State& state) {
+  Phone phone;
+  Runtime& rt = phone.h.runtime();
+  phone.h.http().route("/app_krv4/home_jsonV24.asp", demoHome().dump());
+  Settings settings;
+  settings.service = "http://league.test";
+  screens::registerHome(rt.scenes(), settings);
+  startApp(rt, settings, std::nullopt);
+  phone.h.advance(1000);
+  auto* home = dynamic_cast<screens::scene_HomeV2*>(rt.scenes().get("scene_HomeV2"));
+  if (!home || home->scrollView()->content().numChildren() == 0) {
+    state.SkipWithError("the home screen did not build");
+    return;
+  }
+  int framesLeft = 0;
+  for (auto _ : state) {
+    if (framesLeft == 0) {
+      state.PauseTiming();
+      home->toggleMenu();
+      framesLeft = 18;  // the 300 ms slide in, then the 250 ms slide out
+      state.ResumeTiming();
+    }
+    rt.stepFrame();
+    --framesLeft;
+  }
+}
+BENCHMARK(BM_MenuSlideFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

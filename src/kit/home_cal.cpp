@@ -1,0 +1,80 @@
+#include "app/globals.h"
+#include "kit/home_feed.h"
+#include "kit/images.h"
+#include "kit/rows.h"
+#include "kit/style.h"
+#include "kit/values.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+namespace {
+constexpr Color kUnscoredRow{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
+constexpr Color kScoredRow{18 / 255.0, 18 / 255.0, 18 / 255.0, 1};
+constexpr Color kSeparator{1, 1, 1, 0.08};
+constexpr double kLogoSide = 50;
+constexpr double kLiveSide = 54;
+constexpr const char* kNeutralCode = "XXX";
+}  // namespace
+
+std::string teamLogo(int size, const std::string& code) {
+  std::string file = logoFile(size, code);
+  if (fileExists(file, BaseDir::Resource)) return file;
+  return logoFile(size, kNeutralCode);
+}
+
+std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
+  Globals& g = globals();
+  double w = rt().device().contentWidth;
+  double top = g.yhome;
+  auto group = newGroup();
+  group->name = "homeCal";
+  std::size_t count = cal.is_array() ? cal.size() : 0;
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const Json& game = cal[i];
+    double cy = top + kHomeGameRow * static_cast<double>(i) + kHomeGameRow / 2;
+    std::string hs = text(game, "hs"), vs = text(game, "vs"), s1 = text(game, "s1");
+    bool scored = hs != "0" || vs != "0";
+
+    auto row = newRect(group.get(), w / 2, cy, w, kHomeGameRow);
+    row->setFillColor(scored ? kScoredRow : kUnscoredRow);
+    row->name = "game";
+    row->set("idx", static_cast<int>(i + 1));
+    row->set("tipo", "G");
+    row->set("nr", member(game, "nr"));
+    row->set("url", member(game, "url"));
+    row->set("s1", member(game, "s1"));
+    if (listener) row->onTap = listener;
+
+    if (i + 1 < count) {
+      auto line = newRect(group.get(), w / 2, cy + 30, std::max(0.0, w - 44), 2);
+      line->setFillColor(kSeparator);
+    }
+
+    std::string v = text(game, "v"), h = text(game, "h");
+    for (auto [code, x] : {std::pair{v, 42.0}, std::pair{h, w - 42}}) {
+      auto logo = newImageRect(group.get(), teamLogo(128, code), BaseDir::Resource, kLogoSide, kLogoSide);
+      logo->x = x;
+      logo->y = cy;
+      logo->name = "logo";
+    }
+    rows::centred(*group, v, 96, cy, 64, style::kCellSize, fonts::kBold);
+    rows::centred(*group, h, w - 96, cy, 64, style::kCellSize, fonts::kBold);
+
+    if (s1 != "Y" || scored) {
+      rows::centred(*group, text(game, "f"), w / 2, cy - 10, 0, style::kLabelSize)->setFillColor(style::kLabelGrey);
+      std::string lower = scored ? vs + " - " + hs : text(game, "t");
+      rows::centred(*group, lower, w / 2, cy + 10, 0, style::kCellSize, scored ? fonts::kScore : fonts::kBold);
+    } else {
+      auto badge = newImageRect(group.get(), "live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
+      badge->x = w / 2;
+      badge->y = cy;
+      badge->name = "live";
+    }
+  }
+  g.yhome = top + kHomeGameRow * static_cast<double>(count);
+  return group;
+}
+
+}  // namespace korva::win

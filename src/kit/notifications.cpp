@@ -1,0 +1,273 @@
+#include "kit/notifications.h"
+
+#include <vector>
+
+#include "app/globals.h"
+#include "app/loadsave.h"
+#include "app/service.h"
+#include "kit/home_notifications.h"
+#include "kit/rows.h"
+#include "kit/style.h"
+#include "kit/values.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+namespace {
+
+constexpr Color kBannerGrey{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
+constexpr Color kDescripGrey{0.8, 0.8, 0.8, 1};
+constexpr double kBannerAlpha = 0.96;
+constexpr double kTitleSize = 16;
+constexpr double kDescripSize = 14;
+
+std::string markerName(const Json& entry) { return text(entry, "nr") + ".json"; }
+
+bool seen(const Json& entry) { return loadsave::fileExists(markerName(entry), BaseDir::Temporary); }
+
+void mark(const Json& entry, int read) {
+  loadsave::saveTable({{"read", read}}, markerName(entry), BaseDir::Temporary);
+}
+
+void setSn(Json& entry, const char* value) {
+  if (entry.is_object()) entry["sn"] = value;
+}
+
+std::shared_ptr<Text> bannerText(const std::string& s, double top, double size, const std::string& font,
+                                 Color color) {
+  auto t = newText(nullptr, {.text = s, .x = 20, .y = top, .width = rt().device().contentWidth - 55,
+                             .font = font, .fontSize = size});
+  t->anchorX = 0;
+  t->anchorY = 0;
+  t->setFillColor(color);
+  return t;
+}
+
+void move(const char* scene) { rt().scenes().gotoScene(scene, Effect::SlideLeft, 400); }
+
+// The banners on screen and what a tap on them changes.
+class Stack : public std::enable_shared_from_this<Stack> {
+ public:
+  Stack(Json anot, std::string head) : anot_(std::move(anot)), head_(std::move(head)) {}
+
+  // Places the banners of `group` (one child group per entry): the unseen ones with `sn` "1"
+  // drop in one below the other from `soffset` down, the others wait out of sight to the right.
+  // Returns how many dropped in.
+  int place(Group& group) {
+    double w = rt().device().contentWidth;
+    double y = globals().soffset;
+    for (std::size_t i = 0; i < group.numChildren() && i < anot_.size(); ++i) {
+      auto banner = std::static_pointer_cast<Group>(group.child(i));
+      double height = banner->numChildren() ? banner->child(0)->height() : 0;
+      banners_.push_back(banner);
+      heights_.push_back(height);
+      positions_.push_back(0);
+      Json& entry = anot_[i];
+      bool shown = text(entry, "sn") == "1";
+      if (shown && !seen(entry)) {
+        rt().tweens().to(banner, {.y = y, .time = 300, .delay = 300, .easing = Easing::InQuad});
+        positions_.back() = y;
+        y += height;
+        ++count_;
+      } else {
+        banner->x = w + 100;
+        if (shown) setSn(entry, "0");
+      }
+    }
+    return count_;
+  }
+
+  void setCover(const std::shared_ptr<Rect>& cover) { cover_ = cover; }
+
+  bool tap(const TapEvent& event) {
+    if (guard_ || !event.target) return true;
+    int i = static_cast<int>(number(event.target->fields, "idx")) - 1;
+    if (i < 0 || static_cast<std::size_t>(i) >= banners_.size()) return true;
+    Json& entry = anot_[static_cast<std::size_t>(i)];
+    // A banner already dealt with (collapsed, or never shown) takes no second tap.
+    if (text(entry, "sn") != "1") return true;
+    guard_ = true;
+    bool open = number(event.target->fields, "isOpen") == 1;
+    setSn(entry, "0");
+    mark(entry, open ? 1 : 0);
+    collapse(static_cast<std::size_t>(i));
+    --count_;
+    closeGap(static_cast<std::size_t>(i));
+    if (count_ == 0) hideCover();
+    if (open) rt().timers().performWithDelay(0, [entry, head = head_] { openNotification(entry, head); });
+    return true;
+  }
+
+ private:
+  Json anot_;
+  std::string head_;
+  std::vector<std::weak_ptr<Group>> banners_;
+  std::vector<double> heights_, positions_;
+  std::weak_ptr<Rect> cover_;
+  int count_ = 0;
+  bool guard_ = false;
+
+  void collapse(std::size_t i) {
+    auto banner = alive(banners_[i]);
+    if (!banner) {
+      guard_ = false;
+      return;
+    }
+    // The guard lasts until the collapse has finished.
+    rt().tweens().to(banner, {.yScale = 0.01, .time = 200, .delay = 5, .easing = Easing::InOutQuad,
+                              .onComplete = [weak = weak_from_this()] {
+                                if (auto s = weak.lock()) s->guard_ = false;
+                              }});
+  }
+
+  // The later banners still shown move up, in list order, from the tapped banner's place.
+  void closeGap(std::size_t tapped) {
+    double y = positions_[tapped];
+    for (std::size_t j = tapped + 1; j < banners_.size(); ++j) {
+      if (text(anot_[j], "sn") != "1") continue;
+      if (auto banner = alive(banners_[j])) {
+        rt().tweens().cancelTarget(banner.get());
+        rt().tweens().to(banner, {.y = y, .time = 200, .easing = Easing::InOutQuad});
+      }
+      positions_[j] = y;
+      y += heights_[j];
+    }
+  }
+
+  void hideCover() {
+    if (auto cover = alive(cover_))
+      rt().tweens().to(cover, {.y = -globals().soffset, .alpha = 0.0, .time = 150, .delay = 205,
+                               .easing = Easing::InOutQuad});
+    rt().setStatusBar(true, "light");
+  }
+};
+
+void openInSheet(const std::string& url) {
+  if (!isWebAddress(url)) return;
+  if (rt().canShowBrowserSheet())
+    rt().showBrowserSheet(url);
+  else
+    rt().openUrl(url);
+}
+
+}  // namespace
+
+std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
+  double w = rt().device().contentWidth;
+  auto root = newGroup();
+  root->name = "notifications";
+  if (!anot.is_array()) return root;
+  int idx = 0;
+  for (const Json& entry : anot) {
+    ++idx;
+    auto group = newGroup(root.get());
+    group->name = "notification";
+    auto title = bannerText(text(entry, "title"), 10, kTitleSize, fonts::kBold, style::kWhite);
+    auto descrip = bannerText(text(entry, "descrip"), 32, kDescripSize, fonts::kRegular, kDescripGrey);
+    double sum = title->height() + descrip->height();
+    double height = sum + 10 >= 64 ? sum + 20 : 74;
+
+    auto banner = newRect(group.get(), w / 2, 0, w + 2, height);
+    banner->anchorY = 0;
+    banner->setFillColor(kBannerGrey);
+    banner->alpha = kBannerAlpha;
+    banner->name = "banner";
+    banner->set("idx", idx);
+    banner->set("isOpen", 1);
+    if (listener) banner->onTap = listener;
+    rows::hairline(*group, height);
+    group->insert(title);
+    group->insert(descrip);
+    auto cancel = newImageRect(group.get(), "cancel.png", BaseDir::Resource, 10, 10);
+    cancel->x = w - 15;
+    cancel->y = height / 2;
+    cancel->setTint(style::kMidGrey);
+    auto target = newRect(group.get(), w - 32, height / 2, 64, height - 10);
+    target->isVisible = false;
+    target->isHitTestable = true;
+    target->name = "bannerClose";
+    target->set("idx", idx);
+    target->set("isOpen", 0);
+    if (listener) target->onTap = listener;
+  }
+  return root;
+}
+
+void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer) {
+  const Json& anot = member(homeDocument, "anot");
+  if (!layer || !anot.is_array() || anot.empty()) return;
+  std::string head = text(homeDocument, "head");
+
+  // A lone notification marked for automatic opening opens by itself, once, without a banner.
+  if (anot.size() == 1 && text(homeDocument, "aopen") == "1") {
+    const Json& entry = anot[0];
+    if (!seen(entry)) rt().timers().performWithDelay(150, [entry, head] { openNotification(entry, head); });
+    return;
+  }
+
+  rt().setStatusBar(false);
+  auto stack = std::make_shared<Stack>(anot, head);
+  // The banners' listeners own the stack; it holds the banners only through weak handles.
+  auto banners = notifications(anot, [stack](TapEvent& e) { return stack->tap(e); });
+  int shown = stack->place(*banners);
+  layer->insert(banners);
+
+  double w = rt().device().contentWidth;
+  double soffset = globals().soffset;
+  auto cover = newRect(layer.get(), w / 2, 0, w + 2, soffset);
+  cover->anchorY = 0;
+  cover->setFillColor(kBannerGrey);
+  cover->alpha = kBannerAlpha;
+  cover->name = "statusCover";
+  stack->setCover(cover);
+  if (shown == 0) {
+    cover->y = -100;
+    rt().setStatusBar(true, "light");
+  }
+}
+
+void openNotification(const Json& entry, const std::string& head) {
+  Globals& g = globals();
+  mark(entry, 1);
+  g.notifHead = text(entry, "title");
+  std::string type = text(entry, "type"), param = text(entry, "url");
+  if (type == "CALEN") {
+    g.url = "";
+    g.title = "TITULO";
+    move("scene_Cal5");
+  } else if (type == "TEAMS") {
+    g.url = "";
+    g.title = "TITULO";
+    g.team = param;
+    move("scene_Team");
+  } else if (type == "VIDEO") {
+    g.url = param;
+    g.title = "TITULO";
+    move("scene_Playlist");
+  } else if (type == "NEWS1") {
+    g.url = param;
+    g.title = "TITULO";
+    move("sceneNewsV6");
+  } else if (type == "HTML1") {
+    g.title = head;
+    g.url = service::sisterPageUrl(g.lang, param);
+    move("sceneWeb");
+  } else if (type == "NEWSW") {
+    g.title = "KORVA";
+    g.url = service::storyUrl(param);
+    move("sceneWeb");
+  } else if (type == "BOXSC") {
+    g.url = param;
+    g.title = g.notifHead;
+    g.nr = param;
+    move("scene_Box");
+  } else if (type == "URL01") {
+    openInSheet(param);
+  } else if (type == "VID01") {
+    if (isWebAddress(param)) rt().playVideo(param);
+  }
+  // "BLOGS", "SECTI", "BIDS1" and "HERO1" lead to sections, screens and a hero action that
+  // this app does not have: nothing more happens for them, as for any other type.
+}
+
+}  // namespace korva::win

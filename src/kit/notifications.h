@@ -1,0 +1,36 @@
+// The in-app notifications of the home document: dark banners that drop in from under the status
+// bar and stack over the top of the home screen, and the opening of a notification by its type.
+// The home screen's entry point, `notifications(homeDocument, layer)`, is declared in
+// kit/home_notifications.h; these are the pieces it is made of.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/types.h"
+
+namespace korva::win {
+
+// The banners of `anot`, one group per entry in list order, every group at the top edge of the
+// screen. Each holds: the banner (full width + 2, dark grey at 0.96, its top edge at 0, `idx`
+// the entry's position from 1 and `isOpen` 1), a separator at its bottom, the `title` in white
+// (20 from the left, 10 from the top) and the `descrip` in light grey (32 from the top), both
+// wrapped at the content width - 55; the grey close mark "cancel.png" centred 15 from the right
+// edge; and the invisible close target, 64 wide and the banner's height - 10 high, centred 32
+// from the right edge (`idx`, `isOpen` 0). The banner is as high as its two texts + 20 when
+// they measure 54 or more together, else 74. Taps on the banner and its close target go to
+// `listener`.
+std::shared_ptr<Group> notifications(const Json& anot, TapListener listener);
+
+// Opens a notification entry: writes its marker file (`read` = 1), sets `notifHead` of globals to
+// its `title` and acts by its `type` with its `url` as the parameter: a slide-left move of 400 ms
+// to the calendar ("CALEN"), a team page ("TEAMS"), the video list ("VIDEO"), the news
+// ("NEWS1"), the web page screen ("HTML1": the sister service's page titled `head`; "NEWSW": the
+// story page titled "KORVA") or a box score ("BOXSC"); the in-app browser sheet or the system
+// browser ("URL01"); the video player ("VID01"). Addresses are opened and played only when they
+// are http or https. Types whose content the app does not have ("BLOGS", "SECTI", "BIDS1",
+// "HERO1") and unknown types do nothing more.
+void openNotification(const Json& entry, const std::string& head);
+
+}  // namespace korva::win

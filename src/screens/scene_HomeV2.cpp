@@ -1,0 +1,465 @@
+#include "screens/scene_HomeV2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "app/app.h"
+#include "app/globals.h"
+#include "app/loadsave.h"
+#include "app/push.h"
+#include "app/service.h"
+#include "kit/bars.h"
+#include "kit/chrome.h"
+#include "kit/home_feed.h"
+#include "kit/home_menu.h"
+#include "kit/home_notifications.h"
+#include "kit/home_poll.h"
+#include "kit/values.h"
+
+namespace korva::screens {
+
+namespace {
+
+constexpr Color kStageGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
+constexpr double kFetchDelay = 150;
+constexpr double kUpdateAlertDelay = 5000;
+constexpr double kNotifyAgainDelay = 1000;
+constexpr const char* kUpdateMessage = "NUEVA ACTUALIZACION DISPONIBLE. FAVOR ACTUALIZAR EL APP";
+constexpr const char* kScreenName = "HOME-I";
+
+// The screens that the home screen removes when it shows after them.
+const std::array<const char*, 11> kRemovals{"scene_Ticket",  "scene_Playlist", "scene_Live",
+                                            "sceneNewsV6",   "scene_Standing", "scene_Leaders",
+                                            "scene_TeamsV2", "scene_Config",   "scene_Team",
+                                            "scene_Box",     "scene_Cal5"};
+
+void moveTo(const std::string& scene) { rt().scenes().gotoScene(scene, Effect::SlideLeft, 400); }
+
+// A move from the menu or a game row: `url` cleared and `title` set first.
+void moveWithTitle(const std::string& scene, const std::string& title = "TITULO") {
+  Globals& g = globals();
+  g.url = "";
+  g.title = title;
+  moveTo(scene);
+}
+
+// An address from the service, opened in the system only when it is http or https.
+void openWeb(const std::string& url) {
+  if (win::isWebAddress(url)) rt().openUrl(url);
+}
+
+// The in-app browser sheet when the platform has one, else the system browser.
+void openInSheet(const std::string& url) {
+  if (!win::isWebAddress(url)) return;
+  if (rt().canShowBrowserSheet())
+    rt().showBrowserSheet(url);
+  else
+    rt().openUrl(url);
+}
+
+int indexOf(const DisplayObject& obj) { return static_cast<int>(win::number(obj.fields, "idx")); }
+
+// A number of the document: a number, or a text that holds one and nothing else; nothing when
+// absent or not numeric, so that the setting keeps its value.
+std::optional<double> numberField(const Json& doc, const char* key) {
+  const Json& v = win::member(doc, key);
+  if (v.is_number()) return win::number(doc, key);
+  if (!v.is_string()) return std::nullopt;
+  const std::string& s = v.get_ref<const std::string&>();
+  char* end = nullptr;
+  double d = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+void copyText(const Json& doc, const char* key, std::string& out) {
+  const Json& v = win::member(doc, key);
+  if (v.is_string() || v.is_number()) out = win::asText(v);
+}
+
+void copyNumber(const Json& doc, const char* key, double& out) {
+  if (auto d = numberField(doc, key)) out = *d;
+}
+
+void copyInt(const Json& doc, const char* key, int& out) {
+  if (auto d = numberField(doc, key)) out = static_cast<int>(std::clamp(*d, -1e9, 1e9));
+}
+
+}  // namespace
+
+SocialLinks socialLinks(const Settings& s) { return {s.twitter, s.facebook, s.instagram, s.youtube}; }
+
+void openSocial(const SocialLinks& links, int n) {
+  if (n < 1 || n > 4) return;
+  const std::string& url = links[static_cast<std::size_t>(n - 1)];
+  if (!url.empty()) rt().openUrl(url);
+}
+
+void fclickMenuAction(const std::string& tipo, int row, const SocialLinks& links) {
+  const auto& entries = win::amenu();
+  const win::MenuEntry* entry =
+      row >= 1 && static_cast<std::size_t>(row) <= entries.size() ? &entries[static_cast<std::size_t>(row - 1)] : nullptr;
+  if (tipo == "NOT") {
+    globals().IOCfilter = "";
+    moveWithTitle("sceneNewsV6");
+  } else if (tipo == "VID") {
+    moveWithTitle("scene_Playlist");
+  } else if (tipo == "CAL3") {
+    moveWithTitle("scene_Cal5");
+  } else if (tipo == "POS") {
+    moveWithTitle("scene_Standing");
+  } else if (tipo == "LID") {
+    moveWithTitle("scene_Leaders");
+  } else if (tipo == "EQU") {
+    moveWithTitle("scene_TeamsV2");
+  } else if (tipo == "XXX") {
+    moveWithTitle("scene_Live", entry ? entry->descrip : "EN VIVO");
+  } else if (tipo == "TIK") {
+    moveWithTitle("scene_Ticket");
+  } else if (tipo == "SET") {
+    moveWithTitle("scene_Config");
+  } else if (tipo == "S") {
+    openSocial(links, entry ? entry->idx : 0);
+  }
+}
+
+// --- loading and creation ---------------------------------------------------------------------
+
+scene_HomeV2::scene_HomeV2(SocialLinks links) : links_(std::move(links)), life_(std::make_shared<bool>(true)) {
+  rt().setStageBackground(kStageGrey);
+  globals().isReady = false;
+}
+
+scene_HomeV2::~scene_HomeV2() { destroy(); }
+
+void scene_HomeV2::create() {
+  buildChrome();
+  if (globals().isAndroid)
+    keyListener_ = rt().addKeyListener([this](const KeyEvent& e) { return onKey(e); });
+  std::weak_ptr<bool> life = life_;
+  rt().timers().performWithDelay(kFetchDelay, [this, life] {
+    if (!life.expired()) fetch();
+  });
+}
+
+void scene_HomeV2::buildChrome() {
+  const Globals& g = globals();
+  const DeviceInfo& d = rt().device();
+  double w = d.contentWidth, h = d.contentHeight;
+
+  ScrollViewOptions o;
+  o.width = w;
+  o.height = h;
+  o.scrollWidth = w;
+  o.friction = 0.978;
+  o.scrollHeight = 2000;
+  o.horizontalScrollDisabled = true;
+  o.background = Paint::none();
+  scroll_ = newScrollView(o);
+  scroll_->name = "homeScroll";
+
+  homeBar_ = win::homeBar("", "", [this](TapEvent&) {
+    toggleMenu();
+    return true;
+  });
+  auto star = newImageRect(homeBar_.get(), g.star.empty() ? "gear128c.png" : win::teamLogo(128, g.star),
+                           BaseDir::Resource, 44, 44);
+  star->x = w - 32;
+  star->y = g.bheight / 2 + g.soffset - 4;
+  star->alpha = g.star.empty() ? 0.3 : 1;
+  star->name = "star";
+  star->onTap = [this](TapEvent&) { return favouriteTap(); };
+  globals().starOBJ = star;
+
+  notify_ = newGroup();
+  notify_->name = "notifications";
+
+  overlay_ = newGroup();
+  overlay_->name = "overlay";
+  double top = g.bheight + g.soffset;
+  auto block = newRect(overlay_.get(), w / 2, top + (h - top) / 2, w, h - top);
+  block->setFillColor(0, 0, 0, g.iBlockAlpha);
+  app::returnTrue(*block);
+  block->onTap = [this](TapEvent&) { return overlayTap(); };
+  overlay_->y = 1.5 * h;
+
+  menu_ = newGroup();
+  menu_->name = "menu";
+  menu_->x = -(g.wmenu + 10);
+
+  for (const auto& layer : {std::static_pointer_cast<Group>(scroll_), homeBar_, notify_, overlay_, menu_})
+    view().insert(layer);
+}
+
+void scene_HomeV2::fetch() {
+  const Globals& g = globals();
+  g.fload(true);
+  std::weak_ptr<bool> life = life_;
+  loadsave::loadJSON(service::homeUrl(g.platform, g.notif), [this, life](const HttpResponse& event) {
+    globals().fload(false);
+    if (life.expired()) return;  // the screen went before its answer came
+    onData(event);
+  });
+}
+
+// --- the home document ------------------------------------------------------------------------
+
+void scene_HomeV2::onData(const HttpResponse& event) {
+  if (event.isError) return;
+  Json doc = Json::parse(event.response, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return;
+  document_ = std::move(doc);
+  copySettings(document_);
+  buildFeed();
+  afterFeed();
+}
+
+void scene_HomeV2::copySettings(const Json& doc) {
+  Globals& g = globals();
+  copyNumber(doc, "nm", g.margin);
+  copyNumber(doc, "ng", g.gap);
+  copyNumber(doc, "ntime", g.ntime);
+  copyInt(doc, "ext", g.ext);
+  copyText(doc, "live", g.live);
+  copyText(doc, "hoy", g.hoy);
+  copyText(doc, "pcolor1", g.pcolor1);
+  copyText(doc, "pcolor2", g.pcolor2);
+  copyText(doc, "pcolor3", g.pcolor3);
+  copyText(doc, "mod", g.mod);
+  copyInt(doc, "isAlert", g.isAlert);
+  copyInt(doc, "animformat", g.animformat);
+}
+
+void scene_HomeV2::buildFeed() {
+  Globals& g = globals();
+  g.wmenu = rt().device().contentWidth;
+  menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
+  if (g.live == "Y") {
+    if (auto label = alive(win::live)) label->setFillColor(1, 0, 0);
+    if (auto icon = alive(win::liveIcon)) icon->setFillColor(1, 0, 0);
+  }
+  menu_->x = -(g.wmenu + 10);
+
+  TapListener listener = [this](TapEvent& e) { return click(e); };
+  double top = g.bheight + g.soffset;
+  g.yhome = top;
+  hero_ = win::homeHero(document_, listener);
+  double heroHeight = g.yhome - top;
+  double y = g.yhome;
+  auto games = win::homeCal(win::member(document_, "cal"), listener);
+  double gamesHeight = g.yhome - y;
+  y = g.yhome;
+  auto news = win::homeNewsV3(document_, listener);
+  double newsHeight = g.yhome - y;
+  auto social = win::homeSocial(listener);
+  for (const auto& section : {hero_, games, news, social}) scroll_->insertContent(section);
+  scroll_->setScrollHeight(heroHeight + gamesHeight + newsHeight + win::kHomeSocialHeight + top + 32);
+
+  // The parallax: the bar slides out slowly, the hero scrolls at six tenths of the feed's speed.
+  parallax_ = rt().enterFrame().add([this] {
+    double y = scroll_->contentY();
+    homeBar_->y = y * 0.13;
+    hero_->y = -y * 0.4;
+  });
+}
+
+void scene_HomeV2::afterFeed() {
+  Globals& g = globals();
+  Json notify = loadsave::loadTable("notify.json");
+  if (win::number(notify, "notify") == 1) g.ntime = kNotifyAgainDelay;
+  rt().timers().performWithDelay(g.ntime, [] { fnotifyUser(); });
+
+  if (win::text(document_, "ver") != g.version)
+    rt().timers().performWithDelay(kUpdateAlertDelay, [] { globals().alert2020(kUpdateMessage); });
+
+  rt().analyticsLog(kScreenName);
+
+  const Json& anot = win::member(document_, "anot");
+  if (anot.is_array() && !anot.empty()) win::notifications(document_, notify_);
+}
+
+// --- show, close, keys ------------------------------------------------------------------------
+
+void scene_HomeV2::show(Phase phase) {
+  if (phase == Phase::Will) {
+    rt().setStatusBar(true, "light");
+    return;
+  }
+  globals().isReady = true;
+  SceneManager& scenes = rt().scenes();
+  std::string before = scenes.previousName();
+  if (std::find(kRemovals.begin(), kRemovals.end(), before) != kRemovals.end()) scenes.removeScene(before);
+}
+
+void scene_HomeV2::destroy() {
+  if (!hasRuntime()) return;
+  if (parallax_) rt().enterFrame().remove(parallax_);
+  if (keyListener_) rt().removeKeyListener(keyListener_);
+  parallax_ = keyListener_ = 0;
+  life_.reset();
+}
+
+void scene_HomeV2::close() { rt().exitApp(); }
+
+// The back key acts on its press only; the release and any repeat of that press get the same
+// answer, so one press is one step back and the platform sees a whole press or none of it.
+bool scene_HomeV2::onKey(const KeyEvent& e) {
+  if (e.keyName != "back" && e.keyName != "x") return false;
+  if (e.phase == KeyPhase::Up) {
+    bool handled = keyDown_ ? keyHandled_ : true;
+    keyDown_ = keyHandled_ = false;
+    return handled;
+  }
+  if (keyDown_) return keyHandled_;  // a repeat
+  keyDown_ = true;
+  Globals& g = globals();
+  if (!g.isReady) return keyHandled_ = false;
+  g.isReady = false;
+  if (Scene* current = rt().scenes().current()) current->close();
+  return keyHandled_ = true;
+}
+
+// --- side menu ----------------------------------------------------------------------------
+
+void scene_HomeV2::toggleMenu() {
+  const Globals& g = globals();
+  Tweens& tweens = rt().tweens();
+  scroll_->scrollToPosition(0, 150);
+  // A slide still running gives way to the new one; a close cut short never completes.
+  tweens.cancelTarget(menu_.get());
+  tweens.cancelTarget(overlay_.get());
+  if (!menuOpen_) {
+    if (auto row = chosenObj_.lock()) row->fill = win::menuRowRestPaint();
+    chosenObj_.reset();
+    chosenTipo_.clear();
+    chosenRow_ = 0;
+    overlayClosing_ = false;
+    tweens.to(menu_, {.x = 0.0, .time = 300, .easing = Easing::OutCubic});
+    menuOpen_ = true;
+    overlay_->y = 0;
+    overlay_->alpha = 0;
+    tweens.to(overlay_, {.alpha = g.iBlockAlpha, .time = 300});
+    return;
+  }
+  std::weak_ptr<bool> life = life_;
+  tweens.to(menu_, {.x = -(g.wmenu + 10), .time = 250, .easing = Easing::OutQuad, .onComplete = [this, life] {
+                      if (!life.expired()) menuClosed();
+                    }});
+  menuOpen_ = false;
+  tweens.to(overlay_, {.alpha = 0.0, .time = 250});
+  if (menu_->numChildren() > 0)
+    if (auto scroll = win::menuScroll(static_cast<Group&>(*menu_->child(0)))) scroll->scrollToPosition(0, 0);
+}
+
+void scene_HomeV2::menuClosed() {
+  if (auto row = chosenObj_.lock()) row->fill = win::menuRowRestPaint();
+  chosenObj_.reset();
+  overlay_->y = 1.5 * rt().device().contentHeight;
+  if (!chosenTipo_.empty()) {
+    std::string tipo = std::exchange(chosenTipo_, "");
+    int row = std::exchange(chosenRow_, 0);
+    fclickMenuAction(tipo, row, links_);
+  }
+  overlayClosing_ = false;
+}
+
+bool scene_HomeV2::menuRowTap(TapEvent& e) {
+  if (!e.target) return true;
+  chosenRow_ = indexOf(*e.target);
+  chosenTipo_ = e.target->fieldText("tipo");
+  chosenObj_ = e.target;
+  e.target->fill = win::menuRowHighlight();
+  toggleMenu();
+  return true;
+}
+
+bool scene_HomeV2::overlayTap() {
+  if (overlayClosing_) return true;
+  overlayClosing_ = true;
+  toggleMenu();
+  return true;
+}
+
+bool scene_HomeV2::favouriteTap() {
+  Globals& g = globals();
+  scroll_->scrollToPosition(0, 150);
+  g.team = g.starNR;
+  moveTo(g.star.empty() ? "scene_Config" : "scene_Team");
+  return true;
+}
+
+// --- the home click dispatch ----------------------------------------------------------------
+
+bool scene_HomeV2::click(TapEvent& e) {
+  if (!e.target) return true;
+  const DisplayObject& target = *e.target;
+  std::string tipo = target.fieldText("tipo");
+  Globals& g = globals();
+  if (tipo == "H" || tipo == "N" || tipo == "Z") {
+    g.url = service::storyUrl(target.fieldText("nr"));
+    g.surl = target.fieldText("url");
+    g.title = "KORVA";
+    moveTo("sceneWeb");
+  } else if (tipo == "S") {
+    openSocial(links_, indexOf(target));
+  } else if (tipo == "AD") {
+    openWeb(win::text(document_, "aurl"));
+  } else if (tipo == "E") {
+    openWeb(target.fieldText("url"));
+  } else if (tipo == "P" || tipo == "K" || tipo == "VOTE" || tipo == "VOTE2") {
+    win::homePollTap(e, document_, scroll_->content());
+  } else if (tipo == "V") {
+    std::string url = target.fieldText("url");
+    if (win::isWebAddress(url)) rt().playVideo(url);
+  } else if (tipo == "G") {
+    gameClick(target);
+  } else if (tipo == "F" || tipo == "SHARE2") {
+    shareImage(target);
+  } else if (tipo == "SHARE") {
+    shareLink(target);
+  }
+  return true;
+}
+
+// A scored game opens its box score; a live one without score its link; any other the calendar.
+void scene_HomeV2::gameClick(const DisplayObject& target) {
+  Globals& g = globals();
+  const Json& game = win::at(win::member(document_, "cal"), indexOf(target));
+  bool scored = win::text(game, "hs") != "0" || win::text(game, "vs") != "0";
+  g.url = "";
+  g.title = "TITULO";
+  if (scored) {
+    g.nr = target.fieldText("nr");
+    moveTo("scene_Box");
+  } else if (target.fieldText("s1") == "Y") {
+    std::string url = target.fieldText("url");
+    if (url.empty()) return;
+    if (g.ext == 0)
+      openWeb(url);
+    else
+      openInSheet(url);
+  } else {
+    moveTo("scene_Cal5");
+  }
+}
+
+void scene_HomeV2::shareLink(const DisplayObject& target) {
+  Globals& g = globals();
+  g.surl = target.fieldText("url");
+  std::string message = win::text(win::at(win::member(document_, "news"), indexOf(target)), "descrip");
+  // Android's share sheet takes the text and the link; iOS's activity sheet the link and the text.
+  rt().share(message, g.surl, "");
+}
+
+// The picture as the loader cached it in the temporary directory; nothing when it is not there.
+void scene_HomeV2::shareImage(const DisplayObject& target) {
+  std::string img = win::text(win::at(win::member(document_, "news"), indexOf(target)), "img");
+  if (img.empty() || !loadsave::fileExists(img, BaseDir::Temporary)) return;
+  std::string path = loadsave::pathFor(img, BaseDir::Temporary);
+  rt().share(globals().isAndroid ? "KRV" : "", "", path);
+}
+
+}  // namespace korva::screens

@@ -1,0 +1,41 @@
+// The same script in a window (SDL's dummy video driver): real-time waits, a shot of the
+// presented frame, the dump.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/launch.h"
+#include "driver/runner.h"
+#include "platform/types.h"
+
+namespace korva::driver {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Window, RunsTheScriptOnTheRealClock) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  fs::path dir = fs::temp_directory_path() / ("korva-window-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string shot = (dir / "home.png").string(), dump = (dir / "end.json").string();
+  std::ofstream(dir / "s.txt") << "wait 300\nshot " << shot << "\nwait 50\nquit\n";
+  std::ostringstream out, err;
+  int code = korvaMain({"--today", "2026-12-22", "--scale", "1", "--data", (dir / "data").string(),
+                        "--script", (dir / "s.txt").string(), "--dump-at-exit", dump},
+                       out, err);
+  EXPECT_EQ(code, kExitOk) << err.str();
+  EXPECT_TRUE(fs::exists(shot));
+  std::ifstream in(dump);
+  Json d = Json::parse(in, nullptr, false);
+  ASSERT_TRUE(d.is_object());
+  EXPECT_GE(d["timeMs"].get<double>(), 350);  // real time passed
+  EXPECT_EQ(d["scene"]["current"], "scene_HomeV2");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korva::driver

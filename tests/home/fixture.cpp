@@ -1,0 +1,151 @@
+#include "fixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/main.h"
+#include "app/service.h"
+#include "kit/home_menu.h"
+
+namespace korva::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A resource folder with the logos of the demo league and the neutral one. Only the files'
+// existence matters to the layout.
+const std::string& resourceDir() {
+  static const std::string dir = [] {
+    fs::path root = fs::temp_directory_path() / ("korva-home-res-" + std::to_string(getpid()));
+    fs::create_directories(root / "128");
+    for (const char* code : {"ZEB", "TOR", "GUE", "HAL", "LOB", "ATL", "TIB", "PIR", "CON", "JAG", "XXX"})
+      std::ofstream(root / "128" / (std::string(code) + ".png")) << "png";
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("korva-home-res-" + std::to_string(getpid())), ec);
+    });
+    return root.string();
+  }();
+  return dir;
+}
+
+headless::HarnessOptions options(const std::string& device) {
+  headless::HarnessOptions o;
+  o.device = device;
+  o.resourceDir = resourceDir();
+  return o;
+}
+
+}  // namespace
+
+Json demoHomeJson() {
+  std::ifstream in(std::string(KORVA_DEMO_DIR) + "/app_krv4/home_jsonV24.json");
+  std::stringstream buf;
+  buf << in.rdbuf();
+  std::string s = buf.str();
+  for (std::size_t at; (at = s.find("{{")) != std::string::npos;) {
+    std::size_t end = s.find("}}", at);
+    s.replace(at, end + 2 - at, "LUN 21 DIC");
+  }
+  return Json::parse(s);
+}
+
+std::string demoHome(const std::function<void(Json&)>& edit) {
+  Json doc = demoHomeJson();
+  if (edit) edit(doc);
+  return doc.dump();
+}
+
+StandIn::StandIn() {
+  previous = rt().scenes().currentName();
+  globals().isReady = false;
+}
+
+void StandIn::show(Phase phase) {
+  if (phase == Phase::Did) globals().isReady = true;
+}
+
+void StandIn::close() {
+  ++closes;
+  rt().scenes().gotoScene(previous, Effect::SlideRight, 400);
+}
+
+const std::vector<std::string> HomeApp::kStandIns{"sceneWeb",      "scene_Box",     "scene_Cal5",
+                                                   "scene_Team",    "scene_Config",  "scene_Standing",
+                                                   "scene_Leaders", "scene_TeamsV2", "scene_Playlist",
+                                                   "scene_Live",    "scene_Ticket"};
+
+HomeApp::HomeApp(const std::string& device) : h(options(device)) {
+  globals() = Globals{};
+  settings.service = "http://league.test";
+  StandIn::closes = 0;
+  h.http().route("/files/fotos/", "picture");
+  h.http().route("/app_krv4/app_vote.asp", "{}");
+}
+
+HomeApp::~HomeApp() { service::configure("", ""); }
+
+void HomeApp::launch(const std::string& body) {
+  h.http().route("/app_krv4/home_jsonV24.asp", body);
+  SceneManager& scenes = h.runtime().scenes();
+  screens::registerHome(scenes, settings);
+  for (const auto& name : kStandIns) scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
+  startApp(h.runtime(), settings, std::nullopt);
+  h.frames(1);
+}
+
+void HomeApp::start(const std::string& body) {
+  launch(body);
+  h.advance(200);
+}
+
+
+screens::scene_HomeV2& HomeApp::home() {
+  auto* s = dynamic_cast<screens::scene_HomeV2*>(h.runtime().scenes().get("scene_HomeV2"));
+  if (!s) throw std::logic_error("the home screen is not loaded");
+  return *s;
+}
+
+std::vector<Json> HomeApp::logged(const std::string& kind) {
+  std::vector<Json> out;
+  for (const auto& e : h.runtime().logEntries())
+    if (e.kind == kind) out.push_back(e.data);
+  return out;
+}
+
+std::vector<std::string> HomeApp::moves() {
+  std::vector<std::string> out;
+  for (const auto& m : logged("scene"))
+    if (m.contains("move") && !m.contains("ignored") && m["move"] != "scene_HomeV2") out.push_back(m["move"]);
+  return out;
+}
+
+std::vector<std::shared_ptr<DisplayObject>> HomeApp::find(const Group& root, const std::string& name) {
+  std::vector<std::shared_ptr<DisplayObject>> out;
+  std::function<void(const Group&)> walk = [&](const Group& g) {
+    for (const auto& c : g.children()) {
+      if (c->name == name) out.push_back(c);
+      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView) walk(static_cast<const Group&>(*c));
+    }
+  };
+  walk(root);
+  return out;
+}
+
+void HomeApp::tapFeed(double x, double y) {
+  ScrollView& scroll = *home().scrollView();
+  scroll.scrollToPosition(-(y - 400), 0);
+  h.frames(1);
+  h.tap(x, y + scroll.contentY());
+}
+
+void HomeApp::tapMenuRow(int row) {
+  const Globals& g = globals();
+  h.tap(100, g.bheight + g.soffset + win::kMenuRowHeight * (row - 1) + 32);
+}
+
+}  // namespace korva::testing

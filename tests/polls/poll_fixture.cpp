@@ -1,0 +1,133 @@
+#include "poll_fixture.h"
+
+#include <fstream>
+
+#include "app/loadsave.h"
+#include "app/service.h"
+#include "kit/home_poll.h"
+#include "kit/images.h"
+#include "kit/values.h"
+#include "platform/runtime.h"
+
+namespace korva::testing {
+
+namespace {
+
+headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m) {
+  headless::HarnessOptions o;
+  o.text = m;
+  return o;
+}
+
+class StandIn : public Scene {};
+
+}  // namespace
+
+void PollHome::create() {
+  const DeviceInfo& d = rt().device();
+  scroll = newScrollView({.width = d.contentWidth, .height = d.contentHeight, .background = Paint::none()});
+  view().insert(scroll);
+  layer = newGroup(&view());
+  layer->name = "notificationLayer";
+}
+
+PollTest::PollTest() : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
+  globals() = Globals{};
+  service::configure(kBase, "");
+  globals().soffset = 20;
+  globals().urlFotos = service::urlFotos();
+  SceneManager& scenes = h.runtime().scenes();
+  scenes.registerScene("test_Home", [this] {
+    auto s = std::make_unique<PollHome>();
+    home_ = s.get();
+    return s;
+  });
+  for (const char* name : {"scene_Cal5", "scene_Team", "scene_Playlist", "sceneNewsV6", "sceneWeb", "scene_Box"})
+    scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
+  scenes.gotoScene("test_Home");
+  h.frames(1);
+  // As the home feed installs them for the picture polls.
+  win::PollBuilders& b = win::pollBuilders();
+  b.form = [](double top, const Json& item, TapListener l, int idx, double height) {
+    return win::homePollArt(top, item, std::move(l), idx, height);
+  };
+  b.chart = [](double top, const Json& item, TapListener l, int idx, double height) {
+    return win::homePollArtChart(top, item, std::move(l), idx, height, false);
+  };
+}
+
+PollTest::~PollTest() {
+  win::pollBuilders() = {};
+  service::configure("", "");
+}
+
+TapListener PollTest::listener() {
+  return [this](TapEvent& e) {
+    ++clicks;
+    std::string tipo = e.target ? e.target->fieldText("tipo") : "";
+    if (tipo == "P" || tipo == "K" || tipo == "VOTE" || tipo == "VOTE2") win::homePollTap(e, doc, content());
+    return true;
+  };
+}
+
+std::shared_ptr<Group> PollTest::add(std::shared_ptr<Group> g) {
+  content().insert(g);
+  return g;
+}
+
+void PollTest::pictureCard(const Json& item, int idx, double top) {
+  win::Picture p;
+  p.file = win::text(item, "img");
+  p.ww = win::number(item, "ww");
+  p.hh = win::number(item, "hh");
+  double w = width() - globals().margin;
+  p.centre = {width() / 2, top + win::sizeRule(p.ww, p.hh, w) / 2};
+  p.group = home_->scroll->contentGroup();
+  p.idx = idx;
+  p.item = item;
+  p.kind = "K";
+  p.listener = listener();
+  win::requestPicture(std::move(p), win::Completion::Net);
+}
+
+void PollTest::cacheFile(const std::string& name) {
+  std::ofstream(h.dirs().temporary + "/" + loadsave::safeFileName(name)) << "picture";
+}
+
+bool PollTest::marker(const std::string& nr) { return loadsave::fileExists(nr + ".json", BaseDir::Temporary); }
+
+std::vector<std::shared_ptr<DisplayObject>> PollTest::find(const Group& root,
+                                                           const std::function<bool(const DisplayObject&)>& pred) {
+  std::vector<std::shared_ptr<DisplayObject>> out;
+  std::function<void(const Group&)> walk = [&](const Group& g) {
+    for (const auto& c : g.children()) {
+      if (pred(*c)) out.push_back(c);
+      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView) walk(static_cast<const Group&>(*c));
+    }
+  };
+  walk(root);
+  return out;
+}
+
+std::vector<std::shared_ptr<DisplayObject>> PollTest::named(const Group& root, const std::string& name) {
+  return find(root, [&](const DisplayObject& o) { return o.name == name; });
+}
+
+std::vector<std::string> PollTest::texts(const Group& root) {
+  std::vector<std::string> out;
+  for (const auto& t : find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; }))
+    out.push_back(static_cast<const Text&>(*t).text());
+  return out;
+}
+
+bool PollTest::hasText(const Group& root, const std::string& s) {
+  auto all = texts(root);
+  return std::find(all.begin(), all.end(), s) != all.end();
+}
+
+void PollTest::tapOn(const DisplayObject& obj) {
+  Bounds b = obj.contentBounds();
+  h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+}  // namespace korva::testing

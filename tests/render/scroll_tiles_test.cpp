@@ -1,0 +1,110 @@
+// Scroll views drawn from tiles: the same pixels as direct drawing, and never stale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "canvas.h"
+#include "platform/display.h"
+#include "platform/scroll_view.h"
+#include "render/renderer.h"
+
+namespace korva::render::test {
+namespace {
+
+constexpr int kW = 200, kH = 300;
+
+struct List {
+  std::shared_ptr<ScrollView> sv;
+  std::shared_ptr<Rect> first;
+  std::shared_ptr<Image> picture;
+};
+
+List makeList() {
+  ScrollViewOptions o;
+  o.left = 10, o.top = 20, o.width = 80, o.height = 100, o.scrollHeight = 1200;
+  o.background = Paint::solid({0.9, 0.9, 0.9, 1});
+  List l{newScrollView(o), nullptr, nullptr};
+  for (int i = 0; i < 40; ++i) {
+    auto row = newGroup(&l.sv->content());
+    row->y = i * 30;
+    auto r = newRoundedRect(row.get(), 5, 3, 70, 24, 4);
+    r->anchorX = r->anchorY = 0;
+    r->setFillColor({0.1 * (i % 10), 0.3, 0.6, 1});
+    auto t =
+        newText(row.get(), {.text = "Fila " + std::to_string(i), .x = 10, .y = 8, .fontSize = 10});
+    t->anchorX = t->anchorY = 0;
+    if (i == 0) l.first = r;
+  }
+  l.picture = newImageRect(&l.sv->content(), "late.png", BaseDir::Temporary, 20, 20);
+  l.picture->x = 60, l.picture->y = 45;
+  return l;
+}
+
+std::unique_ptr<Canvas> draw(Renderer& r, const ScrollView& sv) {
+  auto c = std::make_unique<Canvas>(kW, kH);
+  r.drawTree(c->cr(), sv);
+  return c;
+}
+
+int maxDiff(const Canvas& a, const Canvas& b) {
+  int worst = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Pixel p = a.at(x, y), q = b.at(x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return worst;
+}
+
+TEST(ScrollTiles, TiledFramesMatchDirectDrawingAtEveryOffset) {
+  List l = makeList();
+  Renderer tiled({}, 2);
+  draw(tiled, *l.sv);  // content seen for the first time: drawn directly
+  EXPECT_EQ(tiled.scrollTiles().tilesMade(), 0u);
+  for (double offset : {0.0, -7.5, -100.0, -333.5}) {
+    l.sv->scrollToPosition(offset, 0);
+    Renderer direct({}, 2);
+    auto expected = draw(direct, *l.sv);
+    EXPECT_LE(maxDiff(*expected, *draw(tiled, *l.sv)), 3) << offset;
+  }
+  EXPECT_GT(tiled.scrollTiles().tilesMade(), 0u);
+  // Scrolling back within the tiles kept makes none.
+  std::size_t made = tiled.scrollTiles().tilesMade();
+  l.sv->scrollToPosition(-320, 0);
+  draw(tiled, *l.sv);
+  EXPECT_EQ(tiled.scrollTiles().tilesMade(), made);
+}
+
+TEST(ScrollTiles, AnyChangeInTheContentShowsInTheNextFrame) {
+  List l = makeList();
+  Renderer r({}, 2);
+  draw(r, *l.sv);
+  draw(r, *l.sv);  // from tiles now
+  auto firstRow = [&](const Canvas& c) { return c.at(2 * 50, 2 * 30); };
+  l.first->setFillColor({1, 0, 0, 1});
+  EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 255);
+  draw(r, *l.sv);
+  l.first->isVisible = false;
+  EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 230);  // the background
+  l.first->isVisible = true;
+  draw(r, *l.sv);
+  l.first->x = 50;  // moved right, out of the sampled point
+  EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 230);
+}
+
+TEST(ScrollTiles, APictureThatArrivesLaterIsDrawn) {
+  ScratchDir dir;
+  List l = makeList();
+  Directories d;
+  d.temporary = dir.path();
+  Renderer r(d, 2);
+  auto at = [](const Canvas& c) { return c.at(2 * (10 + 60), 2 * (20 + 45)); };
+  draw(r, *l.sv);
+  EXPECT_EQ(at(*draw(r, *l.sv)).r, 25);  // the row under it
+  writeColorPng(dir.file("late.png"), 8, 8, 0, 0, 0);
+  EXPECT_EQ(at(*draw(r, *l.sv)).r, 0);
+}
+
+}  // namespace
+}  // namespace korva::render::test

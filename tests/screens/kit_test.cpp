@@ -1,0 +1,241 @@
+// The chrome and the picture completions of `win`.
+#include "screen_fixture.h"
+
+#include <fstream>
+
+#include "app/fa.h"
+#include "kit/win.h"
+
+namespace korva::testing {
+namespace {
+
+class KitTest : public ScreenTest {
+ protected:
+  KitTest() { h.http().route("/files/fotos/", "picture bytes"); }
+  // A row group on the stage with one picture request of `kind` completed.
+  std::shared_ptr<Group> picture(const std::string& kind, const Json& item, double ww, double hh,
+                                 win::Completion c = win::Completion::Net) {
+    auto g = newGroup(&h.runtime().stage());
+    win::Picture p;
+    p.file = "p.jpg";
+    p.ww = ww;
+    p.hh = hh;
+    p.centre = {187.5, 300};
+    p.group = g;
+    p.idx = 4;
+    p.item = item;
+    p.kind = kind;
+    EXPECT_TRUE(win::requestPicture(p, c));
+    h.frames(1);
+    return g;
+  }
+  // Each child as "image:<file>" or "text:<text>".
+  static std::vector<std::string> layers(const Group& g) {
+    std::vector<std::string> out;
+    for (const auto& c : g.children()) {
+      if (c->kind() == ObjectKind::Image) out.push_back("image:" + static_cast<const Image&>(*c).file);
+      else if (c->kind() == ObjectKind::Text) out.push_back("text:" + static_cast<const Text&>(*c).text());
+      else out.push_back(kindName(c->kind()));
+    }
+    return out;
+  }
+};
+
+TEST_F(KitTest, EachKindSizesThePictureAndDrawsItsOverlays) {
+  globals().margin = 55;
+  struct Case {
+    std::string kind;
+    Json item;
+    double width, height;
+    std::vector<std::string> layers;
+  } cases[] = {
+      {"N6", {{"title", "Titular"}, {"head", "NOTICIAS"}}, 320, 160,
+       {"image:p.jpg", "image:fade2.png", "text:Titular", "text:Titular", "text:NOTICIAS"}},
+      {"N6", {{"descrip", "Sin titulo"}}, 320, 160,
+       {"image:p.jpg", "image:fade2.png", "text:Sin titulo", "text:Sin titulo"}},
+      {"H", {{"descrip", "Portada"}, {"head", "HOY"}}, 375, 187,
+       {"image:p.jpg", "image:fade1_512.png", "text:Portada", "text:Portada", "text:HOY"}},
+      {"E", {{"descrip", "YOUTUBE"}, {"live", "Y"}}, 320, 160, {"image:p.jpg", "image:play.png", "image:live128.png"}},
+      {"E", {{"descrip", "YOUTUBE"}, {"live", "N"}}, 320, 160, {"image:p.jpg", "image:play.png"}},
+      {"E", {{"descrip", "WEB"}, {"live", "Y"}}, 320, 160, {"image:p.jpg"}},
+      {"V", Json::object(), 320, 160, {"image:p.jpg", "image:play.png"}},
+      {"Y", Json::object(), 320, 160, {"image:p.jpg", "image:play.png"}},
+      {"F", {{"head", "DESTACADO"}}, 320, 160, {"image:p.jpg", "text:DESTACADO"}},
+      {"Z", Json::object(), 100, 50, {"image:p.jpg"}},
+      {"T", Json::object(), 90, 90, {"image:p.jpg"}},
+      {"AD", Json::object(), 345, 172, {"image:p.jpg"}},
+      {"other", Json::object(), 375, 187, {"image:p.jpg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind + " " + c.item.dump());
+    auto g = picture(c.kind, c.item, 1000, 500);
+    EXPECT_EQ(layers(*g), c.layers);
+    ASSERT_GT(g->numChildren(), 0u);
+    const auto& img = g->child(0);
+    EXPECT_EQ(img->width(), c.width);
+    EXPECT_EQ(img->height(), c.height);
+    EXPECT_EQ(img->fieldText("idx"), "4");
+    EXPECT_EQ(img->x, c.kind == "Z" ? 375 - 60 : 187.5);
+    g->removeSelf();
+  }
+  // The shadow copy sits one point right and down, in black at half opacity.
+  auto g = picture("H", {{"descrip", "Portada"}}, 1000, 500);
+  const auto& shadow = *g->child(2);
+  const auto& title = *g->child(3);
+  EXPECT_EQ(shadow.x - title.x, 1);
+  EXPECT_EQ(shadow.y - title.y, 1);
+  EXPECT_EQ(shadow.fill.color, (Color{0, 0, 0, 0.5}));
+  EXPECT_EQ(title.y, 300 + 187.0 / 2 - 10);
+}
+
+TEST_F(KitTest, TheLiveBadgeOfTheEKindStandsInTheTopRightCorner) {
+  auto g = picture("E", {{"descrip", "YOUTUBE"}, {"live", "Y"}}, 1000, 500);
+  const auto& badge = *g->child(2);
+  EXPECT_EQ(badge.x, 375 - 12 - 22);
+  EXPECT_EQ(badge.y, 300 - 187.0 / 2 + 10 + 22);
+  EXPECT_EQ(badge.width(), 44);
+  EXPECT_EQ(g->child(1)->width(), 64);
+}
+
+TEST_F(KitTest, APlayerPhotoIsARoundSquareOf39AndFadedWhenInactive) {
+  for (const Json& st : {Json(0), Json("0"), Json(1)}) {
+    auto g = picture("", {{"st", st}}, 300, 500, win::Completion::NetworkListener);
+    ASSERT_EQ(layers(*g), (std::vector<std::string>{"image:p.jpg", "image:mask128.png"}));
+    EXPECT_EQ(g->child(0)->width(), 39);
+    EXPECT_EQ(g->child(0)->height(), 39);
+    EXPECT_EQ(g->child(0)->alpha, st == Json(1) ? 1 : 0.3);
+    auto& mask = static_cast<const Image&>(*g->child(1));
+    EXPECT_EQ(mask.width(), 40);
+    EXPECT_EQ(mask.tint, (Color{30 / 255.0, 30 / 255.0, 30 / 255.0, 1}));
+    EXPECT_EQ(h.runtime().tweens().count(), 0u);
+    g->removeSelf();
+  }
+}
+
+TEST_F(KitTest, APollCardShowsTheFormUntilVotedOrInTestMode) {
+  std::vector<std::string> built;
+  win::pollBuilders().form = [&](double top, const Json& item, TapListener, int idx, double height) {
+    built.push_back("form " + std::to_string(static_cast<int>(top)) + " " + std::to_string(idx) + " " +
+                    std::to_string(static_cast<int>(height)));
+    return newGroup();
+  };
+  win::pollBuilders().chart = [&](double, const Json&, TapListener, int, double) {
+    built.push_back("chart");
+    return newGroup();
+  };
+  Json poll = {{"nr", "77"}, {"st", "Y"}};
+  picture("K", poll, 1000, 500);
+  { std::ofstream(h.dirs().temporary + "/77.json") << R"({"read":1})"; }
+  picture("K", poll, 1000, 500);
+  globals().isAlert = 1;
+  picture("K", poll, 1000, 500);
+  globals().isAlert = 0;
+  picture("K", {{"nr", "78"}, {"st", "N"}}, 1000, 500);
+  EXPECT_EQ(built, (std::vector<std::string>{"form 206 4 187", "chart", "form 206 4 187", "chart"}));
+}
+
+TEST_F(KitTest, RequestsAreRefusedWithoutANameOrASizeAndCachedFilesAskNothing) {
+  auto g = newGroup(&h.runtime().stage());
+  win::Picture p;
+  p.group = g;
+  p.kind = "AD";
+  p.ww = 640;
+  p.hh = 100;
+  EXPECT_FALSE(win::requestPicture(p, win::Completion::Net));  // no name
+  p.file = "x.png";
+  p.ww = 0;
+  EXPECT_FALSE(win::requestPicture(p, win::Completion::Net));  // no width
+  p.ww = 640;
+  p.address = "file:///etc/hosts";
+  EXPECT_FALSE(win::requestPicture(p, win::Completion::Net));
+  EXPECT_TRUE(requests().empty());
+
+  EXPECT_THROW(
+      {
+        try {
+          win::fileExists("");
+        } catch (const std::invalid_argument& e) {
+          EXPECT_STREQ(e.what(), "fileName is missing");
+          throw;
+        }
+      },
+      std::invalid_argument);
+  EXPECT_FALSE(win::fdownload("x.png"));
+  { std::ofstream(h.dirs().temporary + "/x.png") << "bytes"; }
+  EXPECT_TRUE(win::fdownload("x.png"));
+  EXPECT_TRUE(win::fileExists("x.png", BaseDir::Temporary));
+  p.address.clear();
+  EXPECT_TRUE(win::requestPicture(p, win::Completion::Net));
+  EXPECT_TRUE(requests().empty());
+  EXPECT_EQ(g->numChildren(), 1u);  // completed at once
+  EXPECT_EQ(win::sizeRule(1000, 500, 320), 160);
+  EXPECT_EQ(win::sizeRule(3, 2, 100), 66);
+}
+
+TEST_F(KitTest, DestroyEmptiesGroupsOnly) {
+  auto g = newGroup(&h.runtime().stage());
+  EXPECT_TRUE(win::destroy(g.get()));
+  for (int i = 0; i < 3; ++i) newRect(g.get(), 0, 0, 1, 1);
+  auto first = g->child(0);
+  EXPECT_TRUE(win::destroy(g.get()));
+  EXPECT_EQ(g->numChildren(), 0u);
+  EXPECT_TRUE(first->isRemoved());
+  auto rect = newRect(nullptr, 0, 0, 1, 1);
+  EXPECT_FALSE(win::destroy(rect.get()));
+  newRect(g.get(), 0, 0, 1, 1);
+  g->removeSelf();
+  EXPECT_FALSE(win::destroy(g.get()));
+  EXPECT_EQ(g->numChildren(), 1u);
+  EXPECT_FALSE(win::destroy(nullptr));
+}
+
+TEST_F(KitTest, ToastsRiseStayAndDropEachOnItsOwnTiming) {
+  Group& stage = h.runtime().stage();
+  auto first = win::fdialog(stage, "Sin noticias");
+  EXPECT_EQ(first->y, 667);
+  EXPECT_EQ(first->child(0)->height(), 88);
+  EXPECT_EQ(first->child(0)->y, 667.0 / 2);
+  h.advance(500);
+  auto second = win::fdialog(stage, "Otra");
+  h.advance(520);
+  EXPECT_EQ(first->y, 0);
+  EXPECT_GT(second->y, 0);
+  h.advance(500);
+  EXPECT_EQ(second->y, 0);
+  h.advance(1420);  // 2940 ms after the first
+  EXPECT_EQ(first->y, 667 + 88);
+  EXPECT_LT(second->y, 667 + 88);
+  h.advance(500);
+  EXPECT_EQ(second->y, 667 + 88);
+  EXPECT_EQ(first->parent(), &stage);
+}
+
+TEST_F(KitTest, TheHomeBarAndTheShareButtonTakeTheirTaps) {
+  int menu = 0, shares = 0;
+  auto home = win::homeBar("ignored", "", [&](TapEvent&) { return ++menu, true; });
+  ASSERT_EQ(layers(*home), (std::vector<std::string>{"rect", "rect", "text:" + fa::menu, "image:krv128.png"}));
+  EXPECT_EQ(home->child(0)->height(), 64 + 20 + 44);
+  EXPECT_EQ(home->child(0)->fill.kind, Paint::Kind::Gradient);
+  EXPECT_EQ(home->child(3)->width(), 93);
+  EXPECT_EQ(home->child(3)->height(), 58);
+  EXPECT_EQ(home->child(3)->y, 32 + 20 - 4);
+  h.runtime().stage().insert(home);
+  h.tap(20, 52);
+  EXPECT_EQ(menu, 1);
+  home->removeSelf();
+
+  auto share = win::barShare([&](TapEvent&) { return ++shares, true; });
+  h.runtime().stage().insert(share);
+  EXPECT_EQ(share->child(0)->x, 375 - 22);
+  EXPECT_EQ(share->child(0)->height(), 42);
+  EXPECT_EQ(static_cast<const Image&>(*share->child(1)).tint, (Color{1, 1, 1, 1}));
+  h.tap(375 - 22, 42);
+  EXPECT_EQ(shares, 1);
+
+  auto r = newRect(nullptr, 0, 0, 1, 1);
+  win::color(*r, 8);
+  EXPECT_EQ(r->fill.color, (Color{203 / 255.0, 20 / 255.0, 22 / 255.0, 1}));
+}
+
+}  // namespace
+}  // namespace korva::testing
