@@ -93,6 +93,16 @@ TEST_F(Screen, AnswerAfterTheScreenWentIsIgnored) {
   EXPECT_TRUE(h.analytics().events.empty());
 }
 
+TEST_F(Screen, ParallaxMovesTheBarAndTheHeroEveryFrame) {
+  start(demoHome());
+  for (double scrolled : {100.0, 250.0, 0.0}) {
+    home().scrollView()->scrollToPosition(-scrolled, 0);
+    h.frames(1);
+    EXPECT_DOUBLE_EQ(home().homeBarGroup()->y, -scrolled * 0.13);
+    EXPECT_DOUBLE_EQ(home().heroGroup()->y, scrolled * 0.4);
+  }
+}
+
 TEST(HomeScreen, LiveColoursTheMenuEntryRed) {
   for (const std::string live : {"Y", "N"}) {
     SCOPED_TRACE(live);

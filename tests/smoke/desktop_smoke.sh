@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Starts korva in a window under Xvfb, takes a shot and checks it.
+set -euo pipefail
+korva=$1
+out=$2
+mkdir -p "$out"
+shot="$out/desktop_smoke.png"
+rm -f "$shot"
+script="$out/desktop_smoke.txt"
+printf 'wait 1500\nshot %s\nquit\n' "$shot" > "$script"
+unset SDL_VIDEODRIVER
+xvfb-run -a -s "-screen 0 1280x1024x24" "$korva" --device ios --scale 2 \
+  --data "$out/data" --script "$script"
+[ -f "$shot" ] || { echo "no shot written"; exit 1; }
+size=$(identify -format '%w %h' "$shot")
+[ "$size" = "750 1334" ] || { echo "shot is $size, expected 750 1334"; exit 1; }
+colours=$(convert "$shot" -format '%k' info:)
+[ "$colours" -gt 1 ] || { echo "shot is one flat colour"; exit 1; }
+echo "desktop smoke: $size, $colours colours"
