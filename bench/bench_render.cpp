@@ -1,6 +1,7 @@
 // LIBS: korva_render
 // Drawing a busy screen at scale 2 (40 texts, 10 pictures, gradients in a scroll view): its
-// first frame, a redraw, the screen scrolled by a few points; measuring paragraphs.
+// first frame, a full redraw, the screen scrolled by a few points; a long list scrolled;
+// measuring paragraphs.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <stdlib.h>
@@ -51,6 +52,7 @@ struct Screen {
   std::shared_ptr<render::PangoTextMeasurer> text = std::make_shared<render::PangoTextMeasurer>();
   std::unique_ptr<Runtime> rt;
   std::shared_ptr<ScrollView> scroll;
+  std::shared_ptr<Text> title;  // changed to make a frame draw everything again
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
   cairo_t* cr = cairo_create(surface);
 
@@ -88,6 +90,7 @@ struct Screen {
             {.text = std::move(t), .x = x, .y = y, .width = w, .font = font, .fontSize = size});
         txt->anchorX = txt->anchorY = 0;
         txt->setFillColor(c);
+        if (!title) title = txt;
       };
       add("Partido " + std::to_string(i + 1) + ": crónica del clásico", 4, 44, 160, fonts::kBold,
           12, {1, 1, 1, 1});
@@ -123,27 +126,35 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
 
-// The same frame again, from the caches.
+// The frame drawn again after a change in the content, with pictures, layouts and rasters
+// cached: every object is drawn.
 void BM_FullFrame(benchmark::State& state) {
   Screen& s = screen();
   render::Renderer renderer(s.rt->dirs(), 2);
   s.scroll->scrollToPosition(0, 0);
   renderer.drawFrame(s.cr, *s.rt);
+  renderer.drawFrame(s.cr, *s.rt);
+  bool flip = false;
   for (auto _ : state) {
+    flip = !flip;
+    s.title->setFillColor({1, 1, flip ? 0.9 : 1, 1});
     renderer.drawFrame(s.cr, *s.rt);
     cairo_surface_flush(s.surface);
   }
+  s.title->setFillColor({1, 1, 1, 1});
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
+// The screen scrolled 3 points a frame, down through the whole list and back up.
 void BM_ScrolledFrame(benchmark::State& state) {
   Screen& s = screen();
   render::Renderer renderer(s.rt->dirs(), 2);
   s.scroll->scrollToPosition(0, 0);
   renderer.drawFrame(s.cr, *s.rt);
-  double offset = 0;
+  double offset = 0, step = -3;
   for (auto _ : state) {
-    offset = offset <= -60 ? 0 : offset - 3;
+    if (offset + step < s.scroll->minOffset() || offset + step > 0) step = -step;
+    offset += step;
     s.scroll->scrollToPosition(offset, 0);
     renderer.drawFrame(s.cr, *s.rt);
     cairo_surface_flush(s.surface);
