@@ -54,7 +54,8 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
 
     std::string v = text(game, "v"), h = text(game, "h");
     for (auto [code, x] : {std::pair{v, 42.0}, std::pair{h, w - 42}}) {
-      auto logo = newImageRect(group.get(), teamLogo(128, code), BaseDir::Resource, kLogoSide, kLogoSide);
+      auto logo =
+          newImageRect(group.get(), teamLogo(128, code), BaseDir::Resource, kLogoSide, kLogoSide);
       logo->x = x;
       logo->y = cy;
       logo->name = "logo";
@@ -63,11 +64,14 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
     rows::centred(*group, h, w - 96, cy, 64, style::kCellSize, fonts::kBold);
 
     if (s1 != "Y" || scored) {
-      rows::centred(*group, text(game, "f"), w / 2, cy - 10, 0, style::kLabelSize)->setFillColor(style::kLabelGrey);
+      rows::centred(*group, text(game, "f"), w / 2, cy - 10, 0, style::kLabelSize)
+          ->setFillColor(style::kLabelGrey);
       std::string lower = scored ? vs + " - " + hs : text(game, "t");
-      rows::centred(*group, lower, w / 2, cy + 10, 0, style::kCellSize, scored ? fonts::kScore : fonts::kBold);
+      rows::centred(*group, lower, w / 2, cy + 10, 0, style::kCellSize,
+                    scored ? fonts::kScore : fonts::kBold);
     } else {
-      auto badge = newImageRect(group.get(), "live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
+      auto badge =
+          newImageRect(group.get(), "live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
       badge->x = w / 2;
       badge->y = cy;
       badge->name = "live";

@@ -26,9 +26,17 @@ std::shared_ptr<Group> homeHero(const Json& doc, TapListener listener) {
   if (listener) area->onTap = listener;
 
   // The overlays of kind "H" read the title and the head line; the rest of the document stays out.
-  Json item = {{"nr", member(doc, "nr")}, {"descrip", text(doc, "descrip")}, {"head", text(doc, "head")}};
-  Picture p{.file = text(doc, "img"), .ww = ww, .hh = hh, .centre = {w / 2, top + h / 2}, .group = group,
-            .idx = 0, .item = std::move(item), .kind = std::string(1, 'H'), .listener = listener};
+  Json item = {
+      {"nr", member(doc, "nr")}, {"descrip", text(doc, "descrip")}, {"head", text(doc, "head")}};
+  Picture p{.file = text(doc, "img"),
+            .ww = ww,
+            .hh = hh,
+            .centre = {w / 2, top + h / 2},
+            .group = group,
+            .idx = 0,
+            .item = std::move(item),
+            .kind = std::string(1, 'H'),
+            .listener = listener};
   if (h > 0) requestPicture(std::move(p), Completion::Net);
 
   g.yhome = h + g.bheight + g.soffset;

@@ -17,7 +17,7 @@ constexpr Color kMenuLine{1, 1, 1, 0.1};
 
 const std::vector<MenuEntry>& amenu() {
   static const std::vector<MenuEntry> entries{
-      {"NOTICIAS", "NOT", 0, fa::newspaper},  {"VIDEOS", "VID", 0, fa::video2},
+      {"NOTICIAS", "NOT", 0, fa::newspaper},   {"VIDEOS", "VID", 0, fa::video2},
       {"CALENDARIO", "CAL3", 0, fa::calendar}, {"POSICIONES", "POS", 0, fa::fa_random},
       {"LIDERES", "LID", 0, fa::tropy},        {"EQUIPOS", "EQU", 0, fa::users},
       {"EN VIVO", "XXX", 0, fa::live},         {"TICKETS", "TIK", 0, fa::ticket},
@@ -28,11 +28,15 @@ const std::vector<MenuEntry>& amenu() {
   return entries;
 }
 
-Paint menuRowPaint() { return Paint::gradient({0, 0, 0, 1}, {0, 0, 0, 0.2}, "right"); }
-Paint menuRowRestPaint() { return Paint::gradient({0, 0, 0, 1}, {0, 0, 0, 0}, "right"); }
+Paint menuRowPaint() {
+  return Paint::gradient({0, 0, 0, 1}, {0, 0, 0, 0.2}, "right");
+}
+Paint menuRowRestPaint() {
+  return Paint::gradient({0, 0, 0, 1}, {0, 0, 0, 0}, "right");
+}
 Paint menuRowHighlight() {
-  return Paint::gradient({78 / 255.0, 17 / 255.0, 17 / 255.0, 1}, {78 / 255.0, 17 / 255.0, 17 / 255.0, 0},
-                         "right");
+  return Paint::gradient({78 / 255.0, 17 / 255.0, 17 / 255.0, 1},
+                         {78 / 255.0, 17 / 255.0, 17 / 255.0, 0}, "right");
 }
 
 std::shared_ptr<Group> homeMenu(TapListener listener) {
@@ -65,11 +69,16 @@ std::shared_ptr<Group> homeMenu(TapListener listener) {
     row->set("tipo", e.tipo);
     if (listener) row->onTap = listener;
 
-    auto glyph = newText(&content, {.text = e.glyph, .x = 34, .y = cy, .font = fonts::kIcons,
-                                    .fontSize = style::kMenuGlyphSize, .align = TextAlign::Center});
+    auto glyph = newText(&content, {.text = e.glyph,
+                                    .x = 34,
+                                    .y = cy,
+                                    .font = fonts::kIcons,
+                                    .fontSize = style::kMenuGlyphSize,
+                                    .align = TextAlign::Center});
     glyph->setFillColor(kMenuText);
-    auto label = newText(&content, {.text = e.descrip, .x = 64, .y = cy, .font = fonts::kBold,
-                                    .fontSize = kMenuLabelSize});
+    auto label = newText(
+        &content,
+        {.text = e.descrip, .x = 64, .y = cy, .font = fonts::kBold, .fontSize = kMenuLabelSize});
     label->anchorX = 0;
     label->setFillColor(kMenuText);
     label->name = "menuLabel";

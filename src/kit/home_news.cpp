@@ -24,7 +24,8 @@ struct Column {
 
 // The tap area of a slot: the full width, the whole slot, with the item's fields. A poll card's
 // area takes no taps: only its poll's controls react.
-void tapArea(Column& c, const Json& item, int idx, const std::string& tipo, double height, bool reacts) {
+void tapArea(Column& c, const Json& item, int idx, const std::string& tipo, double height,
+             bool reacts) {
   auto area = newRect(&c.group, c.w / 2, c.y + height / 2, c.w, height);
   area->isVisible = false;
   area->isHitTestable = true;
@@ -36,8 +37,8 @@ void tapArea(Column& c, const Json& item, int idx, const std::string& tipo, doub
   if (reacts && c.listener) area->onTap = c.listener;
 }
 
-void picture(Column& c, const Json& item, int idx, std::string file, double ww, double hh, Point centre,
-             const std::string& kind) {
+void picture(Column& c, const Json& item, int idx, std::string file, double ww, double hh,
+             Point centre, const std::string& kind) {
   if (file.empty()) return;
   Picture p;
   p.file = std::move(file);
@@ -52,22 +53,26 @@ void picture(Column& c, const Json& item, int idx, std::string file, double ww, 
   requestPicture(std::move(p), Completion::Net);
 }
 
-std::shared_ptr<Text> label(Column& c, const std::string& s, double x, double y, double width, double size,
-                            const std::string& font, Color color) {
-  auto t = newText(&c.group, {.text = s, .x = x, .y = y, .width = std::max(1.0, width), .font = font,
-                              .fontSize = size});
+std::shared_ptr<Text> label(Column& c, const std::string& s, double x, double y, double width,
+                            double size, const std::string& font, Color color) {
+  auto t = newText(
+      &c.group,
+      {.text = s, .x = x, .y = y, .width = std::max(1.0, width), .font = font, .fontSize = size});
   t->anchorX = 0;
   t->setFillColor(color);
   return t;
 }
 
-bool voted(const Json& item) { return loadsave::fileExists(text(item, "nr") + ".json", BaseDir::Temporary); }
+bool voted(const Json& item) {
+  return loadsave::fileExists(text(item, "nr") + ".json", BaseDir::Temporary);
+}
 
 // A plain poll: the vote form or its results, g/2 below the slot's top. Returns the slot height.
 double pollSlot(Column& c, const Json& item, int idx) {
   double top = c.y + c.gap / 2;
   bool form = !voted(item) || globals().isAlert == 1;
-  auto poll = form ? homePoll(top, item, c.listener, idx) : homePoll2(top, 0, item, c.listener, idx);
+  auto poll =
+      form ? homePoll(top, item, c.listener, idx) : homePoll2(top, 0, item, c.listener, idx);
   double height = 0;
   if (poll) {
     height = poll->height();
@@ -94,12 +99,13 @@ double itemSlot(Column& c, const Json& item, int idx, const std::string& tipo) {
     // A square thumbnail whatever the document's size says.
     std::string base = text(item, "img0");
     if (!base.empty())
-      picture(c, item, idx, "w200_" + base, kSmallCard, kSmallCard, {c.w - 60, top + kSmallCard / 2}, "Z");
-    auto head = label(c, text(item, "head"), 20, top + 12, c.w - 140, style::kLabelSize, fonts::kRegular,
-                      style::kLabelGrey);
+      picture(c, item, idx, "w200_" + base, kSmallCard, kSmallCard,
+              {c.w - 60, top + kSmallCard / 2}, "Z");
+    auto head = label(c, text(item, "head"), 20, top + 12, c.w - 140, style::kLabelSize,
+                      fonts::kRegular, style::kLabelGrey);
     head->anchorY = 0;
-    auto title = label(c, text(item, "descrip"), 20, top + 32, c.w - 140, style::kHeadingSize, fonts::kBold,
-                       style::kWhite);
+    auto title = label(c, text(item, "descrip"), 20, top + 32, c.w - 140, style::kHeadingSize,
+                       fonts::kBold, style::kWhite);
     title->anchorY = 0;
   } else if (tipo == "F") {
     picture(c, item, idx, text(item, "img"), ww, hh, {c.w / 2, top + kFeatureBand + h / 2}, "F");
@@ -123,7 +129,8 @@ void adSlot(Column& c, const Json& doc, const Json& item, int idx) {
   area->set("tipo", "AD");
   area->set("nr", member(item, "nr"));
   if (c.listener) area->onTap = c.listener;
-  picture(c, Json{{"nr", member(item, "nr")}}, idx, text(doc, "adsImg"), aw, ah, {c.w / 2, c.y + h / 2}, "AD");
+  picture(c, Json{{"nr", member(item, "nr")}}, idx, text(doc, "adsImg"), aw, ah,
+          {c.w / 2, c.y + h / 2}, "AD");
   c.y += h;
 }
 

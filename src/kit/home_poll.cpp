@@ -1,10 +1,11 @@
 // The plain poll (item `tipo` "P"): its vote form and its results, laid out alike so that the
 // results drawn after a vote cover the form exactly.
+#include "kit/home_poll.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "app/globals.h"
-#include "kit/home_poll.h"
 #include "kit/home_poll_parts.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -14,7 +15,7 @@ namespace korva::win {
 
 namespace {
 
-using poll::Control;
+using polls::Control;
 
 struct OptionRow {
   int option;                   // 1 to 4, kept when an option before it is absent
@@ -44,15 +45,16 @@ PlainLayout layout(double top, const Json& item, const char* name) {
   p.background = newRect(p.group.get(), w / 2, top, w, 0);
   p.background->setFillColor(style::kRowGrey);
   p.background->name = "pollBackground";
-  auto question = poll::textAt(p.group.get(), text(item, "descrip"), 20, top + 10, w - 40, poll::kQuestionSize,
-                               fonts::kBold, style::kWhite);
+  auto question = polls::textAt(p.group.get(), text(item, "descrip"), 20, top + 10, w - 40,
+                                polls::kQuestionSize, fonts::kBold, style::kWhite);
   double y = top + 10 + std::max(kBoxMin, question->height());
   static const char* const keys[] = {"p1", "p2", "p3", "p4"};
   for (int option = 1; option <= 4; ++option) {
     std::string s = text(item, keys[option - 1]);
     if (option > 2 && s.empty()) continue;
     y += 10;
-    auto label = poll::textAt(nullptr, s, 54, 0, w - 44, poll::kOptionSize, fonts::kRegular, style::kWhite);
+    auto label = polls::textAt(nullptr, s, 54, 0, w - 44, polls::kOptionSize, fonts::kRegular,
+                               style::kWhite);
     double height = label->height() < kBoxMin ? kBoxMin : label->height() + 8;
     label->y = y + (height - label->height()) / 2;
     p.rows.push_back({option, label, y, height});
@@ -72,7 +74,7 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
   PlainLayout p = layout(top, item, "poll");
   std::vector<std::shared_ptr<Control>> boxes;
   for (const auto& row : p.rows) {
-    auto box = poll::newControl(*p.group, w / 2, row.top + row.height / 2, w - 10, row.height);
+    auto box = polls::newControl(*p.group, w / 2, row.top + row.height / 2, w - 10, row.height);
     box->alpha = 0.2;
     box->name = "pollOption";
     box->set("idx", row.option);
@@ -89,7 +91,7 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
     boxes.push_back(box);
   }
   double mid = p.buttonTop + kButtonHeight / 2;
-  auto button = poll::newControl(*p.group, w / 2, mid, w - 40, kButtonHeight);
+  auto button = polls::newControl(*p.group, w / 2, mid, w - 40, kButtonHeight);
   button->setFillColor(globals().hexColor(globals().pcolor1));
   button->alpha = 0.5;
   button->name = "pollButton";
@@ -100,8 +102,12 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
   button->set("yy", top);
   button->set("fpollIDX", -1);
   if (listener) button->onTap = listener;
-  newText(p.group.get(), {.text = "VOTAR", .x = w / 2, .y = mid, .font = fonts::kBold,
-                          .fontSize = poll::kQuestionSize, .align = TextAlign::Center})
+  newText(p.group.get(), {.text = "VOTAR",
+                          .x = w / 2,
+                          .y = mid,
+                          .font = fonts::kBold,
+                          .fontSize = polls::kQuestionSize,
+                          .align = TextAlign::Center})
       ->setFillColor(style::kWhite);
   for (const auto& box : boxes) box->btn = button;
   return p.group;
@@ -111,21 +117,26 @@ std::shared_ptr<Group> homePoll2(double top, double, const Json& item, TapListen
   double w = rt().device().contentWidth;
   PlainLayout p = layout(top, item, "pollResults");
   if (listener) p.background->onTap = listener;
-  double sum = poll::total(item);
+  double sum = polls::total(item);
   for (const auto& row : p.rows) {
     double mid = row.top + row.height / 2;
     auto box = newRect(p.group.get(), w / 2, mid, w - 10, row.height);
     box->setFillColor(style::kBandGrey);
     box->name = "pollOption";
-    double votes = poll::count(item, row.option);
-    double width = sum > 0 ? std::max(0.0, poll::barWidth(votes, sum, w - 64)) : 1;
+    double votes = polls::count(item, row.option);
+    double width = sum > 0 ? std::max(0.0, polls::barWidth(votes, sum, w - 64)) : 1;
     auto bar = newRect(p.group.get(), 54, mid, width, row.height - 10);
     bar->anchorX = 0;
     bar->setFillColor(globals().hexColor(globals().pcolor2));
     bar->name = "pollBar";
-    poll::grow(bar, width, 100 + 200 * (row.option - 1));
-    newText(p.group.get(), {.text = poll::percent(votes, sum), .x = 5 + 27, .y = mid, .width = 54,
-                            .font = fonts::kBold, .fontSize = poll::kPercentSize, .align = TextAlign::Center})
+    polls::grow(bar, width, 100 + 200 * (row.option - 1));
+    newText(p.group.get(), {.text = polls::percent(votes, sum),
+                            .x = 5 + 27,
+                            .y = mid,
+                            .width = 54,
+                            .font = fonts::kBold,
+                            .fontSize = polls::kPercentSize,
+                            .align = TextAlign::Center})
         ->setFillColor(style::kWhite);
     p.group->insert(row.label);
   }
@@ -133,8 +144,12 @@ std::shared_ptr<Group> homePoll2(double top, double, const Json& item, TapListen
   auto faint = newRect(p.group.get(), w / 2, mid, w - 40, kButtonHeight);
   faint->setFillColor({1, 1, 1, 0.2});
   faint->name = "pollTotal";
-  newText(p.group.get(), {.text = "TOTAL VOTOS: " + poll::countText(sum), .x = w / 2, .y = mid,
-                          .font = fonts::kBold, .fontSize = poll::kQuestionSize, .align = TextAlign::Center})
+  newText(p.group.get(), {.text = "TOTAL VOTOS: " + polls::countText(sum),
+                          .x = w / 2,
+                          .y = mid,
+                          .font = fonts::kBold,
+                          .fontSize = polls::kQuestionSize,
+                          .align = TextAlign::Center})
       ->setFillColor(style::kWhite);
   return p.group;
 }

@@ -16,17 +16,25 @@ namespace korva::win {
 
 namespace {
 
-using poll::Control;
+using polls::Control;
 
 constexpr double kRowHeight = 64;
 constexpr double kRowAbove = 128;  // the row's top above the picture's bottom
 
-Color itemColor(const Json& item, const char* key) { return globals().hexColor(text(item, key)); }
+Color itemColor(const Json& item, const char* key) {
+  return globals().hexColor(text(item, key));
+}
 
-std::shared_ptr<Text> line(Group& g, const std::string& s, double x, double y, double width, double size,
-                           const std::string& font, Color color, TextAlign align = TextAlign::Center) {
-  auto t = newText(&g, {.text = s, .x = x, .y = y, .width = std::max(0.0, width), .font = font,
-                        .fontSize = size, .align = align});
+std::shared_ptr<Text> line(Group& g, const std::string& s, double x, double y, double width,
+                           double size, const std::string& font, Color color,
+                           TextAlign align = TextAlign::Center) {
+  auto t = newText(&g, {.text = s,
+                        .x = x,
+                        .y = y,
+                        .width = std::max(0.0, width),
+                        .font = font,
+                        .fontSize = size,
+                        .align = align});
   t->setFillColor(color);
   return t;
 }
@@ -35,28 +43,31 @@ std::shared_ptr<Text> line(Group& g, const std::string& s, double x, double y, d
 void questionAbove(Group& g, const Json& item, double rowTop) {
   double w = rt().device().contentWidth;
   Color c4 = itemColor(item, "c4");
-  auto q = line(g, text(item, "descrip"), 20, rowTop - 20, w - 40, poll::kQuestionSize, fonts::kBold, c4,
-                TextAlign::Left);
+  auto q = line(g, text(item, "descrip"), 20, rowTop - 20, w - 40, polls::kQuestionSize,
+                fonts::kBold, c4, TextAlign::Left);
   q->anchorX = 0;
   q->anchorY = 1;
-  auto head = line(g, text(item, "head"), 20, q->y - q->height(), w - 40, poll::kSmallSize, fonts::kRegular,
-                   c4, TextAlign::Left);
+  auto head = line(g, text(item, "head"), 20, q->y - q->height(), w - 40, polls::kSmallSize,
+                   fonts::kRegular, c4, TextAlign::Left);
   head->anchorX = 0;
   head->anchorY = 1;
 }
 
 // A bar of the results: drawn 1 wide when computed narrower than 3.
-double shownWidth(double width) { return width < 3 ? 1 : width; }
+double shownWidth(double width) {
+  return width < 3 ? 1 : width;
+}
 
 // An option's text centred on its bar 5 below the bar's centre line, wrapped to the bar's width
 // less 10; when that is more than 48 high, one line starting (option 1) or ending (option 2) 4
 // inside the bar's outer end. Its percentage stands above it, bottom 5 below the text's top.
-void optionOnBar(Group& g, const Json& item, int option, double left, double width, double mid, double sum) {
+void optionOnBar(Group& g, const Json& item, int option, double left, double width, double mid,
+                 double sum) {
   static const char* const keys[] = {"p1", "p2"};
   Color c3 = itemColor(item, "c3");
   double wrap = width - 10 > 0 ? width - 10 : 10;
-  auto t = line(g, text(item, keys[option - 1]), left + width / 2, mid + 5, wrap, poll::kOptionSize,
-                fonts::kRegular, c3);
+  auto t = line(g, text(item, keys[option - 1]), left + width / 2, mid + 5, wrap,
+                polls::kOptionSize, fonts::kRegular, c3);
   t->name = "pollOptionText";
   double anchor = 0.5;
   if (t->height() + 16 > kRowHeight) {
@@ -66,8 +77,8 @@ void optionOnBar(Group& g, const Json& item, int option, double left, double wid
     t->align = option == 1 ? TextAlign::Left : TextAlign::Right;
     t->x = option == 1 ? left + 4 : left + width - 4;
   }
-  auto pct = line(g, poll::percent(poll::count(item, option), sum), t->x, t->y - t->height() / 2 + 5,
-                  0, poll::kPercentSize, fonts::kBold, c3);
+  auto pct = line(g, polls::percent(polls::count(item, option), sum), t->x,
+                  t->y - t->height() / 2 + 5, 0, polls::kPercentSize, fonts::kBold, c3);
   pct->anchorX = anchor;
   pct->anchorY = 1;
   pct->name = "pollPercent";
@@ -75,7 +86,8 @@ void optionOnBar(Group& g, const Json& item, int option, double left, double wid
 
 }  // namespace
 
-std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener listener, int idx, double height) {
+std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener listener, int idx,
+                                   double height) {
   double w = rt().device().contentWidth;
   double rowTop = top + height - kRowAbove;
   double mid = rowTop + kRowHeight / 2;
@@ -88,7 +100,7 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
   static const char* const keys[] = {"p1", "p2"};
   for (int option = 1; option <= 2; ++option) {
     double left = option == 1 ? 10 : w - 10 - boxWidth;
-    auto box = poll::newControl(*group, left, mid, boxWidth, kRowHeight);
+    auto box = polls::newControl(*group, left, mid, boxWidth, kRowHeight);
     box->anchorX = 0;
     box->setFillColor(itemColor(item, "c1"));
     box->alpha = 0.9;
@@ -97,19 +109,19 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
     box->set("tipo", "K");
     box->set("nr", member(item, "nr"));
     if (listener) box->onTap = listener;
-    line(*group, text(item, keys[option - 1]), left + boxWidth / 2, mid, boxWidth - 10, poll::kOptionSize,
-         fonts::kRegular, itemColor(item, "c3"));
+    line(*group, text(item, keys[option - 1]), left + boxWidth / 2, mid, boxWidth - 10,
+         polls::kOptionSize, fonts::kRegular, itemColor(item, "c3"));
     boxes[option - 1] = box;
   }
 
   double buttonLine = top + height - 27;
   Color c4 = itemColor(item, "c4");
-  auto exp = line(*group, text(item, "exp"), 15, buttonLine, w - 54, poll::kSmallSize, fonts::kRegular, c4,
-                  TextAlign::Left);
+  auto exp = line(*group, text(item, "exp"), 15, buttonLine, w - 54, polls::kSmallSize,
+                  fonts::kRegular, c4, TextAlign::Left);
   exp->anchorX = 0;
   exp->alpha = 0.4;
 
-  auto button = poll::newControl(*group, w / 2, buttonLine, w / 4, 44);
+  auto button = polls::newControl(*group, w / 2, buttonLine, w / 4, 44);
   button->cornerRadius = 10;
   button->setFillColor(itemColor(item, "c2"));
   button->isVisible = false;
@@ -122,15 +134,15 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
   button->set("yy", top);
   button->set("fpollIDX", -1);
   if (listener) button->onTap = listener;
-  auto label = line(*group, "VOTAR", w / 2, buttonLine, 0, poll::kQuestionSize, fonts::kBold, c4);
+  auto label = line(*group, "VOTAR", w / 2, buttonLine, 0, polls::kQuestionSize, fonts::kBold, c4);
   label->alpha = 0.5;
   button->label = label;
   for (const auto& box : boxes) box->btn = button;
   return group;
 }
 
-std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListener listener, int, double height,
-                                        bool redraw) {
+std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListener listener, int,
+                                        double height, bool redraw) {
   double w = rt().device().contentWidth;
   auto group = newGroup();
   group->name = "pollArtChart";
@@ -144,24 +156,24 @@ std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListene
     img->name = "pollPicture";
   }
 
-  double sum = poll::total(item);
+  double sum = polls::total(item);
   double usable = w - 30;
   double rowTop = top + height - kRowAbove;
   double mid = rowTop + kRowHeight / 2;
   double left = 11;
   for (int option = 1; option <= 2; ++option) {
-    double width = shownWidth(poll::barWidth(poll::count(item, option), sum, usable));
+    double width = shownWidth(polls::barWidth(polls::count(item, option), sum, usable));
     auto bar = newRect(group.get(), left, mid, width, kRowHeight);
     bar->anchorX = 0;
     bar->setFillColor(itemColor(item, "c1"));
     bar->name = "pollBar";
-    if (redraw) poll::grow(bar, width, option == 1 ? 100 : 300);
+    if (redraw) polls::grow(bar, width, option == 1 ? 100 : 300);
     optionOnBar(*group, item, option, left, width, mid, sum);
     left += width + 4;
   }
   questionAbove(*group, item, rowTop);
-  line(*group, "TOTAL VOTOS: " + poll::countText(sum), w / 2, top + height - 32, 0, poll::kSmallSize,
-       fonts::kBold, itemColor(item, "c4"));
+  line(*group, "TOTAL VOTOS: " + polls::countText(sum), w / 2, top + height - 32, 0,
+       polls::kSmallSize, fonts::kBold, itemColor(item, "c4"));
 
   // Every tap on the card (and on the poll, should it reach above a short picture) goes to the
   // handler, so nothing beneath reacts.

@@ -1,10 +1,11 @@
+#include "kit/home_poll_parts.h"
+
 #include <cmath>
 
-#include "kit/home_poll_parts.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
 
-namespace korva::win::poll {
+namespace korva::win::polls {
 
 std::shared_ptr<Control> newControl(Group& parent, double x, double y, double w, double h) {
   auto c = std::make_shared<Control>();
@@ -22,9 +23,13 @@ double count(const Json& item, int option) {
   return number(item, keys[option - 1]);
 }
 
-double total(const Json& item) { return count(item, 1) + count(item, 2) + count(item, 3) + count(item, 4); }
+double total(const Json& item) {
+  return count(item, 1) + count(item, 2) + count(item, 3) + count(item, 4);
+}
 
-std::string countText(double value) { return asText(Json(value)); }
+std::string countText(double value) {
+  return asText(Json(value));
+}
 
 std::string percent(double count, double total) {
   if (!(total > 0)) return "0%";
@@ -41,17 +46,19 @@ double barWidth(double count, double total, double usable) {
 
 void grow(const std::shared_ptr<Rect>& bar, double width, double delayMs) {
   bar->setWidth(2);
-  rt().tweens().to(bar, {.width = width, .time = 600, .delay = delayMs, .easing = Easing::OutBounce});
+  rt().tweens().to(bar,
+                   {.width = width, .time = 600, .delay = delayMs, .easing = Easing::OutBounce});
 }
 
-std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top, double width,
-                             double size, const std::string& font, Color color) {
-  auto t = newText(parent, {.text = s, .x = x, .y = top, .width = std::max(0.0, width), .font = font,
-                            .fontSize = size});
+std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top,
+                             double width, double size, const std::string& font, Color color) {
+  auto t = newText(
+      parent,
+      {.text = s, .x = x, .y = top, .width = std::max(0.0, width), .font = font, .fontSize = size});
   t->anchorX = 0;
   t->anchorY = 0;
   t->setFillColor(color);
   return t;
 }
 
-}  // namespace korva::win::poll
+}  // namespace korva::win::polls

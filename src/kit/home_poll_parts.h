@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/types.h"
 
-namespace korva::win::poll {
+namespace korva::win::polls {
 
 // An option box or a vote button. Its tap fields (`idx`, `tipo`, `nr`, `hh`, `yy`, `fpollIDX`)
 // are JSON values like every tap field; the objects it points at are weak handles.
@@ -40,8 +40,8 @@ double barWidth(double count, double total, double usable);
 void grow(const std::shared_ptr<Rect>& bar, double width, double delayMs);
 
 // A text whose top-left corner is at (x, top), wrapped to `width` when above 0.
-std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top, double width,
-                             double size, const std::string& font, Color color);
+std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top,
+                             double width, double size, const std::string& font, Color color);
 
 // Type sizes of the polls.
 inline constexpr double kQuestionSize = 18;
@@ -49,4 +49,4 @@ inline constexpr double kOptionSize = 15;
 inline constexpr double kSmallSize = 12;
 inline constexpr double kPercentSize = 16;
 
-}  // namespace korva::win::poll
+}  // namespace korva::win::polls

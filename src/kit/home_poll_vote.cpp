@@ -17,9 +17,11 @@ namespace korva::win {
 
 namespace {
 
-using poll::Control;
+using polls::Control;
 
-int intField(const DisplayObject& obj, const char* key) { return static_cast<int>(number(obj.fields, key)); }
+int intField(const DisplayObject& obj, const char* key) {
+  return static_cast<int>(number(obj.fields, key));
+}
 
 // A plain option: the button turns opaque, the mark chosen before shows "voteOff.png" again
 // and the tapped option's mark "voteOn.png".
@@ -27,7 +29,8 @@ void selectPlain(Control& option) {
   auto button = alive(option.btn);
   if (!button) return;
   button->alpha = 1;
-  if (auto last = std::dynamic_pointer_cast<Image>(button->fpollLast.lock())) last->file = "voteOff.png";
+  if (auto last = std::dynamic_pointer_cast<Image>(button->fpollLast.lock()))
+    last->file = "voteOff.png";
   auto mark = option.check.lock();
   if (auto image = std::dynamic_pointer_cast<Image>(mark)) image->file = "voteOn.png";
   button->fpollLast = mark;
@@ -50,7 +53,8 @@ void selectPicture(Control& box) {
 Json* newsItem(Json& document, int idx) {
   if (!document.is_object()) return nullptr;
   auto news = document.find("news");
-  if (news == document.end() || !news->is_array() || idx < 1 || static_cast<std::size_t>(idx) > news->size())
+  if (news == document.end() || !news->is_array() || idx < 1 ||
+      static_cast<std::size_t>(idx) > news->size())
     return nullptr;
   Json& item = (*news)[static_cast<std::size_t>(idx - 1)];
   return item.is_object() ? &item : nullptr;
@@ -78,7 +82,8 @@ void vote(const Control& button, Json& document, Group& content) {
                          : homePollArtChart(top, *item, app::returnTrue(), idx, height, true);
     content.insert(results);
   }
-  loadsave::loadJSON(service::voteUrl(nr, std::to_string(choice), globals().mod), [](const HttpResponse&) {});
+  loadsave::loadJSON(service::voteUrl(nr, std::to_string(choice), globals().mod),
+                     [](const HttpResponse&) {});
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ std::shared_ptr<Group> homeSocial(TapListener listener) {
   band->fill = Paint::gradient({0, 0, 0, 0.8}, {0, 0, 0, 0}, "down");
   band->name = "socialBand";
 
-  static const std::array<const char*, 4> kIcons{"twitter.png", "facebook.png", "instagram.png", "youtube.png"};
+  static const std::array<const char*, 4> kIcons{"twitter.png", "facebook.png", "instagram.png",
+                                                 "youtube.png"};
   double column = w / 4;
   for (int i = 0; i < 4; ++i) {
     double cx = column * i + column / 2;
@@ -28,7 +29,8 @@ std::shared_ptr<Group> homeSocial(TapListener listener) {
     button->set("tipo", "S");
     button->set("idx", i + 1);
     if (listener) button->onTap = listener;
-    auto icon = newImageRect(group.get(), kIcons[static_cast<std::size_t>(i)], BaseDir::Resource, 34, 34);
+    auto icon =
+        newImageRect(group.get(), kIcons[static_cast<std::size_t>(i)], BaseDir::Resource, 34, 34);
     icon->x = cx;
     icon->y = cy;
     icon->alpha = 0.2;

@@ -21,9 +21,13 @@ constexpr double kBannerAlpha = 0.96;
 constexpr double kTitleSize = 16;
 constexpr double kDescripSize = 14;
 
-std::string markerName(const Json& entry) { return text(entry, "nr") + ".json"; }
+std::string markerName(const Json& entry) {
+  return text(entry, "nr") + ".json";
+}
 
-bool seen(const Json& entry) { return loadsave::fileExists(markerName(entry), BaseDir::Temporary); }
+bool seen(const Json& entry) {
+  return loadsave::fileExists(markerName(entry), BaseDir::Temporary);
+}
 
 void mark(const Json& entry, int read) {
   loadsave::saveTable({{"read", read}}, markerName(entry), BaseDir::Temporary);
@@ -33,17 +37,23 @@ void setSn(Json& entry, const char* value) {
   if (entry.is_object()) entry["sn"] = value;
 }
 
-std::shared_ptr<Text> bannerText(const std::string& s, double top, double size, const std::string& font,
-                                 Color color) {
-  auto t = newText(nullptr, {.text = s, .x = 20, .y = top, .width = rt().device().contentWidth - 55,
-                             .font = font, .fontSize = size});
+std::shared_ptr<Text> bannerText(const std::string& s, double top, double size,
+                                 const std::string& font, Color color) {
+  auto t = newText(nullptr, {.text = s,
+                             .x = 20,
+                             .y = top,
+                             .width = rt().device().contentWidth - 55,
+                             .font = font,
+                             .fontSize = size});
   t->anchorX = 0;
   t->anchorY = 0;
   t->setFillColor(color);
   return t;
 }
 
-void move(const char* scene) { rt().scenes().gotoScene(scene, Effect::SlideLeft, 400); }
+void move(const char* scene) {
+  rt().scenes().gotoScene(scene, Effect::SlideLeft, 400);
+}
 
 // The banners on screen and what a tap on them changes.
 class Stack : public std::enable_shared_from_this<Stack> {
@@ -94,7 +104,8 @@ class Stack : public std::enable_shared_from_this<Stack> {
     --count_;
     closeGap(static_cast<std::size_t>(i));
     if (count_ == 0) hideCover();
-    if (open) rt().timers().performWithDelay(0, [entry, head = head_] { openNotification(entry, head); });
+    if (open)
+      rt().timers().performWithDelay(0, [entry, head = head_] { openNotification(entry, head); });
     return true;
   }
 
@@ -114,7 +125,10 @@ class Stack : public std::enable_shared_from_this<Stack> {
       return;
     }
     // The guard lasts until the collapse has finished.
-    rt().tweens().to(banner, {.yScale = 0.01, .time = 200, .delay = 5, .easing = Easing::InOutQuad,
+    rt().tweens().to(banner, {.yScale = 0.01,
+                              .time = 200,
+                              .delay = 5,
+                              .easing = Easing::InOutQuad,
                               .onComplete = [weak = weak_from_this()] {
                                 if (auto s = weak.lock()) s->guard_ = false;
                               }});
@@ -136,7 +150,10 @@ class Stack : public std::enable_shared_from_this<Stack> {
 
   void hideCover() {
     if (auto cover = alive(cover_))
-      rt().tweens().to(cover, {.y = -globals().soffset, .alpha = 0.0, .time = 150, .delay = 205,
+      rt().tweens().to(cover, {.y = -globals().soffset,
+                               .alpha = 0.0,
+                               .time = 150,
+                               .delay = 205,
                                .easing = Easing::InOutQuad});
     rt().setStatusBar(true, "light");
   }
@@ -163,7 +180,8 @@ std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
     auto group = newGroup(root.get());
     group->name = "notification";
     auto title = bannerText(text(entry, "title"), 10, kTitleSize, fonts::kBold, style::kWhite);
-    auto descrip = bannerText(text(entry, "descrip"), 32, kDescripSize, fonts::kRegular, kDescripGrey);
+    auto descrip =
+        bannerText(text(entry, "descrip"), 32, kDescripSize, fonts::kRegular, kDescripGrey);
     double sum = title->height() + descrip->height();
     double height = sum + 10 >= 64 ? sum + 20 : 74;
 
@@ -201,7 +219,8 @@ void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer
   // A lone notification marked for automatic opening opens by itself, once, without a banner.
   if (anot.size() == 1 && text(homeDocument, "aopen") == "1") {
     const Json& entry = anot[0];
-    if (!seen(entry)) rt().timers().performWithDelay(150, [entry, head] { openNotification(entry, head); });
+    if (!seen(entry))
+      rt().timers().performWithDelay(150, [entry, head] { openNotification(entry, head); });
     return;
   }
 

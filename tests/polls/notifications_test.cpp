@@ -1,8 +1,9 @@
 // The in-app notification banners on a home-like layer: the stack and its timings, the tap
 // guard, the automatic opening, the marker files and what opening each type does.
+#include "kit/notifications.h"
+
 #include "app/loadsave.h"
 #include "kit/home_notifications.h"
-#include "kit/notifications.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
 #include "poll_fixture.h"
@@ -11,8 +12,12 @@ namespace korva::testing {
 namespace {
 
 Json entry(int nr, const char* sn = "1", const char* type = "CALEN", const char* url = "") {
-  return {{"nr", nr}, {"title", "Aviso " + std::to_string(nr)}, {"descrip", "Detalle del aviso"},
-          {"type", type}, {"url", url}, {"sn", sn}};
+  return {{"nr", nr},
+          {"title", "Aviso " + std::to_string(nr)},
+          {"descrip", "Detalle del aviso"},
+          {"type", type},
+          {"url", url},
+          {"sn", sn}};
 }
 
 class BannerTest : public PollTest {
@@ -22,15 +27,20 @@ class BannerTest : public PollTest {
     win::notifications(doc, layer());
   }
   std::vector<std::shared_ptr<DisplayObject>> banners() { return named(*layer(), "notification"); }
-  double heightOf(std::size_t i) { return static_cast<Group&>(*banners().at(i)).child(0)->height(); }
+  double heightOf(std::size_t i) {
+    return static_cast<Group&>(*banners().at(i)).child(0)->height();
+  }
   void dismiss(std::size_t i) { tapOn(*named(*layer(), "bannerClose").at(i)); }
   std::shared_ptr<DisplayObject> cover() { return named(*layer(), "statusCover").at(0); }
-  Json markerOf(int nr) { return loadsave::loadTable(std::to_string(nr) + ".json", BaseDir::Temporary); }
+  Json markerOf(int nr) {
+    return loadsave::loadTable(std::to_string(nr) + ".json", BaseDir::Temporary);
+  }
   bool seen(int nr) { return marker(std::to_string(nr)); }
   std::vector<Json> moves() {
     std::vector<Json> out;
     for (const auto& e : h.runtime().logEntries())
-      if (e.kind == "scene" && e.data.contains("move") && !e.data.contains("ignored")) out.push_back(e.data);
+      if (e.kind == "scene" && e.data.contains("move") && !e.data.contains("ignored"))
+        out.push_back(e.data);
     return out;
   }
 };
@@ -147,9 +157,11 @@ TEST_F(BannerTest, ALoneEntryMayOpenByItselfOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ++nr;
-    if (c.markerBefore) loadsave::saveTable({{"read", 0}}, std::to_string(nr) + ".json", BaseDir::Temporary);
+    if (c.markerBefore)
+      loadsave::saveTable({{"read", 0}}, std::to_string(nr) + ".json", BaseDir::Temporary);
     Json anot = Json::array();
-    for (std::size_t i = 0; i < c.entries; ++i) anot.push_back(entry(nr + static_cast<int>(i) * 100));
+    for (std::size_t i = 0; i < c.entries; ++i)
+      anot.push_back(entry(nr + static_cast<int>(i) * 100));
     std::size_t movesBefore = moves().size();
     show(anot, c.aopen);
     h.advance(140);
@@ -172,7 +184,7 @@ TEST_F(BannerTest, OpeningActsByType) {
     const char* type;
     const char* param;
     const char* scene;  // "" when nothing moves
-    const char* url, *title, *team, *nr;
+    const char *url, *title, *team, *nr;
     bool sheet = false;
     std::vector<std::string> opened = {}, sheets = {}, videos = {};
   } cases[] = {
@@ -180,14 +192,25 @@ TEST_F(BannerTest, OpeningActsByType) {
       {"TEAMS", "5", "scene_Team", "", "TITULO", "5", "-"},
       {"VIDEO", "https://v.test/list", "scene_Playlist", "https://v.test/list", "TITULO", "-", "-"},
       {"NEWS1", "321", "sceneNewsV6", "321", "TITULO", "-", "-"},
-      {"HTML1", "9", "sceneWeb", "http://league.test/app_mardo/app_html.asp?lang=es&nr=9", "Página del aviso",
-       "-", "-"},
-      {"NEWSW", "12", "sceneWeb", "http://league.test/app_krv4/app_not.asp?r=12", "KORVA", "-", "-"},
+      {"HTML1", "9", "sceneWeb", "http://league.test/app_mardo/app_html.asp?lang=es&nr=9",
+       "Página del aviso", "-", "-"},
+      {"NEWSW", "12", "sceneWeb", "http://league.test/app_krv4/app_not.asp?r=12", "KORVA", "-",
+       "-"},
       {"BOXSC", "123", "scene_Box", "123", "Aviso 77", "-", "123"},
       {"URL01", "https://x.test/a", "", "-", "-", "-", "-", true, {}, {"https://x.test/a"}},
       {"URL01", "https://x.test/b", "", "-", "-", "-", "-", false, {"https://x.test/b"}},
       {"URL01", "javascript:alert(1)", "", "-", "-", "-", "-", true},
-      {"VID01", "https://v.test/a.mp4", "", "-", "-", "-", "-", false, {}, {}, {"https://v.test/a.mp4"}},
+      {"VID01",
+       "https://v.test/a.mp4",
+       "",
+       "-",
+       "-",
+       "-",
+       "-",
+       false,
+       {},
+       {},
+       {"https://v.test/a.mp4"}},
       {"VID01", "file:///etc/passwd", "", "-", "-", "-", "-"},
       {"BLOGS", "3", "", "-", "-", "-", "-"},
       {"SECTI", "3", "", "-", "-", "-", "-"},

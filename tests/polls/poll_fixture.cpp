@@ -25,13 +25,15 @@ class StandIn : public Scene {};
 
 void PollHome::create() {
   const DeviceInfo& d = rt().device();
-  scroll = newScrollView({.width = d.contentWidth, .height = d.contentHeight, .background = Paint::none()});
+  scroll = newScrollView(
+      {.width = d.contentWidth, .height = d.contentHeight, .background = Paint::none()});
   view().insert(scroll);
   layer = newGroup(&view());
   layer->name = "notificationLayer";
 }
 
-PollTest::PollTest() : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
+PollTest::PollTest()
+    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
   globals() = Globals{};
   service::configure(kBase, "");
   globals().soffset = 20;
@@ -42,7 +44,8 @@ PollTest::PollTest() : measurer(std::make_shared<render::PangoTextMeasurer>()), 
     home_ = s.get();
     return s;
   });
-  for (const char* name : {"scene_Cal5", "scene_Team", "scene_Playlist", "sceneNewsV6", "sceneWeb", "scene_Box"})
+  for (const char* name :
+       {"scene_Cal5", "scene_Team", "scene_Playlist", "sceneNewsV6", "sceneWeb", "scene_Box"})
     scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
   scenes.gotoScene("test_Home");
   h.frames(1);
@@ -65,7 +68,8 @@ TapListener PollTest::listener() {
   return [this](TapEvent& e) {
     ++clicks;
     std::string tipo = e.target ? e.target->fieldText("tipo") : "";
-    if (tipo == "P" || tipo == "K" || tipo == "VOTE" || tipo == "VOTE2") win::homePollTap(e, doc, content());
+    if (tipo == "P" || tipo == "K" || tipo == "VOTE" || tipo == "VOTE2")
+      win::homePollTap(e, doc, content());
     return true;
   };
 }
@@ -94,28 +98,33 @@ void PollTest::cacheFile(const std::string& name) {
   std::ofstream(h.dirs().temporary + "/" + loadsave::safeFileName(name)) << "picture";
 }
 
-bool PollTest::marker(const std::string& nr) { return loadsave::fileExists(nr + ".json", BaseDir::Temporary); }
+bool PollTest::marker(const std::string& nr) {
+  return loadsave::fileExists(nr + ".json", BaseDir::Temporary);
+}
 
-std::vector<std::shared_ptr<DisplayObject>> PollTest::find(const Group& root,
-                                                           const std::function<bool(const DisplayObject&)>& pred) {
+std::vector<std::shared_ptr<DisplayObject>> PollTest::find(
+    const Group& root, const std::function<bool(const DisplayObject&)>& pred) {
   std::vector<std::shared_ptr<DisplayObject>> out;
   std::function<void(const Group&)> walk = [&](const Group& g) {
     for (const auto& c : g.children()) {
       if (pred(*c)) out.push_back(c);
-      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView) walk(static_cast<const Group&>(*c));
+      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView)
+        walk(static_cast<const Group&>(*c));
     }
   };
   walk(root);
   return out;
 }
 
-std::vector<std::shared_ptr<DisplayObject>> PollTest::named(const Group& root, const std::string& name) {
+std::vector<std::shared_ptr<DisplayObject>> PollTest::named(const Group& root,
+                                                            const std::string& name) {
   return find(root, [&](const DisplayObject& o) { return o.name == name; });
 }
 
 std::vector<std::string> PollTest::texts(const Group& root) {
   std::vector<std::string> out;
-  for (const auto& t : find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; }))
+  for (const auto& t :
+       find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; }))
     out.push_back(static_cast<const Text&>(*t).text());
   return out;
 }

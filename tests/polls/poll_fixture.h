@@ -31,7 +31,8 @@ class PollTest : public ::testing::Test {
   // Objects under `root` (depth first) that satisfy `pred`; by name; the texts in tree order.
   static std::vector<std::shared_ptr<DisplayObject>> find(
       const Group& root, const std::function<bool(const DisplayObject&)>& pred);
-  static std::vector<std::shared_ptr<DisplayObject>> named(const Group& root, const std::string& name);
+  static std::vector<std::shared_ptr<DisplayObject>> named(const Group& root,
+                                                           const std::string& name);
   static std::vector<std::string> texts(const Group& root);
   static bool hasText(const Group& root, const std::string& s);
 

@@ -12,15 +12,20 @@ namespace korva::testing {
 namespace {
 
 Json plainItem(std::vector<double> v, const char* p3 = "Empate", const char* p4 = "") {
-  return {{"tipo", "P"}, {"nr", "41"}, {"descrip", "¿Quién gana?"}, {"p1", "Cebras"}, {"p2", "Toros"},
-          {"p3", p3}, {"p4", p4}, {"v1", v[0]}, {"v2", v[1]}, {"v3", v[2]}, {"v4", v[3]}};
+  return {{"tipo", "P"},    {"nr", "41"},    {"descrip", "¿Quién gana?"},
+          {"p1", "Cebras"}, {"p2", "Toros"}, {"p3", p3},
+          {"p4", p4},       {"v1", v[0]},    {"v2", v[1]},
+          {"v3", v[2]},     {"v4", v[3]}};
 }
 
-Json pictureItem(double v1, double v2, const char* st = "Y", const char* p1 = "Ana", const char* p2 = "Luis") {
-  return {{"tipo", "K"}, {"nr", "42"}, {"img", "k42.jpg"}, {"ww", 1000}, {"hh", 800}, {"st", st},
-          {"descrip", "¿MVP?"}, {"head", "ENCUESTA"}, {"exp", "Un voto"}, {"p1", p1}, {"p2", p2},
-          {"p3", ""}, {"p4", ""}, {"v1", v1}, {"v2", v2}, {"v3", 0}, {"v4", 0},
-          {"c1", "#223344"}, {"c2", "#ff0000"}, {"c3", "#ffffff"}, {"c4", "#eeeeee"}};
+Json pictureItem(double v1, double v2, const char* st = "Y", const char* p1 = "Ana",
+                 const char* p2 = "Luis") {
+  return {{"tipo", "K"},      {"nr", "42"},      {"img", "k42.jpg"},   {"ww", 1000},
+          {"hh", 800},        {"st", st},        {"descrip", "¿MVP?"}, {"head", "ENCUESTA"},
+          {"exp", "Un voto"}, {"p1", p1},        {"p2", p2},           {"p3", ""},
+          {"p4", ""},         {"v1", v1},        {"v2", v2},           {"v3", 0},
+          {"v4", 0},          {"c1", "#223344"}, {"c2", "#ff0000"},    {"c3", "#ffffff"},
+          {"c4", "#eeeeee"}};
 }
 
 std::vector<std::string> percents(const Group& g) {
@@ -45,10 +50,18 @@ TEST_F(PollTest, PercentagesAndBarWidths) {
     std::vector<std::string> percents;
     std::vector<double> widths;
   } cases[] = {
-      {"thirds", plainItem({1, 1, 1, 0}), {"33%", "33%", "33%"},
+      {"thirds",
+       plainItem({1, 1, 1, 0}),
+       {"33%", "33%", "33%"},
        {plainUsable / 3, plainUsable / 3, plainUsable / 3}},
-      {"halves go up", plainItem({1, 7, 0, 0}, "", ""), {"13%", "88%"}, {plainUsable / 8, plainUsable * 7 / 8}},
-      {"plain total 0", plainItem({0, 0, 0, 0}, "Empate", "Otro"), {"0%", "0%", "0%", "0%"}, {1, 1, 1, 1}},
+      {"halves go up",
+       plainItem({1, 7, 0, 0}, "", ""),
+       {"13%", "88%"},
+       {plainUsable / 8, plainUsable * 7 / 8}},
+      {"plain total 0",
+       plainItem({0, 0, 0, 0}, "Empate", "Otro"),
+       {"0%", "0%", "0%", "0%"},
+       {1, 1, 1, 1}},
       {"picture", pictureItem(1, 3), {"25%", "75%"}, {pictureUsable / 4, pictureUsable * 3 / 4}},
       {"picture narrow bar", pictureItem(1, 999), {"0%", "100%"}, {1, pictureUsable * 999 / 1000}},
       {"picture total 0", pictureItem(0, 0, "N"), {"0%", "0%"}, {1, 1}},
@@ -63,7 +76,7 @@ TEST_F(PollTest, PercentagesAndBarWidths) {
     auto widths = barWidths(*g);
     ASSERT_EQ(widths.size(), c.widths.size());
     for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], c.widths[i], 1e-9);
-    EXPECT_TRUE(hasText(*g, "TOTAL VOTOS: " + win::poll::countText(win::poll::total(c.item))));
+    EXPECT_TRUE(hasText(*g, "TOTAL VOTOS: " + win::polls::countText(win::polls::total(c.item))));
   }
 }
 
@@ -77,12 +90,20 @@ TEST_F(PollTest, BarsGrowWithTheirOwnDelays) {
     std::vector<double> starts;  // ms after drawing; empty: no growth
     double full;
   } cases[] = {
-      {"plain", [&] { return win::homePoll2(100, 0, plainItem({1, 1, 1, 1}, "A", "B"), listener(), 1); },
-       {100, 300, 500, 700}, plain},
-      {"picture redrawn", [&] { return win::homePollArtChart(100, pictureItem(1, 1), listener(), 1, 300, true); },
-       {100, 300}, picture},
+      {"plain",
+       [&] {
+         return win::homePoll2(100, 0, plainItem({1, 1, 1, 1}, "A", "B"), listener(), 1);
+       },
+       {100, 300, 500, 700},
+       plain},
+      {"picture redrawn",
+       [&] { return win::homePollArtChart(100, pictureItem(1, 1), listener(), 1, 300, true); },
+       {100, 300},
+       picture},
       {"picture in the feed",
-       [&] { return win::homePollArtChart(100, pictureItem(1, 1), listener(), 1, 300, false); }, {}, picture},
+       [&] { return win::homePollArtChart(100, pictureItem(1, 1), listener(), 1, 300, false); },
+       {},
+       picture},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +142,8 @@ TEST_F(PollTest, APicturePollShowsItsFormOrItsResults) {
   };
   cacheFile("k42.jpg");
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.st) + (c.voted ? " voted" : "") + " isAlert " + std::to_string(c.isAlert));
+    SCOPED_TRACE(std::string(c.st) + (c.voted ? " voted" : "") + " isAlert " +
+                 std::to_string(c.isAlert));
     globals().isAlert = c.isAlert;
     std::string markerPath = h.dirs().temporary + "/42.json";
     std::remove(markerPath.c_str());
@@ -131,7 +153,8 @@ TEST_F(PollTest, APicturePollShowsItsFormOrItsResults) {
     auto charts = named(content(), "pollArtChart");
     ASSERT_EQ(charts.size(), c.form ? 0u : 1u);
     if (!c.form) {
-      for (double w : barWidths(static_cast<Group&>(*charts[0]))) EXPECT_NEAR(w, (width() - 30) / 2, 1e-9);
+      for (double w : barWidths(static_cast<Group&>(*charts[0])))
+        EXPECT_NEAR(w, (width() - 30) / 2, 1e-9);
     }
     while (content().numChildren()) content().removeAt(0);
   }

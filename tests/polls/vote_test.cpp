@@ -16,7 +16,8 @@ namespace {
 
 const Json kPlain = Json::parse(R"({"tipo":"P","nr":"77","descrip":"¿Quién gana la final?",
   "p1":"Cebras","p2":"Toros","p3":"","p4":"Empate","v1":10,"v2":5,"v3":0,"v4":4,"ww":1,"hh":1})");
-const Json kPicture = Json::parse(R"({"tipo":"K","nr":88,"img":"k88.jpg","ww":1000,"hh":800,"st":"Y",
+const Json kPicture =
+    Json::parse(R"({"tipo":"K","nr":88,"img":"k88.jpg","ww":1000,"hh":800,"st":"Y",
   "descrip":"¿Jugador de la semana?","head":"ENCUESTA","exp":"Un voto por dispositivo",
   "p1":"Ana Ruiz","p2":"Luis Mora","p3":"","p4":"","v1":"3","v2":6,"v3":0,"v4":0,
   "c1":"#223344","c2":"#ff0000","c3":"#ffffff","c4":"#eeeeee"})");
@@ -24,10 +25,10 @@ const Json kPicture = Json::parse(R"({"tipo":"K","nr":88,"img":"k88.jpg","ww":10
 struct VoteCase {
   const char* name;
   Json item;
-  std::size_t shown;          // options on the form
-  std::vector<int> taps;      // shown positions tapped, in order (from 0)
-  int v;                      // the option number the vote carries
-  const char* results;        // the results group's name
+  std::size_t shown;      // options on the form
+  std::vector<int> taps;  // shown positions tapped, in order (from 0)
+  int v;                  // the option number the vote carries
+  const char* results;    // the results group's name
 };
 
 class VoteTest : public PollTest, public ::testing::WithParamInterface<VoteCase> {
@@ -56,13 +57,13 @@ TEST_P(VoteTest, TheVoteCountsTheLastChoiceAndCoversTheForm) {
 
   auto chosen = opts.at(static_cast<std::size_t>(c.taps.back()));
   auto first = opts.at(static_cast<std::size_t>(c.taps.front()));
-  auto* btn = static_cast<win::poll::Control*>(button().get());
+  auto* btn = static_cast<win::polls::Control*>(button().get());
   EXPECT_EQ(btn->fields["fpollIDX"], c.v);
-  EXPECT_EQ(btn->fpollLast.lock() != nullptr, true);
+  EXPECT_NE(btn->fpollLast.lock(), nullptr);
   if (c.item["tipo"] == "P") {
     EXPECT_EQ(btn->alpha, 1);
     for (const auto& m : named(content(), "pollMark")) {
-      bool on = m == static_cast<win::poll::Control&>(*chosen).check.lock();
+      bool on = m == static_cast<win::polls::Control&>(*chosen).check.lock();
       EXPECT_EQ(static_cast<Image&>(*m).file, on ? "voteOn.png" : "voteOff.png");
     }
   } else {
@@ -70,24 +71,25 @@ TEST_P(VoteTest, TheVoteCountsTheLastChoiceAndCoversTheForm) {
     EXPECT_EQ(first->alpha, 0.9);
     EXPECT_EQ(chosen->alpha, 1);
   }
-  EXPECT_TRUE(requests().empty() || requests().back().find("app_vote") == std::string::npos);
+  EXPECT_TRUE(requests().empty());
 
-  double before = win::poll::total(c.item);
-  double votesBefore = win::poll::count(c.item, c.v);
+  double before = win::polls::total(c.item);
+  double votesBefore = win::polls::count(c.item, c.v);
   tapOn(*button());
   const Json& held = doc["news"][1];
-  EXPECT_EQ(win::poll::count(held, c.v), votesBefore + 1);
+  EXPECT_EQ(win::polls::count(held, c.v), votesBefore + 1);
   std::string nr = win::text(c.item, "nr");
   EXPECT_TRUE(marker(nr));
   EXPECT_EQ(loadsave::loadTable(nr + ".json", BaseDir::Temporary), (Json{{"read", 1}}));
   ASSERT_FALSE(requests().empty());
-  EXPECT_EQ(requests().back(), kBase + "/app_krv4/app_vote.asp?r=" + nr + "&v=" + std::to_string(c.v) + "&mod=7");
+  EXPECT_EQ(requests().back(),
+            kBase + "/app_krv4/app_vote.asp?r=" + nr + "&v=" + std::to_string(c.v) + "&mod=7");
 
   auto results = named(content(), c.results);
   ASSERT_EQ(results.size(), 1u);
   auto& shown = static_cast<Group&>(*results[0]);
   EXPECT_EQ(content().children().back(), results[0]);
-  EXPECT_TRUE(hasText(shown, "TOTAL VOTOS: " + win::poll::countText(before + 1)));
+  EXPECT_TRUE(hasText(shown, "TOTAL VOTOS: " + win::polls::countText(before + 1)));
 
   // The results cover the form: its controls take no tap any more.
   std::size_t sent = requests().size();
@@ -99,15 +101,15 @@ TEST_P(VoteTest, TheVoteCountsTheLastChoiceAndCoversTheForm) {
   EXPECT_EQ(btn->fields["fpollIDX"], c.v);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothKinds, VoteTest,
-    ::testing::Values(
-        // p3 is empty: the third option shown is option 4.
-        VoteCase{"Plain", kPlain, 3, {0, 2}, 4, "pollResults"},
-        VoteCase{"PlainSecondOption", kPlain, 3, {2, 1}, 2, "pollResults"},
-        VoteCase{"Picture", kPicture, 2, {0, 1}, 2, "pollArtChart"},
-        VoteCase{"PictureFirstOption", kPicture, 2, {1, 0}, 1, "pollArtChart"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothKinds, VoteTest,
+                         ::testing::Values(
+                             // p3 is empty: the third option shown is option 4.
+                             VoteCase{"Plain", kPlain, 3, {0, 2}, 4, "pollResults"},
+                             VoteCase{"PlainSecondOption", kPlain, 3, {2, 1}, 2, "pollResults"},
+                             VoteCase{"Picture", kPicture, 2, {0, 1}, 2, "pollArtChart"},
+                             VoteCase{
+                                 "PictureFirstOption", kPicture, 2, {1, 0}, 1, "pollArtChart"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollTest, VotingBeforeChoosingDoesNothing) {
   for (const Json& item : {kPlain, kPicture}) {
