@@ -26,7 +26,8 @@ Json demoHome() {
   std::stringstream buf;
   buf << in.rdbuf();
   std::string s = buf.str();
-  for (std::size_t at; (at = s.find("{{")) != std::string::npos;) s.replace(at, s.find("}}", at) + 2 - at, "LUN 21 DIC");
+  for (std::size_t at; (at = s.find("{{")) != std::string::npos;)
+    s.replace(at, s.find("}}", at) + 2 - at, "LUN 21 DIC");
   return Json::parse(s);
 }
 
@@ -138,7 +139,11 @@ void BM_HomeFeedItems(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_HomeFeedItems)->RangeMultiplier(2)->Range(25, 200)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFeedItems)
+    ->RangeMultiplier(2)
+    ->Range(25, 200)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 // One frame while the side menu slides in or out over the built demo home screen.
 void BM_MenuSlideFrame(benchmark::State& state) {

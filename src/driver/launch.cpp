@@ -21,12 +21,7 @@
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
 #endif
-#ifdef KORVA_HAVE_SCREENS
 #include "screens/register_screens.h"
-#endif
-#ifdef KORVA_HAVE_HOME
-#include "screens/scene_HomeV2.h"
-#endif
 
 namespace korva::driver {
 namespace {
@@ -172,12 +167,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
       out << line << std::flush;
     });
 
-#ifdef KORVA_HAVE_SCREENS
   screens::registerScreens(host->runtime().scenes(), settings);
-#endif
-#ifdef KORVA_HAVE_HOME
-  screens::registerHome(host->runtime().scenes(), settings);
-#endif
   startApp(host->runtime(), settings, o.launchNotification);
 
   RunOptions run;

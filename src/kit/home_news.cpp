@@ -37,9 +37,10 @@ void tapArea(Column& c, const Json& item, int idx, const std::string& tipo, doub
   if (reacts && c.listener) area->onTap = c.listener;
 }
 
-void picture(Column& c, const Json& item, int idx, std::string file, double ww, double hh,
+// False when no picture was asked for (no name, a zero size, an address not http or https).
+bool picture(Column& c, const Json& item, int idx, std::string file, double ww, double hh,
              Point centre, const std::string& kind) {
-  if (file.empty()) return;
+  if (file.empty()) return false;
   Picture p;
   p.file = std::move(file);
   p.ww = ww;
@@ -50,7 +51,7 @@ void picture(Column& c, const Json& item, int idx, std::string file, double ww, 
   p.item = item;
   p.kind = kind;
   p.listener = c.listener;
-  requestPicture(std::move(p), Completion::Net);
+  return requestPicture(std::move(p), Completion::Net);
 }
 
 std::shared_ptr<Text> label(Column& c, const std::string& s, double x, double y, double width,
@@ -111,7 +112,9 @@ double itemSlot(Column& c, const Json& item, int idx, const std::string& tipo) {
     picture(c, item, idx, text(item, "img"), ww, hh, {c.w / 2, top + kFeatureBand + h / 2}, "F");
   } else {
     std::string kind = tipo == "E" || tipo == "V" || tipo == "K" ? tipo : "N6";
-    picture(c, item, idx, text(item, "img"), ww, hh, centre, kind);
+    // A poll card without a picture to wait for still gets its poll, placed by the slot.
+    if (!picture(c, item, idx, text(item, "img"), ww, hh, centre, kind) && kind == "K")
+      drawPoll(c.group, top, h, item, c.listener, idx);
   }
   return slot;
 }

@@ -79,18 +79,16 @@ Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item
   return o;
 }
 
-void poll(Group& group, const Image& img, const Picture& p) {
-  const Globals& g = globals();
+}  // namespace
+
+void drawPoll(Group& group, double top, double height, const Json& item, const TapListener& listener, int idx) {
   const PollBuilders& builders = pollBuilders();
-  bool voted = loadsave::fileExists(text(p.item, "nr") + ".json", BaseDir::Temporary);
-  bool form = (!voted && text(p.item, "st") == "Y") || g.isAlert == 1;
+  bool voted = loadsave::fileExists(text(item, "nr") + ".json", BaseDir::Temporary);
+  bool form = (!voted && text(item, "st") == "Y") || globals().isAlert == 1;
   const auto& build = form ? builders.form : builders.chart;
   if (!build) return;
-  double top = img.y - img.height() / 2;
-  if (auto result = build(top, p.item, p.listener, p.idx, img.height())) group.insert(result);
+  if (auto result = build(top, item, listener, idx, height)) group.insert(result);
 }
-
-}  // namespace
 
 void net(const PictureEvent& e, const Picture& p, bool cached) {
   auto group = liveGroup(p);
@@ -98,13 +96,17 @@ void net(const PictureEvent& e, const Picture& p, bool cached) {
   double width = netWidth(p.kind);
   double height = p.kind == "T" ? width : sizeRule(p.ww, p.hh, width);
   auto img = takePicture(e, p, cached, width, height);
-  if (!img) return;
+  if (!img) {
+    // A poll card whose picture failed can still be voted on: its poll goes by the slot.
+    if (p.kind == "K") drawPoll(*group, p.centre.y - height / 2, height, p.item, p.listener, p.idx);
+    return;
+  }
   if (p.kind == "Z") img->x = rt().device().contentWidth - 60;
   Overlays o = overlaysFor(p.kind, *img, p.item);
   group->insert(img);
   for (const auto& obj : {o.fade, o.shadow, o.title, p.overlay, o.head, o.play, o.badge})
     if (obj) group->insert(obj);
-  if (p.kind == "K") poll(*group, *img, p);
+  if (p.kind == "K") drawPoll(*group, img->y - img->height() / 2, img->height(), p.item, p.listener, p.idx);
   fadeIn(img);
 }
 

@@ -3,7 +3,9 @@
 namespace korva::screens {
 
 void registerHome(SceneManager& scenes, const Settings& settings) {
-  scenes.registerScene("scene_HomeV2", [links = socialLinks(settings)] { return std::make_unique<scene_HomeV2>(links); });
+  scenes.registerScene("scene_HomeV2", [links = socialLinks(settings)] {
+    return std::make_unique<scene_HomeV2>(links);
+  });
 }
 
 }  // namespace korva::screens

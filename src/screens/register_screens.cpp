@@ -1,5 +1,6 @@
 #include "screens/register_screens.h"
 
+#include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
 #include "screens/scene_Live.h"
 #include "screens/scene_Playlist.h"
@@ -10,6 +11,7 @@
 namespace korva::screens {
 
 void registerScreens(SceneManager& scenes, const Settings& settings) {
+  registerHome(scenes, settings);
   scenes.registerScene("scene_Standing", [] { return std::make_unique<scene_Standing>(); });
   scenes.registerScene("scene_Leaders", [] { return std::make_unique<scene_Leaders>(); });
   scenes.registerScene("scene_TeamsV2", [] { return std::make_unique<scene_TeamsV2>(); });

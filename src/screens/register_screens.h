@@ -1,4 +1,4 @@
-// Registers every templated screen with the scene manager under its scene name.
+// Registers every screen with the scene manager under its scene name.
 #pragma once
 
 #include "app/settings.h"
@@ -6,7 +6,8 @@
 
 namespace korva::screens {
 
-// scene_Standing, scene_Leaders, scene_TeamsV2, scene_Live, scene_Playlist, scene_Ticket.
+// scene_HomeV2, scene_Standing, scene_Leaders, scene_TeamsV2, scene_Live, scene_Playlist,
+// scene_Ticket.
 // The playlist's watch pages go to the video host of `settings`.
 void registerScreens(SceneManager& scenes, const Settings& settings = Settings{});
 

@@ -36,7 +36,9 @@ const std::array<const char*, 11> kRemovals{"scene_Ticket",  "scene_Playlist", "
                                             "scene_TeamsV2", "scene_Config",   "scene_Team",
                                             "scene_Box",     "scene_Cal5"};
 
-void moveTo(const std::string& scene) { rt().scenes().gotoScene(scene, Effect::SlideLeft, 400); }
+void moveTo(const std::string& scene) {
+  rt().scenes().gotoScene(scene, Effect::SlideLeft, 400);
+}
 
 // A move from the menu or a game row: `url` cleared and `title` set first.
 void moveWithTitle(const std::string& scene, const std::string& title = "TITULO") {
@@ -60,7 +62,9 @@ void openInSheet(const std::string& url) {
     rt().openUrl(url);
 }
 
-int indexOf(const DisplayObject& obj) { return static_cast<int>(win::number(obj.fields, "idx")); }
+int indexOf(const DisplayObject& obj) {
+  return static_cast<int>(win::number(obj.fields, "idx"));
+}
 
 // A number of the document: a number, or a text that holds one and nothing else; nothing when
 // absent or not numeric, so that the setting keeps its value.
@@ -90,7 +94,9 @@ void copyInt(const Json& doc, const char* key, int& out) {
 
 }  // namespace
 
-SocialLinks socialLinks(const Settings& s) { return {s.twitter, s.facebook, s.instagram, s.youtube}; }
+SocialLinks socialLinks(const Settings& s) {
+  return {s.twitter, s.facebook, s.instagram, s.youtube};
+}
 
 void openSocial(const SocialLinks& links, int n) {
   if (n < 1 || n > 4) return;
@@ -100,8 +106,9 @@ void openSocial(const SocialLinks& links, int n) {
 
 void fclickMenuAction(const std::string& tipo, int row, const SocialLinks& links) {
   const auto& entries = win::amenu();
-  const win::MenuEntry* entry =
-      row >= 1 && static_cast<std::size_t>(row) <= entries.size() ? &entries[static_cast<std::size_t>(row - 1)] : nullptr;
+  const win::MenuEntry* entry = row >= 1 && static_cast<std::size_t>(row) <= entries.size()
+                                    ? &entries[static_cast<std::size_t>(row - 1)]
+                                    : nullptr;
   if (tipo == "NOT") {
     globals().IOCfilter = "";
     moveWithTitle("sceneNewsV6");
@@ -128,12 +135,15 @@ void fclickMenuAction(const std::string& tipo, int row, const SocialLinks& links
 
 // --- loading and creation ---------------------------------------------------------------------
 
-scene_HomeV2::scene_HomeV2(SocialLinks links) : links_(std::move(links)), life_(std::make_shared<bool>(true)) {
+scene_HomeV2::scene_HomeV2(SocialLinks links)
+    : links_(std::move(links)), life_(std::make_shared<bool>(true)) {
   rt().setStageBackground(kStageGrey);
   globals().isReady = false;
 }
 
-scene_HomeV2::~scene_HomeV2() { destroy(); }
+scene_HomeV2::~scene_HomeV2() {
+  destroy();
+}
 
 void scene_HomeV2::create() {
   buildChrome();
@@ -165,8 +175,9 @@ void scene_HomeV2::buildChrome() {
     toggleMenu();
     return true;
   });
-  auto star = newImageRect(homeBar_.get(), g.star.empty() ? "gear128c.png" : win::teamLogo(128, g.star),
-                           BaseDir::Resource, 44, 44);
+  auto star =
+      newImageRect(homeBar_.get(), g.star.empty() ? "gear128c.png" : win::teamLogo(128, g.star),
+                   BaseDir::Resource, 44, 44);
   star->x = w - 32;
   star->y = g.bheight / 2 + g.soffset - 4;
   star->alpha = g.star.empty() ? 0.3 : 1;
@@ -190,7 +201,8 @@ void scene_HomeV2::buildChrome() {
   menu_->name = "menu";
   menu_->x = -(g.wmenu + 10);
 
-  for (const auto& layer : {std::static_pointer_cast<Group>(scroll_), homeBar_, notify_, overlay_, menu_})
+  for (const auto& layer :
+       {std::static_pointer_cast<Group>(scroll_), homeBar_, notify_, overlay_, menu_})
     view().insert(layer);
 }
 
@@ -198,11 +210,12 @@ void scene_HomeV2::fetch() {
   const Globals& g = globals();
   g.fload(true);
   std::weak_ptr<bool> life = life_;
-  loadsave::loadJSON(service::homeUrl(g.platform, g.notif), [this, life](const HttpResponse& event) {
-    globals().fload(false);
-    if (life.expired()) return;  // the screen went before its answer came
-    onData(event);
-  });
+  loadsave::loadJSON(service::homeUrl(g.platform, g.notif),
+                     [this, life](const HttpResponse& event) {
+                       globals().fload(false);
+                       if (life.expired()) return;  // the screen went before its answer came
+                       onData(event);
+                     });
 }
 
 // --- the home document ------------------------------------------------------------------------
@@ -256,7 +269,8 @@ void scene_HomeV2::buildFeed() {
   double newsHeight = g.yhome - y;
   auto social = win::homeSocial(listener);
   for (const auto& section : {hero_, games, news, social}) scroll_->insertContent(section);
-  scroll_->setScrollHeight(heroHeight + gamesHeight + newsHeight + win::kHomeSocialHeight + top + 32);
+  scroll_->setScrollHeight(heroHeight + gamesHeight + newsHeight + win::kHomeSocialHeight + top +
+                           32);
 
   // The parallax: the bar slides out slowly, the hero scrolls at six tenths of the feed's speed.
   parallax_ = rt().enterFrame().add([this] {
@@ -291,7 +305,8 @@ void scene_HomeV2::show(Phase phase) {
   globals().isReady = true;
   SceneManager& scenes = rt().scenes();
   std::string before = scenes.previousName();
-  if (std::find(kRemovals.begin(), kRemovals.end(), before) != kRemovals.end()) scenes.removeScene(before);
+  if (std::find(kRemovals.begin(), kRemovals.end(), before) != kRemovals.end())
+    scenes.removeScene(before);
 }
 
 void scene_HomeV2::destroy() {
@@ -302,7 +317,9 @@ void scene_HomeV2::destroy() {
   life_.reset();
 }
 
-void scene_HomeV2::close() { rt().exitApp(); }
+void scene_HomeV2::close() {
+  rt().exitApp();
+}
 
 // The back key acts on its press only; the release and any repeat of that press get the same
 // answer, so one press is one step back and the platform sees a whole press or none of it.
@@ -345,13 +362,16 @@ void scene_HomeV2::toggleMenu() {
     return;
   }
   std::weak_ptr<bool> life = life_;
-  tweens.to(menu_, {.x = -(g.wmenu + 10), .time = 250, .easing = Easing::OutQuad, .onComplete = [this, life] {
-                      if (!life.expired()) menuClosed();
-                    }});
+  tweens.to(
+      menu_,
+      {.x = -(g.wmenu + 10), .time = 250, .easing = Easing::OutQuad, .onComplete = [this, life] {
+         if (!life.expired()) menuClosed();
+       }});
   menuOpen_ = false;
   tweens.to(overlay_, {.alpha = 0.0, .time = 250});
   if (menu_->numChildren() > 0)
-    if (auto scroll = win::menuScroll(static_cast<Group&>(*menu_->child(0)))) scroll->scrollToPosition(0, 0);
+    if (auto scroll = win::menuScroll(static_cast<Group&>(*menu_->child(0))))
+      scroll->scrollToPosition(0, 0);
 }
 
 void scene_HomeV2::menuClosed() {
@@ -449,7 +469,8 @@ void scene_HomeV2::gameClick(const DisplayObject& target) {
 void scene_HomeV2::shareLink(const DisplayObject& target) {
   Globals& g = globals();
   g.surl = target.fieldText("url");
-  std::string message = win::text(win::at(win::member(document_, "news"), indexOf(target)), "descrip");
+  std::string message =
+      win::text(win::at(win::member(document_, "news"), indexOf(target)), "descrip");
   // Android's share sheet takes the text and the link; iOS's activity sheet the link and the text.
   rt().share(message, g.surl, "");
 }

@@ -28,7 +28,8 @@ class Feed : public HomeTest {
   }
   // The picture tagged `idx` in a section (0 hero, 1 games, 2 news), the first one when several.
   std::shared_ptr<DisplayObject> picture(int section, int idx) {
-    for (const auto& p : find(static_cast<Group&>(*content().child(static_cast<std::size_t>(section))), "picture"))
+    for (const auto& p :
+         find(static_cast<Group&>(*content().child(static_cast<std::size_t>(section))), "picture"))
       if (p->fieldText("idx") == std::to_string(idx)) return p;
     return nullptr;
   }
@@ -39,7 +40,7 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
   start(demoHome());
   ASSERT_EQ(content().numChildren(), 4u);
   auto hero = find(content(), "hero").at(0);
-  EXPECT_EQ(hero->contentBounds().yMin, 84);  // bheight + soffset
+  EXPECT_EQ(hero->contentBounds().yMin, 84);        // bheight + soffset
   EXPECT_EQ(hero->contentBounds().yMax, 84 + 240);  // 750 x 480 at 375
   EXPECT_EQ(hero->fieldText("tipo"), "H");
   EXPECT_EQ(hero->fieldText("idx"), "0");
@@ -56,7 +57,7 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
   }
 
   // Slot heights: pictures at 355 (640 x 360 -> 199, 640 x 427 -> 236, 640 x 640 -> 355) + 24.
-  auto poll = find(content(), "poll").at(0);
+  auto poll = find(content(), "pollBackground").at(0);
   double pollSlot = poll->height() + 24;
   struct Expected {
     const char* tipo;
@@ -64,9 +65,9 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
     double height;
   };
   const std::vector<Expected> expected{
-      {"N", 1, 223}, {"P", 2, pollSlot}, {"N", 3, 223}, {"AD", 3, 107}, {"V", 4, 223},
-      {"F", 5, 236 + 24 + 64}, {"T", 6, 58}, {"Z", 7, 124}, {"Z", 8, 124}, {"K", 9, 379},
-      {"E", 10, 223}, {"N", 11, 223}, {"N", 12, 223}};
+      {"N", 1, 223},           {"P", 2, pollSlot}, {"N", 3, 223}, {"AD", 3, 107}, {"V", 4, 223},
+      {"F", 5, 236 + 24 + 64}, {"T", 6, 58},       {"Z", 7, 124}, {"Z", 8, 124},  {"K", 9, 379},
+      {"E", 10, 223},          {"N", 11, 223},     {"N", 12, 223}};
   auto areas = slots();
   ASSERT_EQ(areas.size(), expected.size() - 1);  // a plain poll has no tap area
   double y = 644;
@@ -119,11 +120,11 @@ TEST_F(Feed, PicturesFillTheirSlotsAtTheirKindsWidth) {
   auto areas = slots();
   auto top = [&](std::size_t i) { return areas[i]->contentBounds().yMin; };
   const std::vector<Case> cases{
-      {0, 0, 187.5, 84 + 120, 375, 240},                  // hero "H"
-      {2, 1, 187.5, top(0) + 12 + 99.5, 355, 199},        // "N6"
-      {2, 5, 187.5, top(4) + 12 + 64 + 118, 355, 236},    // "F", 64 lower
-      {2, 7, 375 - 60, top(6) + 12 + 50, 100, 100},       // "Z" at the right edge
-      {2, 9, 187.5, top(8) + 12 + 177.5, 355, 355},       // "K"
+      {0, 0, 187.5, 84 + 120, 375, 240},                // hero "H"
+      {2, 1, 187.5, top(0) + 12 + 99.5, 355, 199},      // "N6"
+      {2, 5, 187.5, top(4) + 12 + 64 + 118, 355, 236},  // "F", 64 lower
+      {2, 7, 375 - 60, top(6) + 12 + 50, 100, 100},     // "Z" at the right edge
+      {2, 9, 187.5, top(8) + 12 + 177.5, 355, 355},     // "K"
   };
   for (const auto& c : cases) {
     auto p = picture(c.section, c.idx);
@@ -147,10 +148,42 @@ TEST_F(Feed, PicturesFillTheirSlotsAtTheirKindsWidth) {
 // Game rows: scored rows are darker; live rows without score show the live picture.
 TEST_F(Feed, GameRowsShowScoreTimeOrLive) {
   Json cal = Json::array({
-      {{"nr", "1"}, {"v", "ZEB"}, {"h", "TOR"}, {"vs", "2"}, {"hs", "0"}, {"f", "HOY"}, {"t", "19:00"}, {"s1", "Y"}, {"url", ""}},
-      {{"nr", "2"}, {"v", "GUE"}, {"h", "QQQ"}, {"vs", "0"}, {"hs", "0"}, {"f", "HOY"}, {"t", "20:30"}, {"s1", "N"}, {"url", ""}},
-      {{"nr", "3"}, {"v", "LOB"}, {"h", "ATL"}, {"vs", "0"}, {"hs", "0"}, {"f", "HOY"}, {"t", "21:00"}, {"s1", "Y"}, {"url", ""}},
-      {{"nr", "4"}, {"v", "TIB"}, {"h", "PIR"}, {"vs", 0}, {"hs", "00"}, {"f", "HOY"}, {"t", "22:00"}, {"s1", "N"}, {"url", ""}},
+      {{"nr", "1"},
+       {"v", "ZEB"},
+       {"h", "TOR"},
+       {"vs", "2"},
+       {"hs", "0"},
+       {"f", "HOY"},
+       {"t", "19:00"},
+       {"s1", "Y"},
+       {"url", ""}},
+      {{"nr", "2"},
+       {"v", "GUE"},
+       {"h", "QQQ"},
+       {"vs", "0"},
+       {"hs", "0"},
+       {"f", "HOY"},
+       {"t", "20:30"},
+       {"s1", "N"},
+       {"url", ""}},
+      {{"nr", "3"},
+       {"v", "LOB"},
+       {"h", "ATL"},
+       {"vs", "0"},
+       {"hs", "0"},
+       {"f", "HOY"},
+       {"t", "21:00"},
+       {"s1", "Y"},
+       {"url", ""}},
+      {{"nr", "4"},
+       {"v", "TIB"},
+       {"h", "PIR"},
+       {"vs", 0},
+       {"hs", "00"},
+       {"f", "HOY"},
+       {"t", "22:00"},
+       {"s1", "N"},
+       {"url", ""}},
   });
   start(demoHome([&](Json& d) { d["cal"] = cal; }));
   auto& games = static_cast<Group&>(*content().child(1));
@@ -163,10 +196,10 @@ TEST_F(Feed, GameRowsShowScoreTimeOrLive) {
   };
   auto rows = find(games, "game");
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(texts(324 + 32), (std::vector<std::string>{"HOY", "2 - 0"}));     // visitor first
+  EXPECT_EQ(texts(324 + 32), (std::vector<std::string>{"HOY", "2 - 0"}));  // visitor first
   EXPECT_EQ(texts(388 + 32), (std::vector<std::string>{"HOY", "20:30"}));
-  EXPECT_EQ(texts(452 + 32), std::vector<std::string>{});                     // live: the picture
-  EXPECT_EQ(texts(516 + 32), (std::vector<std::string>{"HOY", "0 - 00"}));   // only "0" is no score
+  EXPECT_EQ(texts(452 + 32), std::vector<std::string>{});                   // live: the picture
+  EXPECT_EQ(texts(516 + 32), (std::vector<std::string>{"HOY", "0 - 00"}));  // only "0" is no score
   auto live = find(games, "live");
   ASSERT_EQ(live.size(), 1u);
   EXPECT_EQ(live[0]->y, 452 + 32);
@@ -241,7 +274,9 @@ TEST_F(Feed, LatePictureForARemovedGroupDrawsNothing) {
   h.http().clearRoutes();
   h.http().route(headless::FakeHttpClient::Route{"/files/fotos/late.jpg", 200, "picture", 500});
   globals().yhome = 100;
-  Json doc = {{"news", Json::array({{{"tipo", "N"}, {"nr", "1"}, {"img", "late.jpg"}, {"ww", 640}, {"hh", 360}}})}};
+  Json doc = {
+      {"news",
+       Json::array({{{"tipo", "N"}, {"nr", "1"}, {"img", "late.jpg"}, {"ww", 640}, {"hh", 360}}})}};
   auto news = win::homeNewsV3(doc, {});
   content().insert(news);
   h.advance(100);
@@ -249,6 +284,28 @@ TEST_F(Feed, LatePictureForARemovedGroupDrawsNothing) {
   h.advance(600);
   EXPECT_EQ(photoRequests("late.jpg"), 1);
   EXPECT_TRUE(find(*news, "picture").empty());
+}
+
+// A picture poll whose picture fails (or has no size) still gets its voting form, placed by its
+// slot, so it can be voted on.
+TEST_F(Feed, PicturePollWithoutItsPictureKeepsItsForm) {
+  for (int ww : {640, 0}) {
+    SCOPED_TRACE(ww);
+    HomeApp app;
+    app.h.http().clearRoutes();  // no pictures: every picture request fails with a 404
+    app.start(demoHome([ww](Json& d) {
+      d["news"] = Json::array({{{"tipo", "K"}, {"nr", "77"}, {"img", "missing.jpg"}, {"ww", ww},
+                                {"hh", 640}, {"st", "Y"}, {"descrip", "¿Quién gana?"},
+                                {"p1", "A"}, {"p2", "B"}, {"p3", ""}, {"p4", ""}, {"v1", 1},
+                                {"v2", 1}, {"v3", 0}, {"v4", 0}}});
+    }));
+    app.h.advance(300);  // the picture's request (when there is one) has failed by now
+    auto& news = static_cast<Group&>(*app.home().scrollView()->content().child(2));
+    EXPECT_TRUE(find(news, "picture").empty());
+    auto forms = find(news, "pollArt");
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_FALSE(find(static_cast<Group&>(*forms[0]), "pollButton").empty());
+  }
 }
 
 }  // namespace

@@ -22,11 +22,13 @@ const std::string& resourceDir() {
   static const std::string dir = [] {
     fs::path root = fs::temp_directory_path() / ("korva-home-res-" + std::to_string(getpid()));
     fs::create_directories(root / "128");
-    for (const char* code : {"ZEB", "TOR", "GUE", "HAL", "LOB", "ATL", "TIB", "PIR", "CON", "JAG", "XXX"})
+    for (const char* code :
+         {"ZEB", "TOR", "GUE", "HAL", "LOB", "ATL", "TIB", "PIR", "CON", "JAG", "XXX"})
       std::ofstream(root / "128" / (std::string(code) + ".png")) << "png";
     std::atexit([] {
       std::error_code ec;
-      fs::remove_all(fs::temp_directory_path() / ("korva-home-res-" + std::to_string(getpid())), ec);
+      fs::remove_all(fs::temp_directory_path() / ("korva-home-res-" + std::to_string(getpid())),
+                     ec);
     });
     return root.string();
   }();
@@ -56,6 +58,7 @@ Json demoHomeJson() {
 
 std::string demoHome(const std::function<void(Json&)>& edit) {
   Json doc = demoHomeJson();
+  doc.erase("anot");
   if (edit) edit(doc);
   return doc.dump();
 }
@@ -74,10 +77,10 @@ void StandIn::close() {
   rt().scenes().gotoScene(previous, Effect::SlideRight, 400);
 }
 
-const std::vector<std::string> HomeApp::kStandIns{"sceneWeb",      "scene_Box",     "scene_Cal5",
-                                                   "scene_Team",    "scene_Config",  "scene_Standing",
-                                                   "scene_Leaders", "scene_TeamsV2", "scene_Playlist",
-                                                   "scene_Live",    "scene_Ticket"};
+const std::vector<std::string> HomeApp::kStandIns{
+    "sceneWeb",       "scene_Box",      "scene_Cal5",    "scene_Team",
+    "scene_Config",   "scene_Standing", "scene_Leaders", "scene_TeamsV2",
+    "scene_Playlist", "scene_Live",     "scene_Ticket"};
 
 HomeApp::HomeApp(const std::string& device) : h(options(device)) {
   globals() = Globals{};
@@ -87,13 +90,16 @@ HomeApp::HomeApp(const std::string& device) : h(options(device)) {
   h.http().route("/app_krv4/app_vote.asp", "{}");
 }
 
-HomeApp::~HomeApp() { service::configure("", ""); }
+HomeApp::~HomeApp() {
+  service::configure("", "");
+}
 
 void HomeApp::launch(const std::string& body) {
   h.http().route("/app_krv4/home_jsonV24.asp", body);
   SceneManager& scenes = h.runtime().scenes();
   screens::registerHome(scenes, settings);
-  for (const auto& name : kStandIns) scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
+  for (const auto& name : kStandIns)
+    scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
   startApp(h.runtime(), settings, std::nullopt);
   h.frames(1);
 }
@@ -102,7 +108,6 @@ void HomeApp::start(const std::string& body) {
   launch(body);
   h.advance(200);
 }
-
 
 screens::scene_HomeV2& HomeApp::home() {
   auto* s = dynamic_cast<screens::scene_HomeV2*>(h.runtime().scenes().get("scene_HomeV2"));
@@ -120,16 +125,19 @@ std::vector<Json> HomeApp::logged(const std::string& kind) {
 std::vector<std::string> HomeApp::moves() {
   std::vector<std::string> out;
   for (const auto& m : logged("scene"))
-    if (m.contains("move") && !m.contains("ignored") && m["move"] != "scene_HomeV2") out.push_back(m["move"]);
+    if (m.contains("move") && !m.contains("ignored") && m["move"] != "scene_HomeV2")
+      out.push_back(m["move"]);
   return out;
 }
 
-std::vector<std::shared_ptr<DisplayObject>> HomeApp::find(const Group& root, const std::string& name) {
+std::vector<std::shared_ptr<DisplayObject>> HomeApp::find(const Group& root,
+                                                          const std::string& name) {
   std::vector<std::shared_ptr<DisplayObject>> out;
   std::function<void(const Group&)> walk = [&](const Group& g) {
     for (const auto& c : g.children()) {
       if (c->name == name) out.push_back(c);
-      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView) walk(static_cast<const Group&>(*c));
+      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView)
+        walk(static_cast<const Group&>(*c));
     }
   };
   walk(root);

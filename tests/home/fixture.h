@@ -17,9 +17,11 @@
 
 namespace korva::testing {
 
-// The demo home document with its placeholders filled in; `edit` may change it first.
-std::string demoHome(const std::function<void(Json&)>& edit = {});
+// The demo home document with its placeholders filled in.
 Json demoHomeJson();
+// The same without its in-app notifications (their banners cover the bar), as the document
+// text; `edit` may change it first.
+std::string demoHome(const std::function<void(Json&)>& edit = {});
 
 // A screen the home screen moves to: marks the screen template's loading (`isReady` false),
 // shows (`isReady` true) and goes back to where it came from on `close`.
@@ -49,7 +51,8 @@ class HomeApp {
   // Moves asked of the scene manager that it carried out, by target name.
   std::vector<std::string> moves();
   // Objects named `name` below `root`, in drawing order.
-  static std::vector<std::shared_ptr<DisplayObject>> find(const Group& root, const std::string& name);
+  static std::vector<std::shared_ptr<DisplayObject>> find(const Group& root,
+                                                          const std::string& name);
   // Scrolls the feed so that the content point y shows at screen y 400, then taps there.
   void tapFeed(double x, double y);
   // A tap on the side-menu row `row` (from 1), the menu being open.

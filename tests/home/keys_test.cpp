@@ -1,5 +1,6 @@
 // The Android back key, which the home screen listens to for the whole app: one press is one
-// step back, on the home screen it exits, and while a screen is changing it is left to the platform.
+// step back, on the home screen it exits, and while a screen is changing it is left to the
+// platform.
 #include "fixture.h"
 
 namespace korva::testing {

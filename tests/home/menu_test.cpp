@@ -17,7 +17,8 @@ class Menu : public HomeTest {
   Group& overlay() { return *home().overlayGroup(); }
   double moveTime() {
     for (const auto& e : h.runtime().logEntries())
-      if (e.kind == "scene" && e.data.contains("move") && e.data["move"] != "scene_HomeV2") return e.timeMs;
+      if (e.kind == "scene" && e.data.contains("move") && e.data["move"] != "scene_HomeV2")
+        return e.timeMs;
     return -1;
   }
 };
@@ -114,12 +115,13 @@ const Settings kLinks;
 
 INSTANTIATE_TEST_SUITE_P(
     Home, MenuEntries,
-    ::testing::Values(Entry{2, "scene_Playlist", "TITULO", ""}, Entry{3, "scene_Cal5", "TITULO", ""},
-                      Entry{4, "scene_Standing", "TITULO", ""}, Entry{5, "scene_Leaders", "TITULO", ""},
-                      Entry{6, "scene_TeamsV2", "TITULO", ""}, Entry{7, "scene_Live", "EN VIVO", ""},
-                      Entry{8, "scene_Ticket", "TITULO", ""}, Entry{9, "scene_Config", "TITULO", ""},
-                      Entry{10, "", "", kLinks.twitter}, Entry{11, "", "", kLinks.facebook},
-                      Entry{12, "", "", kLinks.instagram}, Entry{13, "", "", kLinks.youtube}),
+    ::testing::Values(
+        Entry{2, "scene_Playlist", "TITULO", ""}, Entry{3, "scene_Cal5", "TITULO", ""},
+        Entry{4, "scene_Standing", "TITULO", ""}, Entry{5, "scene_Leaders", "TITULO", ""},
+        Entry{6, "scene_TeamsV2", "TITULO", ""}, Entry{7, "scene_Live", "EN VIVO", ""},
+        Entry{8, "scene_Ticket", "TITULO", ""}, Entry{9, "scene_Config", "TITULO", ""},
+        Entry{10, "", "", kLinks.twitter}, Entry{11, "", "", kLinks.facebook},
+        Entry{12, "", "", kLinks.instagram}, Entry{13, "", "", kLinks.youtube}),
     [](const auto& info) { return "Row" + std::to_string(info.param.row); });
 
 TEST_P(MenuEntries, CarryOutTheirAction) {

@@ -24,7 +24,9 @@ TEST_F(Screen, FetchesTheHomeDocument150msAfterCreation) {
   h.advance(200);
   ASSERT_FALSE(h.http().requests().empty());
   EXPECT_EQ(h.http().requests()[0], "http://league.test/app_krv4/home_jsonV24.asp?d=I&n=");
-  double at = firstLogged("request", [](const Json& r) { return r["url"].get<std::string>().find("home_json") != std::string::npos; });
+  double at = firstLogged("request", [](const Json& r) {
+    return r["url"].get<std::string>().find("home_json") != std::string::npos;
+  });
   EXPECT_GE(at, 150);
   EXPECT_LT(at, 150 + 17);
   EXPECT_FALSE(h.runtime().activityIndicator());
@@ -83,7 +85,8 @@ TEST(HomeScreen, BadAnswersLeaveAnEmptyScreen) {
 }
 
 TEST_F(Screen, AnswerAfterTheScreenWentIsIgnored) {
-  h.http().route(headless::FakeHttpClient::Route{"/app_krv4/home_jsonV24.asp", 200, demoHome(), 1000});
+  h.http().route(
+      headless::FakeHttpClient::Route{"/app_krv4/home_jsonV24.asp", 200, demoHome(), 1000});
   launch("{}");
   h.advance(200);
   EXPECT_TRUE(h.runtime().activityIndicator());
@@ -100,6 +103,17 @@ TEST_F(Screen, ParallaxMovesTheBarAndTheHeroEveryFrame) {
     h.frames(1);
     EXPECT_DOUBLE_EQ(home().homeBarGroup()->y, -scrolled * 0.13);
     EXPECT_DOUBLE_EQ(home().heroGroup()->y, scrolled * 0.4);
+  }
+}
+
+TEST(HomeScreen, NotificationsShowOnlyWhenTheDocumentHasSome) {
+  for (bool withNotifications : {true, false}) {
+    SCOPED_TRACE(withNotifications);
+    HomeApp t;
+    Json doc = demoHomeJson();
+    if (!withNotifications) doc["anot"] = Json::array();
+    t.start(doc.dump());
+    EXPECT_EQ(t.home().notificationLayer()->numChildren() > 0, withNotifications);
   }
 }
 
@@ -121,7 +135,7 @@ TEST(HomeScreen, LiveColoursTheMenuEntryRed) {
 
 struct TapCase {
   const char* name;
-  std::function<void(Json&)> edit;  // of the document, before the start
+  std::function<void(Json&)> edit;       // of the document, before the start
   std::function<Point(HomeApp&)> where;  // content coordinates
   Check check;
 };
@@ -163,7 +177,9 @@ Check nothing() {
 }
 
 Point social(HomeApp& t, int i) {
-  auto b = HomeApp::find(t.home().scrollView()->content(), "social").at(static_cast<std::size_t>(i - 1))->contentBounds();
+  auto b = HomeApp::find(t.home().scrollView()->content(), "social")
+               .at(static_cast<std::size_t>(i - 1))
+               ->contentBounds();
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
@@ -172,23 +188,41 @@ const Settings kSettings;
 INSTANTIATE_TEST_SUITE_P(
     Home, Dispatch,
     ::testing::Values(
-        TapCase{"Hero", {}, [](HomeApp&) { return Point{187, 200}; },
+        TapCase{"Hero",
+                {},
+                [](HomeApp&) {
+                  return Point{187, 200};
+                },
                 opensWebPage("116", demoHomeJson()["surl"])},
-        TapCase{"News", {}, [](HomeApp& t) { return slotOf(t, "N", 1); },
+        TapCase{"News",
+                {},
+                [](HomeApp& t) { return slotOf(t, "N", 1); },
                 opensWebPage("108", demoHomeJson()["news"][0]["url"])},
-        TapCase{"SmallCard", {}, [](HomeApp& t) { return slotOf(t, "Z", 7); },
+        TapCase{"SmallCard",
+                {},
+                [](HomeApp& t) { return slotOf(t, "Z", 7); },
                 opensWebPage("109", demoHomeJson()["news"][6]["url"])},
-        TapCase{"External", {}, [](HomeApp& t) { return slotOf(t, "E", 10); },
+        TapCase{"External",
+                {},
+                [](HomeApp& t) { return slotOf(t, "E", 10); },
                 opens("https://www.youtube.com/@ligakorva/live")},
         TapCase{"ExternalNotWeb", [](Json& d) { d["news"][9]["url"] = "file:///etc/passwd"; },
                 [](HomeApp& t) { return slotOf(t, "E", 10); }, nothing()},
-        TapCase{"Advertisement", {}, [](HomeApp& t) { return slotOf(t, "AD", 3); },
+        TapCase{"Advertisement",
+                {},
+                [](HomeApp& t) { return slotOf(t, "AD", 3); },
                 opens("https://www.ligakorva.example/patrocinadores/brisa-sport")},
-        TapCase{"Video", {}, [](HomeApp& t) { return slotOf(t, "V", 4); },
+        TapCase{"Video",
+                {},
+                [](HomeApp& t) { return slotOf(t, "V", 4); },
                 [](HomeApp& t) {
-                  EXPECT_EQ(t.h.native().videos, std::vector<std::string>{"https://media.ligakorva.example/videos/jornada-9.mp4"});
+                  EXPECT_EQ(t.h.native().videos,
+                            std::vector<std::string>{
+                                "https://media.ligakorva.example/videos/jornada-9.mp4"});
                 }},
-        TapCase{"Feature", {}, [](HomeApp& t) { return slotOf(t, "F", 5); },
+        TapCase{"Feature",
+                {},
+                [](HomeApp& t) { return slotOf(t, "F", 5); },
                 [](HomeApp& t) {
                   ASSERT_EQ(t.h.native().shares.size(), 1u);
                   const auto& s = t.h.native().shares[0];
@@ -202,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](HomeApp& t) { return slotOf(t, "Q", 1); }, nothing()},
         TapCase{"Twitter", {}, [](HomeApp& t) { return social(t, 1); }, opens(kSettings.twitter)},
         TapCase{"Facebook", {}, [](HomeApp& t) { return social(t, 2); }, opens(kSettings.facebook)},
-        TapCase{"Instagram", {}, [](HomeApp& t) { return social(t, 3); }, opens(kSettings.instagram)},
+        TapCase{
+            "Instagram", {}, [](HomeApp& t) { return social(t, 3); }, opens(kSettings.instagram)},
         TapCase{"YouTube", {}, [](HomeApp& t) { return social(t, 4); }, opens(kSettings.youtube)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -238,7 +273,8 @@ TEST_F(Screen, SharesAndPollControlsThroughTheDispatch) {
   EXPECT_TRUE(tapOn({{"tipo", "SHARE2"}, {"idx", 2}}));  // a plain poll has no picture
   EXPECT_EQ(h.native().shares.size(), 2u);
 
-  for (const char* tipo : {"P", "K", "VOTE", "VOTE2", "T", ""}) EXPECT_TRUE(tapOn({{"tipo", tipo}, {"idx", 1}}));
+  for (const char* tipo : {"P", "K", "VOTE", "VOTE2", "T", ""})
+    EXPECT_TRUE(tapOn({{"tipo", tipo}, {"idx", 1}}));
   EXPECT_TRUE(moves().empty());
 }
 
@@ -281,8 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(t.h.native().sheets, std::vector<std::string>{"https://tv.example/1"});
                    EXPECT_TRUE(t.moves().empty());
                  }},
-        GameCase{"LiveWithoutSheet", "0", "0", "Y", "https://tv.example/1", 1, false, opens("https://tv.example/1")},
-        GameCase{"LiveInTheBrowser", "0", "0", "Y", "https://tv.example/1", 0, true, opens("https://tv.example/1")},
+        GameCase{"LiveWithoutSheet", "0", "0", "Y", "https://tv.example/1", 1, false,
+                 opens("https://tv.example/1")},
+        GameCase{"LiveInTheBrowser", "0", "0", "Y", "https://tv.example/1", 0, true,
+                 opens("https://tv.example/1")},
         GameCase{"LiveWithoutLink", "0", "0", "Y", "", 1, true, nothing()},
         GameCase{"NotStarted", "0", "0", "N", "https://tv.example/1", 1, true,
                  [](HomeApp& t) { EXPECT_EQ(t.moves(), std::vector<std::string>{"scene_Cal5"}); }}),
@@ -340,7 +378,8 @@ TEST(HomeScreen, FavouriteButtonOpensTheSettingsOrTheTeam) {
   }
 }
 
-// --- after the feed: the update alert, the push registration --------------------------------------
+// --- after the feed: the update alert, the push registration
+// --------------------------------------
 
 TEST(HomeScreen, UpdateAlertOnlyForAnotherVersion) {
   struct Case {
