@@ -241,17 +241,18 @@ def tickets_doc(games):
     offers = []
     for g in [g for g in games if g.state == "future"][:6]:
         offers.append({"ioc": g.home.ioc, "nr": g.nr, "grupo": f"JORNADA {g.round_no + 1}",
-                       "descrip": f"{g.home.short} vs {g.visitor.short} · "
+                       # The first line (the match) sits beside the row's arrow: keep it short.
+                       "descrip": f"{g.home.short} vs {g.visitor.short}\n"
                                   f"{date(g.day, '%a %-d %b')}, {g.time} · {g.home.venue}",
                        "url": f"{TICKETS}/juego/{g.nr}"})
     offers[1]["descrip"] = "AGOTADO · " + offers[1]["descrip"]
     offers[1]["url"] = ""
     first = next(g for g in games if g.state == "future").home
     offers.append({"ioc": first.ioc, "nr": "9201", "grupo": "ABONOS",
-                   "descrip": f"Abono de {first.the} para la segunda vuelta: todos los partidos "
-                              "en casa desde 45 €",
+                   "descrip": f"Abono de {first.the}\n"
+                              "Segunda vuelta en casa desde 45 €",
                    "url": f"{TICKETS}/abonos"})
     offers.append({"ioc": "HAL", "nr": "9202", "grupo": "ESPECIAL",
-                   "descrip": "Juego de Estrellas en Montealto · preventa para abonados",
+                   "descrip": "Juego de Estrellas\nMontealto · preventa para abonados",
                    "url": f"{TICKETS}/juego-de-estrellas"})
     return offers

@@ -14,7 +14,7 @@ DEMO = os.path.dirname(HERE)
 TEAM_FACTS = {
     "ZEB": ("las", "Ramón Echeverría", "Pabellón Las Rayas", "Las Rayas", "GRUPO NORTE", 84),
     "TOR": ("los", "Marta Villalobos", "Coliseo del Norte", "La Estampida", "GRUPO NORTE", 88),
-    "HAL": ("los", "Julián Ferreyra", "Palacio de los Deportes de Montealto", "Los Alados",
+    "HAL": ("los", "Julián Ferreyra", "Palacio de Montealto", "Los Alados",
             "GRUPO NORTE", 86),
     "LOB": ("los", "Iñaki Arrieta", "Pabellón Municipal de San Ciprián", "La Manada",
             "GRUPO NORTE", 81),
