@@ -19,7 +19,7 @@ struct FontFace {
 FontFace faceFor(const std::string& font) {
   if (font == fonts::kIcons) return {"FontAwesome", PANGO_WEIGHT_NORMAL};
   if (font == fonts::kBold) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_BOLD};
-  if (font == fonts::kScore) return {"Ferrite Core DX,DejaVu Sans Mono", PANGO_WEIGHT_HEAVY};
+  if (font == fonts::kScore) return {"DSEG7 Modern,DejaVu Sans Mono", PANGO_WEIGHT_BOLD};
   if (font == fonts::kRegular) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_NORMAL};
   std::string lower(font);
   std::transform(lower.begin(), lower.end(), lower.begin(),
