@@ -1,12 +1,10 @@
-// LIBS: korva_screens korva_kit korva_app korva_headless korva_render
+// LIBS: korva_screens korva_kit korva_app korva_headless korva_render korva_demo
 // The home feed: built from the demo document with every text shaped (warm and cold layout
 // cache); synthetic feeds of 25 to 200 items of every kind; one frame of the side menu's slide.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/globals.h"
@@ -14,6 +12,7 @@
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "kit/home_feed.h"
+#include "placeholders.h"
 #include "render/text_layout.h"
 #include "screens/scene_HomeV2.h"
 
@@ -22,13 +21,9 @@ namespace {
 using namespace korva;
 
 Json demoHome() {
-  std::ifstream in(std::string(KORVA_DEMO_DIR) + "/app_krv4/home_jsonV24.json");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string s = buf.str();
-  for (std::size_t at; (at = s.find("{{")) != std::string::npos;)
-    s.replace(at, s.find("}}", at) + 2 - at, "LUN 21 DIC");
-  return Json::parse(s);
+  return Json::parse(
+      demo::fixedDocument(std::string(KORVA_DEMO_DIR) + "/app_krv4/home_jsonV24.json",
+                          "http://league.test", "LUN 21 DIC"));
 }
 
 // A feed of n items cycling through every kind, each with its own texts.
@@ -92,9 +87,9 @@ struct Phone {
   void settle() { h.advance(300); }
 };
 
-void BM_HomeFeedDemo(benchmark::State& state) {
+// Times the builds of `doc`, the pictures cached by a first build.
+void timeBuilds(benchmark::State& state, const Json& doc) {
   Phone phone;
-  Json doc = demoHome();
   phone.build(doc);
   phone.settle();
   for (auto _ : state) {
@@ -103,6 +98,10 @@ void BM_HomeFeedDemo(benchmark::State& state) {
     phone.settle();
     state.ResumeTiming();
   }
+}
+
+void BM_HomeFeedDemo(benchmark::State& state) {
+  timeBuilds(state, demoHome());
 }
 BENCHMARK(BM_HomeFeedDemo)->Unit(benchmark::kMicrosecond);
 
@@ -127,16 +126,7 @@ void BM_HomeFeedDemoColdText(benchmark::State& state) {
 BENCHMARK(BM_HomeFeedDemoColdText)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeFeedItems(benchmark::State& state) {
-  Phone phone;
-  Json doc = syntheticHome(static_cast<int>(state.range(0)));
-  phone.build(doc);
-  phone.settle();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(phone.build(doc));
-    state.PauseTiming();
-    phone.settle();
-    state.ResumeTiming();
-  }
+  timeBuilds(state, syntheticHome(static_cast<int>(state.range(0))));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HomeFeedItems)

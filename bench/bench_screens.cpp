@@ -1,4 +1,4 @@
-// LIBS: korva_screens korva_kit korva_app korva_headless korva_render
+// LIBS: korva_screens korva_kit korva_app korva_headless korva_render korva_demo
 // The row builders of the table and list screens on the demo league's documents, with their texts
 // shaped by the Pango measurer (the screen asks the group's height, which measures every text).
 // Arg 0: the measurer's layout cache is warm, as on a second visit; arg 1: a fresh cache.
@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/globals.h"
@@ -14,6 +13,7 @@
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "kit/builders.h"
+#include "placeholders.h"
 #include "render/text_layout.h"
 #include "screens/scene_Playlist.h"
 
@@ -22,18 +22,8 @@ namespace {
 
 const std::string kBase = "http://league.test";
 
-std::string demo(const std::string& file) {
-  std::ifstream in(std::string(KORVA_DEMO_DIR) + "/app_krv4/" + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string s = ss.str();
-  for (std::size_t at; (at = s.find("{{BASE}}")) != std::string::npos;) s.replace(at, 8, kBase);
-  for (std::size_t at; (at = s.find("{{DATE")) != std::string::npos;) {
-    std::size_t end = s.find("}}", at);
-    if (end == std::string::npos) break;
-    s.replace(at, end + 2 - at, "1 ene");
-  }
-  return s;
+std::string demoDocument(const std::string& file) {
+  return demo::fixedDocument(std::string(KORVA_DEMO_DIR) + "/app_krv4/" + file, kBase, "1 ene");
 }
 
 // Every picture the document names is already in the temporary directory, so the builders
@@ -58,7 +48,7 @@ void run(benchmark::State& state, const std::string& file, Builder build, bool r
   globals() = Globals{};
   service::configure(kBase, "");
   globals().urlFotos = service::urlFotos();
-  Json doc = Json::parse(demo(file));
+  Json doc = Json::parse(demoDocument(file));
   if (records) doc = screens::playlistRecords(doc, "www.youtube.com");
   cachePictures(h, doc);
   bool cold = state.range(0) == 1;

@@ -9,13 +9,13 @@
 
 namespace korva::convertcolor {
 
+// The value of one hexadecimal digit, -1 for any other character.
+int hexDigit(char c);
+
 // Every "#" is removed and the first three pairs of characters are read as hexadecimal; each
 // value is floor(100 * n / 255) / 100. Without an alpha the result's alpha is 1; an alpha
 // above 1 is taken as a percentage (50 gives 0.5), one up to 1 as it is. Fewer than three
 // hexadecimal pairs give the fixed fallback colour (kFallbackColor of globals, with the alpha).
-// The value of one hexadecimal digit, -1 for any other character.
-int hexDigit(char c);
-
 Color hex(const std::string& text, std::optional<double> alpha = std::nullopt);
 
 }  // namespace korva::convertcolor

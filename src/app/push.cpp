@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "app/push.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/globals.h"

@@ -18,8 +18,10 @@ bool HoldingHttpClient::isHeld(const std::string& url) const {
 }
 
 HttpCallback HoldingHttpClient::wrap(const std::string& url, HttpCallback done) {
-  return [this, url, done = std::move(done)](const HttpResponse& r) {
-    if (isHeld(url)) {
+  // The inner client may be shared and outlive this decorator: without it nothing is held.
+  std::weak_ptr<bool> life = life_;
+  return [this, life, url, done = std::move(done)](const HttpResponse& r) {
+    if (!life.expired() && isHeld(url)) {
       parked_.push_back({url, r, done});
     } else if (done) {
       done(r);

@@ -65,13 +65,20 @@ double screenRotation(const DisplayObject& obj) {
   return round2(r < 0 ? r + 360 : r);
 }
 
+// The runtime's log kinds and their groups in a dump, in the dump's order.
+struct LogGroup {
+  const char* kind;
+  const char* group;
+};
+constexpr LogGroup kLogGroups[] = {
+    {"request", "requests"},    {"scene", "scenes"}, {"key", "keys"},     {"alert", "alerts"},
+    {"open", "opens"},          {"share", "shares"}, {"video", "videos"}, {"push", "push"},
+    {"analytics", "analytics"}, {"file", "files"},   {"note", "notes"}};
+
 const char* pluralOf(const std::string& kind) {
-  static const std::map<std::string, const char*> names{
-      {"request", "requests"},    {"scene", "scenes"}, {"key", "keys"},     {"alert", "alerts"},
-      {"open", "opens"},          {"share", "shares"}, {"video", "videos"}, {"push", "push"},
-      {"analytics", "analytics"}, {"file", "files"},   {"note", "notes"}};
-  auto it = names.find(kind);
-  return it == names.end() ? nullptr : it->second;
+  for (const auto& g : kLogGroups)
+    if (kind == g.kind) return g.group;
+  return nullptr;
 }
 
 Json stamped(const LogEntry& e) {
@@ -142,9 +149,7 @@ Json objectTree(const DisplayObject& obj) {
 
 Json groupedLogs(const std::vector<LogEntry>& log, const std::string& baseUrl) {
   Json out = Json::object();
-  for (const char* k : {"requests", "scenes", "keys", "alerts", "opens", "shares", "videos", "push",
-                        "analytics", "files", "notes"})
-    out[k] = Json::array();
+  for (const auto& g : kLogGroups) out[g.group] = Json::array();
   std::map<int, std::size_t> alertIndex;  // alert id -> position in "alerts"
   for (const auto& e : log) {
     if (e.kind == "request") {

@@ -1,34 +1,13 @@
 #include "driver/headless_host.h"
 
 #include <ctime>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/device_profiles.h"
 #include "render/png_shot.h"
 #include "render/text_layout.h"
 
 namespace korva::driver {
-namespace {
-
-namespace fs = std::filesystem;
-
-Directories dataDirectories(const std::string& root, const std::string& resourceDir) {
-  Directories d;
-  d.documents = root + "/documents";
-  d.caches = root + "/caches";
-  d.temporary = root + "/tmp";
-  d.resource = resourceDir;
-  for (const auto* dir : {&d.documents, &d.caches, &d.temporary}) {
-    std::error_code ec;
-    fs::create_directories(*dir, ec);
-    if (ec || !fs::is_directory(*dir)) throw std::runtime_error("cannot create the folder " + *dir);
-  }
-  return d;
-}
-
-}  // namespace
 
 HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   auto device = deviceProfile(config_.device);
@@ -56,7 +35,7 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
     temp_ = std::make_unique<headless::TempDirs>(config_.resourceDir);
     s.dirs = temp_->dirs();
   } else {
-    s.dirs = dataDirectories(config_.dataDir, config_.resourceDir);
+    s.dirs = headless::dataDirectories(config_.dataDir, config_.resourceDir);
   }
   http_ = std::make_shared<HoldingHttpClient>(config_.http);
   prober_ = std::make_shared<SwitchProber>(config_.prober);

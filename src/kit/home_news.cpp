@@ -1,5 +1,4 @@
 #include "app/globals.h"
-#include "app/loadsave.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
 #include "kit/images.h"
@@ -64,14 +63,10 @@ std::shared_ptr<Text> label(Column& c, const std::string& s, double x, double y,
   return t;
 }
 
-bool voted(const Json& item) {
-  return loadsave::fileExists(text(item, "nr") + ".json", BaseDir::Temporary);
-}
-
 // A plain poll: the vote form or its results, g/2 below the slot's top. Returns the slot height.
 double pollSlot(Column& c, const Json& item, int idx) {
   double top = c.y + c.gap / 2;
-  bool form = !voted(item) || globals().isAlert == 1;
+  bool form = !hasMarker(text(item, "nr")) || globals().isAlert == 1;
   auto poll =
       form ? homePoll(top, item, c.listener, idx) : homePoll2(top, 0, item, c.listener, idx);
   double height = 0;
@@ -135,16 +130,6 @@ void adSlot(Column& c, const Json& doc, const Json& item, int idx) {
   picture(c, Json{{"nr", member(item, "nr")}}, idx, text(doc, "adsImg"), aw, ah,
           {c.w / 2, c.y + h / 2}, "AD");
   c.y += h;
-}
-
-void installPicturePolls() {
-  PollBuilders& b = pollBuilders();
-  b.form = [](double top, const Json& item, TapListener l, int idx, double h) {
-    return homePollArt(top, item, std::move(l), idx, h);
-  };
-  b.chart = [](double top, const Json& item, TapListener l, int idx, double h) {
-    return homePollArtChart(top, item, std::move(l), idx, h, false);
-  };
 }
 
 }  // namespace

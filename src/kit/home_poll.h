@@ -30,6 +30,10 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
 std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListener listener, int idx,
                                         double height, bool redraw);
 
+// Installs the two builders above as the picture cards' polls (`pollBuilders` of kit/images.h),
+// the results drawn without animation. The news feed does it before it lays out its cards.
+void installPicturePolls();
+
 // A tap on a poll option or vote button of the home feed (the target's `tipo` is "P", "K",
 // "VOTE" or "VOTE2"). `document` is the home document the screen holds (a vote adds to its
 // counts); results drawn after a vote go into `content`, the home scroll content. Returns true.

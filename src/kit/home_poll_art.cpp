@@ -187,4 +187,14 @@ std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListene
   return group;
 }
 
+void installPicturePolls() {
+  PollBuilders& b = pollBuilders();
+  b.form = [](double top, const Json& item, TapListener l, int idx, double h) {
+    return homePollArt(top, item, std::move(l), idx, h);
+  };
+  b.chart = [](double top, const Json& item, TapListener l, int idx, double h) {
+    return homePollArtChart(top, item, std::move(l), idx, h, false);
+  };
+}
+
 }  // namespace korva::win

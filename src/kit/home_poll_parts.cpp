@@ -28,7 +28,7 @@ double total(const Json& item) {
 }
 
 std::string countText(double value) {
-  return asText(Json(value));
+  return jsonText(Json(value));
 }
 
 std::string percent(double count, double total) {

@@ -74,7 +74,7 @@ void vote(const Control& button, Json& document, Group& content) {
     else
       (*item)[key] = votes;
   }
-  loadsave::saveTable({{"read", 1}}, nr + ".json", BaseDir::Temporary);
+  writeMarker(nr, 1);
   if (item) {
     double top = number(button.fields, "yy"), height = number(button.fields, "hh");
     bool plain = button.fieldText("tipo") == "VOTE";

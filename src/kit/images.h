@@ -38,6 +38,11 @@ struct Picture {
   TapListener listener;
 };
 
+// The picture of a list element: its `img` of `ww` x `hh` pixels, centred on `centre` in
+// `group`, its overlays of `kind` reading the element's fields; `idx` is its position from 1.
+Picture itemPicture(const Json& item, int idx, Point centre, const std::shared_ptr<Group>& group,
+                    std::string kind, TapListener listener);
+
 // The size rule: a picture of ww x hh pixels shown `width` wide is floor(hh x width / ww)
 // high; 0 when any of the three is not above 0.
 double sizeRule(double ww, double hh, double width);

@@ -1,5 +1,4 @@
 #include "app/globals.h"
-#include "app/loadsave.h"
 #include "kit/picture_steps.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
@@ -83,7 +82,7 @@ Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item
 
 void drawPoll(Group& group, double top, double height, const Json& item, const TapListener& listener, int idx) {
   const PollBuilders& builders = pollBuilders();
-  bool voted = loadsave::fileExists(text(item, "nr") + ".json", BaseDir::Temporary);
+  bool voted = hasMarker(text(item, "nr"));
   bool form = (!voted && text(item, "st") == "Y") || globals().isAlert == 1;
   const auto& build = form ? builders.form : builders.chart;
   if (!build) return;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "app/loadsave.h"
 #include "app/service.h"
 #include "kit/home_notifications.h"
+#include "kit/links.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -21,16 +21,12 @@ constexpr double kBannerAlpha = 0.96;
 constexpr double kTitleSize = 16;
 constexpr double kDescripSize = 14;
 
-std::string markerName(const Json& entry) {
-  return text(entry, "nr") + ".json";
-}
-
 bool seen(const Json& entry) {
-  return loadsave::fileExists(markerName(entry), BaseDir::Temporary);
+  return hasMarker(text(entry, "nr"));
 }
 
 void mark(const Json& entry, int read) {
-  loadsave::saveTable({{"read", read}}, markerName(entry), BaseDir::Temporary);
+  writeMarker(text(entry, "nr"), read);
 }
 
 void setSn(Json& entry, const char* value) {
@@ -159,14 +155,6 @@ class Stack : public std::enable_shared_from_this<Stack> {
   }
 };
 
-void openInSheet(const std::string& url) {
-  if (!isWebAddress(url)) return;
-  if (rt().canShowBrowserSheet())
-    rt().showBrowserSheet(url);
-  else
-    rt().openUrl(url);
-}
-
 }  // namespace
 
 std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
@@ -283,7 +271,7 @@ void openNotification(const Json& entry, const std::string& head) {
   } else if (type == "URL01") {
     openInSheet(param);
   } else if (type == "VID01") {
-    if (isWebAddress(param)) rt().playVideo(param);
+    playWeb(param);
   }
   // "BLOGS", "SECTI", "BIDS1" and "HERO1" lead to sections, screens and a hero action that
   // this app does not have: nothing more happens for them, as for any other type.

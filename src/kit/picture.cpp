@@ -17,6 +17,21 @@ double sizeRule(double ww, double hh, double width) {
   return std::isfinite(h) ? h : 0;
 }
 
+Picture itemPicture(const Json& item, int idx, Point centre, const std::shared_ptr<Group>& group,
+                    std::string kind, TapListener listener) {
+  Picture p;
+  p.file = text(item, "img");
+  p.ww = number(item, "ww");
+  p.hh = number(item, "hh");
+  p.centre = centre;
+  p.group = group;
+  p.idx = idx;
+  p.item = item;
+  p.kind = std::move(kind);
+  p.listener = std::move(listener);
+  return p;
+}
+
 double netWidth(const std::string& kind) {
   double w = rt().device().contentWidth;
   double margin = globals().margin;

@@ -22,17 +22,8 @@ std::shared_ptr<Group> playlist(const Json& records, TapListener listener) {
     auto title = rows::left(*g, text(record, "descrip"), 20, y + h + 5, w - 40);
     title->anchorY = 0;
     title->name = "title";
-    Picture p;
-    p.file = text(record, "img");
+    Picture p = itemPicture(record, idx, {w / 2, y + h / 2}, g, "TOR", listener);
     p.address = text(record, "imgURL");
-    p.ww = number(record, "ww");
-    p.hh = number(record, "hh");
-    p.centre = {w / 2, y + h / 2};
-    p.group = g;
-    p.idx = idx;
-    p.item = record;
-    p.kind = "TOR";
-    p.listener = listener;
     if (h > 0 && !p.address.empty()) requestPicture(std::move(p), Completion::NetAll);
     y += h + 74;
   }

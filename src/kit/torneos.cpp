@@ -31,17 +31,9 @@ std::shared_ptr<Group> torneos(const Json& items, TapListener listener) {
     target->set("url", text(item, "url"));
     target->set("nr", text(item, "nr"));
     target->onTap = listener;
-    Picture p;
-    p.file = text(item, "img");
-    p.ww = number(item, "ww");
-    p.hh = number(item, "hh");
-    p.centre = {w / 2, y + h / 2};
-    p.group = g;
-    p.idx = idx;
-    p.item = item;
-    p.kind = "TOR";
-    p.listener = listener;
-    if (h > 0) requestPicture(std::move(p), Completion::NetAll);
+    if (h > 0)
+      requestPicture(itemPicture(item, idx, {w / 2, y + h / 2}, g, "TOR", listener),
+                     Completion::NetAll);
     y += h + 34;
   }
   return g;

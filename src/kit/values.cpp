@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/loadsave.h"
+#include "platform/display.h"
 
 namespace korva::win {
 
@@ -12,23 +13,10 @@ namespace {
 const Json kNull;
 }
 
-std::string asText(const Json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_number_integer()) return v.dump();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
-      return std::to_string(static_cast<long long>(d));
-    return v.dump();
-  }
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  return "";
-}
-
 std::string text(const Json& item, const char* key) {
   if (!item.is_object()) return "";
   auto it = item.find(key);
-  return it == item.end() ? "" : asText(*it);
+  return it == item.end() ? "" : jsonText(*it);
 }
 
 double number(const Json& item, const char* key) {
@@ -62,6 +50,14 @@ const Json& at(const Json& list, int idx) {
 
 std::string logoFile(int size, const std::string& code) {
   return std::to_string(size) + "/" + loadsave::safeFileName(code + ".png");
+}
+
+bool hasMarker(const std::string& nr) {
+  return loadsave::fileExists(nr + ".json", BaseDir::Temporary);
+}
+
+void writeMarker(const std::string& nr, int read) {
+  loadsave::saveTable({{"read", read}}, nr + ".json", BaseDir::Temporary);
 }
 
 bool isWebAddress(const std::string& url) {

@@ -9,11 +9,10 @@
 
 namespace korva::win {
 
-// The field as text: a text as it is, a whole number without a fraction, another number as
-// JSON writes it; "" for a missing key, null, a list or a record (or when `item` is no record).
+// The field as text by the rule of jsonText: a text as it is, a whole number without a
+// fraction, another number as JSON writes it; "" for a missing key, null, a list or a record
+// (or when `item` is no record).
 std::string text(const Json& item, const char* key);
-// The value itself as text, by the same rule.
-std::string asText(const Json& value);
 // The field as a number: a number, or a text that holds one; 0 otherwise.
 double number(const Json& item, const char* key);
 // The field itself; null for a missing key or when `item` is no record.
@@ -23,6 +22,11 @@ const Json& at(const Json& list, int idx);
 
 // A team logo among the app's resources: size folder + "/" + the safe name of code + ".png".
 std::string logoFile(int size, const std::string& code);
+
+// Marker files: a record {"read": n} named "<nr>.json" in the temporary directory says that the
+// item `nr` was dealt with (a notification read or closed, a poll voted on).
+bool hasMarker(const std::string& nr);
+void writeMarker(const std::string& nr, int read);
 
 // Whether an address from the service may be opened: http or https only.
 bool isWebAddress(const std::string& url);

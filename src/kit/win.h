@@ -5,4 +5,5 @@
 #include "kit/builders.h"
 #include "kit/chrome.h"
 #include "kit/images.h"
+#include "kit/links.h"
 #include "kit/values.h"

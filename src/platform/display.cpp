@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <span>
 
 #include "platform/services.h"
 
@@ -40,17 +40,25 @@ Affine toScreen(const DisplayObject& o) {
   return m;
 }
 
-Bounds transformBox(const Affine& m, const Bounds& b) {
-  Point pts[4] = {m.apply(b.xMin, b.yMin), m.apply(b.xMax, b.yMin), m.apply(b.xMin, b.yMax),
-                  m.apply(b.xMax, b.yMax)};
-  Bounds r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const auto& p : pts) {
-    r.xMin = std::min(r.xMin, p.x);
-    r.yMin = std::min(r.yMin, p.y);
-    r.xMax = std::max(r.xMax, p.x);
-    r.yMax = std::max(r.yMax, p.y);
-  }
+// Grows `r` to hold `b` as well.
+void unite(Bounds& r, const Bounds& b) {
+  r.xMin = std::min(r.xMin, b.xMin);
+  r.yMin = std::min(r.yMin, b.yMin);
+  r.xMax = std::max(r.xMax, b.xMax);
+  r.yMax = std::max(r.yMax, b.yMax);
+}
+
+// The smallest box holding every point of a list that is not empty.
+Bounds boundsOf(std::span<const Point> points) {
+  Bounds r{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const auto& p : points) unite(r, {p.x, p.y, p.x, p.y});
   return r;
+}
+
+Bounds transformBox(const Affine& m, const Bounds& b) {
+  const Point corners[4] = {m.apply(b.xMin, b.yMin), m.apply(b.xMax, b.yMin),
+                            m.apply(b.xMin, b.yMax), m.apply(b.xMax, b.yMax)};
+  return boundsOf(corners);
 }
 }  // namespace
 
@@ -73,17 +81,21 @@ const Json& DisplayObject::field(const std::string& key) const {
   return it == fields.end() ? kNullJson : *it;
 }
 
-std::string DisplayObject::fieldText(const std::string& key) const {
-  const Json& v = field(key);
+std::string jsonText(const Json& v) {
   if (v.is_string()) return v.get<std::string>();
-  if (v.is_number_integer()) return std::to_string(v.get<long long>());
-  if (v.is_number()) {
+  if (v.is_number_integer()) return v.dump();
+  if (v.is_number_float()) {
     double d = v.get<double>();
-    if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
+      return std::to_string(static_cast<long long>(d));
     return v.dump();
   }
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   return "";
+}
+
+std::string DisplayObject::fieldText(const std::string& key) const {
+  return jsonText(field(key));
 }
 
 void DisplayObject::removeSelf() {
@@ -165,20 +177,10 @@ void Group::removeAt(std::size_t index) {
 }
 
 Bounds Group::childExtent() const {
-  bool any = false;
-  Bounds r;
-  for (const auto& c : children_) {
-    Bounds b = transformBox(localTransform(*c), c->localBox());
-    if (!any) {
-      r = b;
-      any = true;
-    } else {
-      r.xMin = std::min(r.xMin, b.xMin);
-      r.yMin = std::min(r.yMin, b.yMin);
-      r.xMax = std::max(r.xMax, b.xMax);
-      r.yMax = std::max(r.yMax, b.yMax);
-    }
-  }
+  auto box = [](const DisplayObject& c) { return transformBox(localTransform(c), c.localBox()); };
+  if (children_.empty()) return {};
+  Bounds r = box(*children_[0]);
+  for (std::size_t i = 1; i < children_.size(); ++i) unite(r, box(*children_[i]));
   return r;
 }
 
@@ -193,31 +195,19 @@ void Polygon::setVertices(std::vector<Point> vertices) {
     setSize(0, 0);
     return;
   }
-  double x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
-  for (const auto& p : vertices) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  Bounds box = boundsOf(vertices);
+  double cx = (box.xMin + box.xMax) / 2, cy = (box.yMin + box.yMax) / 2;
   for (auto& p : vertices) {
     p.x -= cx;
     p.y -= cy;
   }
   vertices_ = std::move(vertices);
-  setSize(x1 - x0, y1 - y0);
+  setSize(box.width(), box.height());
 }
 
 Bounds Line::localBox() const {
   if (points.empty()) return {};
-  Bounds r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const auto& p : points) {
-    r.xMin = std::min(r.xMin, p.x);
-    r.yMin = std::min(r.yMin, p.y);
-    r.xMax = std::max(r.xMax, p.x);
-    r.yMax = std::max(r.yMax, p.y);
-  }
+  Bounds r = boundsOf(points);
   double h = strokeWidth / 2;
   return {r.xMin - h, r.yMin - h, r.xMax + h, r.yMax + h};
 }

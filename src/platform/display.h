@@ -38,6 +38,10 @@ const char* kindName(ObjectKind k);
 
 enum class TextAlign { Left, Center, Right };
 
+// A value as the app shows and compares it: a text as it is, a whole number without a fraction,
+// another number as JSON writes it, true or false; "" for null, a list or a record.
+std::string jsonText(const Json& value);
+
 // Font names the app uses; the text measurer maps them to installed families.
 namespace fonts {
 inline const std::string kRegular = "regular";
@@ -73,7 +77,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Json fields;  // null until the first set(), so untagged objects allocate nothing
   void set(const std::string& key, Json value) { fields[key] = std::move(value); }
   const Json& field(const std::string& key) const;
-  // The field as text (numbers written without a fraction when whole), "" when missing.
+  // The field as text by the rule of jsonText, "" when missing.
   std::string fieldText(const std::string& key) const;
 
   // A name that dumps show, for tests and debugging.

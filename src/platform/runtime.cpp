@@ -328,29 +328,27 @@ std::shared_ptr<WebView> Runtime::newWebView(double x, double y, double w, doubl
 
 // --- network ------------------------------------------------------------------------------
 
+void Runtime::failWithoutService(HttpCallback done) {
+  timers_.performWithDelay(0, [done = std::move(done)] {
+    if (done) done({true, 0, "", "no content service is configured", ""});
+  });
+}
+
 void Runtime::httpGet(const std::string& url, HttpCallback done) {
   log("request", {{"url", url}});
-  if (!services_.http) {
-    timers_.performWithDelay(0, [done] {
-      if (done) done({true, 0, "", "no content service is configured", ""});
-    });
-    return;
-  }
+  if (!services_.http) return failWithoutService(std::move(done));
   services_.http->get(url, std::move(done));
 }
 
 void Runtime::httpDownload(const std::string& url, const std::string& fileName, BaseDir dir,
                            HttpCallback done) {
   log("request", {{"url", url}, {"download", fileName}});
-  if (!services_.http) {
-    timers_.performWithDelay(0, [done] {
-      if (done) done({true, 0, "", "no content service is configured", ""});
-    });
-    return;
-  }
+  if (!services_.http) return failWithoutService(std::move(done));
   std::string dest = path(fileName, dir);
-  services_.http->download(url, dest, [this, done, dest](const HttpResponse& r) {
-    if (!r.isError) log("file", {{"path", dest}, {"by", "download"}});
+  // The client may be shared and outlive this runtime: the completion checks it is still here.
+  std::weak_ptr<bool> life = life_;
+  services_.http->download(url, dest, [this, life, done, dest](const HttpResponse& r) {
+    if (!r.isError && !life.expired()) log("file", {{"path", dest}, {"by", "download"}});
     if (done) done(r);
   });
 }

@@ -169,6 +169,7 @@ class Runtime {
   bool exitRequested_ = false;
   std::function<void(const Json&)> notificationListener_;
   std::vector<LogEntry> log_;
+  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // network completions check it
 
   // Touch tracking: the object that took the touch, or the scroll view being dragged.
   struct Touch {
@@ -179,6 +180,7 @@ class Runtime {
     bool scrolling = false;
   } touch_;
 
+  void failWithoutService(HttpCallback done);
   void deliverInput(const InputEvent& e);
   void handleTouch(const InputEvent& e);
   void stepScrollViews(DisplayObject& obj);

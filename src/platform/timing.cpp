@@ -192,12 +192,16 @@ void EnterFrame::remove(int id) {
 }
 
 void EnterFrame::run() {
-  std::vector<int> ids;
-  for (const auto& l : listeners_) ids.push_back(l.first);
-  for (int id : ids) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; });
-    if (it == listeners_.end()) continue;
-    auto fn = it->second;
+  // The listeners stay in the order of their ids, so the run walks the ids upwards: one removed
+  // by an earlier listener is skipped, one added during the run waits for the next frame, and
+  // no frame allocates a list of its own.
+  const int last = next_ - 1;
+  for (int previous = 0;;) {
+    auto it = std::upper_bound(listeners_.begin(), listeners_.end(), previous,
+                               [](int id, const auto& l) { return id < l.first; });
+    if (it == listeners_.end() || it->first > last) return;
+    previous = it->first;
+    auto fn = it->second;  // a listener may remove itself
     fn();
   }
 }

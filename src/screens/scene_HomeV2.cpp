@@ -17,6 +17,7 @@
 #include "kit/home_menu.h"
 #include "kit/home_notifications.h"
 #include "kit/home_poll.h"
+#include "kit/links.h"
 #include "kit/values.h"
 
 namespace korva::screens {
@@ -48,20 +49,6 @@ void moveWithTitle(const std::string& scene, const std::string& title = "TITULO"
   moveTo(scene);
 }
 
-// An address from the service, opened in the system only when it is http or https.
-void openWeb(const std::string& url) {
-  if (win::isWebAddress(url)) rt().openUrl(url);
-}
-
-// The in-app browser sheet when the platform has one, else the system browser.
-void openInSheet(const std::string& url) {
-  if (!win::isWebAddress(url)) return;
-  if (rt().canShowBrowserSheet())
-    rt().showBrowserSheet(url);
-  else
-    rt().openUrl(url);
-}
-
 int indexOf(const DisplayObject& obj) {
   return static_cast<int>(win::number(obj.fields, "idx"));
 }
@@ -81,7 +68,7 @@ std::optional<double> numberField(const Json& doc, const char* key) {
 
 void copyText(const Json& doc, const char* key, std::string& out) {
   const Json& v = win::member(doc, key);
-  if (v.is_string() || v.is_number()) out = win::asText(v);
+  if (v.is_string() || v.is_number()) out = jsonText(v);
 }
 
 void copyNumber(const Json& doc, const char* key, double& out) {
@@ -426,14 +413,13 @@ bool scene_HomeV2::click(TapEvent& e) {
   } else if (tipo == "S") {
     openSocial(links_, indexOf(target));
   } else if (tipo == "AD") {
-    openWeb(win::text(document_, "aurl"));
+    win::openWeb(win::text(document_, "aurl"));
   } else if (tipo == "E") {
-    openWeb(target.fieldText("url"));
+    win::openWeb(target.fieldText("url"));
   } else if (tipo == "P" || tipo == "K" || tipo == "VOTE" || tipo == "VOTE2") {
     win::homePollTap(e, document_, scroll_->content());
   } else if (tipo == "V") {
-    std::string url = target.fieldText("url");
-    if (win::isWebAddress(url)) rt().playVideo(url);
+    win::playWeb(target.fieldText("url"));
   } else if (tipo == "G") {
     gameClick(target);
   } else if (tipo == "F" || tipo == "SHARE2") {
@@ -458,9 +444,9 @@ void scene_HomeV2::gameClick(const DisplayObject& target) {
     std::string url = target.fieldText("url");
     if (url.empty()) return;
     if (g.ext == 0)
-      openWeb(url);
+      win::openWeb(url);
     else
-      openInSheet(url);
+      win::openInSheet(url);
   } else {
     moveTo("scene_Cal5");
   }

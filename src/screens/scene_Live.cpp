@@ -1,11 +1,13 @@
 #include "screens/scene_Live.h"
 
+#include "kit/links.h"
+
 namespace korva::screens {
 
 scene_Live::scene_Live() : TemplateScreen(screenRow("scene_Live")) {}
 
 bool scene_Live::onRowTap(TapEvent& event) {
-  if (event.target) openAddress(event.target->fieldText("url"));
+  if (event.target) win::openWeb(event.target->fieldText("url"));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/scene_Playlist.h"
 
 #include "app/service.h"
+#include "kit/links.h"
 #include "kit/values.h"
 
 namespace korva::screens {
@@ -34,7 +35,7 @@ scene_Playlist::scene_Playlist(std::string videoHost)
 Json scene_Playlist::input(Json decoded) const { return playlistRecords(decoded, videoHost_); }
 
 bool scene_Playlist::onRowTap(TapEvent& event) {
-  if (event.target) openAddress(event.target->fieldText("url"));
+  if (event.target) win::openWeb(event.target->fieldText("url"));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/scene_Standing.h"
 
 #include "app/globals.h"
+#include "kit/links.h"
 #include "kit/values.h"
 
 namespace korva::screens {
@@ -9,7 +10,7 @@ scene_Standing::scene_Standing() : TemplateScreen(screenRow("scene_Standing")) {
 
 bool scene_Standing::onRowTap(TapEvent& event) {
   if (event.target && event.target->fieldText("tipo") == "AD") {
-    openAddress(win::text(document(), "aurl"));
+    win::openWeb(win::text(document(), "aurl"));
     return true;
   }
   const Json& team = win::at(win::member(document(), "standing"), tapIndex(event));

@@ -1,11 +1,13 @@
 #include "screens/scene_Ticket.h"
 
+#include "kit/links.h"
+
 namespace korva::screens {
 
 scene_Ticket::scene_Ticket() : TemplateScreen(screenRow("scene_Ticket")) {}
 
 bool scene_Ticket::onRowTap(TapEvent& event) {
-  if (event.target) openAddress(event.target->fieldText("url"));
+  if (event.target) win::openWeb(event.target->fieldText("url"));
   return true;
 }
 

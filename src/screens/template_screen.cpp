@@ -89,11 +89,6 @@ bool TemplateScreen::back() {
   return true;
 }
 
-bool openAddress(const std::string& url) {
-  if (!win::isWebAddress(url)) return false;
-  return rt().openUrl(url);
-}
-
 int tapIndex(const TapEvent& event) {
   if (!event.target) return 0;
   return static_cast<int>(win::number(event.target->fields, "idx"));

@@ -83,8 +83,6 @@ class TemplateScreen : public Scene {
   void onData(const HttpResponse& event);
 };
 
-// Opens an address from the service in the system, only when it is http or https.
-bool openAddress(const std::string& url);
 // The `idx` of a tap target (0 when it has none).
 int tapIndex(const TapEvent& event);
 

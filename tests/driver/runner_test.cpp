@@ -69,6 +69,17 @@ TEST_F(RunnerTest, HoldKeepsACompletionBackUntilReleased) {
   EXPECT_EQ(rt().services().http->pending(), 0u);
 }
 
+TEST_F(RunnerTest, ACompletionThatOutlivesTheHostReachesItsCallbackUnheld) {
+  http_->route("team_json", "TEAM");
+  std::string team;
+  rt().httpGet("http://demo/app_krv4/team_json_2023.asp?team=5",
+               [&](const HttpResponse& r) { team = r.response; });
+  host_->holds().hold("team_json");
+  host_.reset();  // the runtime and the decorators go; the client stays
+  http_->poll();
+  EXPECT_EQ(team, "TEAM");
+}
+
 TEST_F(RunnerTest, OfflineFailsTheProbeUntilOnline) {
   std::string error;
   ASSERT_EQ(run("offline\n"), kExitOk);

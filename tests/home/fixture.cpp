@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/main.h"
 #include "app/service.h"
 #include "kit/home_menu.h"
+#include "placeholders.h"
 
 namespace korva::testing {
 
@@ -45,15 +45,9 @@ headless::HarnessOptions options(const std::string& device) {
 }  // namespace
 
 Json demoHomeJson() {
-  std::ifstream in(std::string(KORVA_DEMO_DIR) + "/app_krv4/home_jsonV24.json");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string s = buf.str();
-  for (std::size_t at; (at = s.find("{{")) != std::string::npos;) {
-    std::size_t end = s.find("}}", at);
-    s.replace(at, end + 2 - at, "LUN 21 DIC");
-  }
-  return Json::parse(s);
+  return Json::parse(
+      demo::fixedDocument(std::string(KORVA_DEMO_DIR) + "/app_krv4/home_jsonV24.json",
+                          "http://league.test", "LUN 21 DIC"));
 }
 
 std::string demoHome(const std::function<void(Json&)>& edit) {
@@ -116,10 +110,7 @@ screens::scene_HomeV2& HomeApp::home() {
 }
 
 std::vector<Json> HomeApp::logged(const std::string& kind) {
-  std::vector<Json> out;
-  for (const auto& e : h.runtime().logEntries())
-    if (e.kind == kind) out.push_back(e.data);
-  return out;
+  return h.logged(kind);
 }
 
 std::vector<std::string> HomeApp::moves() {
@@ -132,16 +123,7 @@ std::vector<std::string> HomeApp::moves() {
 
 std::vector<std::shared_ptr<DisplayObject>> HomeApp::find(const Group& root,
                                                           const std::string& name) {
-  std::vector<std::shared_ptr<DisplayObject>> out;
-  std::function<void(const Group&)> walk = [&](const Group& g) {
-    for (const auto& c : g.children()) {
-      if (c->name == name) out.push_back(c);
-      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView)
-        walk(static_cast<const Group&>(*c));
-    }
-  };
-  walk(root);
-  return out;
+  return headless::findObjects(root, [&](const DisplayObject& o) { return o.name == name; });
 }
 
 void HomeApp::tapFeed(double x, double y) {

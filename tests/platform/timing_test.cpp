@@ -80,6 +80,32 @@ TEST(Tweens, CancelAllStopsEveryTweenAndATweenOfAGoneObjectIsDropped) {
   EXPECT_EQ(a->x, x);
 }
 
+TEST(EnterFrame, RunsInOrderSkipsARemovedListenerAndStartsANewOneNextFrame) {
+  headless::Harness h;
+  EnterFrame& frames = h.runtime().enterFrame();
+  std::vector<std::string> ran;
+  int second = 0, added = 0;
+  int first = frames.add([&] {
+    ran.push_back("first");
+    frames.remove(second);
+    if (!added) added = frames.add([&] { ran.push_back("added"); });
+  });
+  second = frames.add([&] { ran.push_back("second"); });
+  int self = 0;
+  self = frames.add([&] {
+    ran.push_back("self");
+    frames.remove(self);
+  });
+  h.frames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "self"}));
+  ran.clear();
+  h.frames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
+  frames.remove(first);
+  frames.remove(added);
+  EXPECT_EQ(frames.count(), 0u);
+}
+
 TEST(Easing, CurvesStartAtZeroAndEndAtOne) {
   for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::OutCubic,
                    Easing::OutSine, Easing::OutBounce, Easing::OutInElastic}) {

@@ -49,14 +49,7 @@ PollTest::PollTest()
     scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
   scenes.gotoScene("test_Home");
   h.frames(1);
-  // As the home feed installs them for the picture polls.
-  win::PollBuilders& b = win::pollBuilders();
-  b.form = [](double top, const Json& item, TapListener l, int idx, double height) {
-    return win::homePollArt(top, item, std::move(l), idx, height);
-  };
-  b.chart = [](double top, const Json& item, TapListener l, int idx, double height) {
-    return win::homePollArtChart(top, item, std::move(l), idx, height, false);
-  };
+  win::installPicturePolls();  // as the home feed does
 }
 
 PollTest::~PollTest() {
@@ -80,18 +73,11 @@ std::shared_ptr<Group> PollTest::add(std::shared_ptr<Group> g) {
 }
 
 void PollTest::pictureCard(const Json& item, int idx, double top) {
-  win::Picture p;
-  p.file = win::text(item, "img");
-  p.ww = win::number(item, "ww");
-  p.hh = win::number(item, "hh");
-  double w = width() - globals().margin;
-  p.centre = {width() / 2, top + win::sizeRule(p.ww, p.hh, w) / 2};
-  p.group = home_->scroll->contentGroup();
-  p.idx = idx;
-  p.item = item;
-  p.kind = "K";
-  p.listener = listener();
-  win::requestPicture(std::move(p), win::Completion::Net);
+  double h =
+      win::sizeRule(win::number(item, "ww"), win::number(item, "hh"), width() - globals().margin);
+  win::requestPicture(win::itemPicture(item, idx, {width() / 2, top + h / 2},
+                                       home_->scroll->contentGroup(), "K", listener()),
+                      win::Completion::Net);
 }
 
 void PollTest::cacheFile(const std::string& name) {
@@ -104,16 +90,7 @@ bool PollTest::marker(const std::string& nr) {
 
 std::vector<std::shared_ptr<DisplayObject>> PollTest::find(
     const Group& root, const std::function<bool(const DisplayObject&)>& pred) {
-  std::vector<std::shared_ptr<DisplayObject>> out;
-  std::function<void(const Group&)> walk = [&](const Group& g) {
-    for (const auto& c : g.children()) {
-      if (pred(*c)) out.push_back(c);
-      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView)
-        walk(static_cast<const Group&>(*c));
-    }
-  };
-  walk(root);
-  return out;
+  return headless::findObjects(root, pred);
 }
 
 std::vector<std::shared_ptr<DisplayObject>> PollTest::named(const Group& root,
@@ -122,21 +99,12 @@ std::vector<std::shared_ptr<DisplayObject>> PollTest::named(const Group& root,
 }
 
 std::vector<std::string> PollTest::texts(const Group& root) {
-  std::vector<std::string> out;
-  for (const auto& t :
-       find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; }))
-    out.push_back(static_cast<const Text&>(*t).text());
-  return out;
+  return headless::textsBelow(root);
 }
 
 bool PollTest::hasText(const Group& root, const std::string& s) {
   auto all = texts(root);
   return std::find(all.begin(), all.end(), s) != all.end();
-}
-
-void PollTest::tapOn(const DisplayObject& obj) {
-  Bounds b = obj.contentBounds();
-  h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
 }
 
 }  // namespace korva::testing

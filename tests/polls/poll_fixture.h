@@ -56,7 +56,7 @@ class PollTest : public ::testing::Test {
   bool marker(const std::string& nr);
 
   // A tap at the screen centre of an object (hit-tested for real).
-  void tapOn(const DisplayObject& obj);
+  void tapOn(const DisplayObject& obj) { h.tapOn(obj); }
   std::vector<std::string> requests() { return h.http().requests(); }
   double width() const { return 375; }
 

@@ -1,9 +1,7 @@
 #include "screen_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "kit/images.h"
+#include "placeholders.h"
 
 namespace korva::testing {
 
@@ -54,23 +52,11 @@ double ScreenTest::scrollHeight() {
 
 std::vector<std::shared_ptr<DisplayObject>> ScreenTest::find(
     const Group& root, const std::function<bool(const DisplayObject&)>& pred) {
-  std::vector<std::shared_ptr<DisplayObject>> out;
-  std::function<void(const Group&)> walk = [&](const Group& g) {
-    for (const auto& c : g.children()) {
-      if (pred(*c)) out.push_back(c);
-      if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView)
-        walk(static_cast<const Group&>(*c));
-    }
-  };
-  walk(root);
-  return out;
+  return headless::findObjects(root, pred);
 }
 
 std::vector<std::string> ScreenTest::texts(const Group& root) {
-  std::vector<std::string> out;
-  for (const auto& t : find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; }))
-    out.push_back(static_cast<const Text&>(*t).text());
-  return out;
+  return headless::textsBelow(root);
 }
 
 std::vector<std::shared_ptr<DisplayObject>> ScreenTest::targets(const Group& root, const std::string& key) {
@@ -81,30 +67,8 @@ std::vector<std::shared_ptr<DisplayObject>> ScreenTest::pictures(const Group& ro
   return find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Image && o.name == "picture"; });
 }
 
-void ScreenTest::tapOn(const DisplayObject& obj) {
-  Bounds b = obj.contentBounds();
-  h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-}
-
-std::vector<Json> ScreenTest::logged(const std::string& kind) {
-  std::vector<Json> out;
-  for (const auto& e : h.runtime().logEntries())
-    if (e.kind == kind) out.push_back(e.data);
-  return out;
-}
-
 std::string demoDocument(const std::string& file) {
-  std::ifstream in(std::string(KORVA_DEMO_DIR) + "/" + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string s = ss.str();
-  for (std::size_t at; (at = s.find("{{BASE}}")) != std::string::npos;) s.replace(at, 8, kBase);
-  for (std::size_t at; (at = s.find("{{DATE")) != std::string::npos;) {
-    std::size_t end = s.find("}}", at);
-    if (end == std::string::npos) break;
-    s.replace(at, end + 2 - at, "1 ene");
-  }
-  return s;
+  return demo::fixedDocument(std::string(KORVA_DEMO_DIR) + "/" + file, kBase, "1 ene");
 }
 
 }  // namespace korva::testing

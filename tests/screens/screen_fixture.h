@@ -53,9 +53,9 @@ class ScreenTest : public ::testing::Test {
   // The pictures (images named "picture") under `root`.
   static std::vector<std::shared_ptr<DisplayObject>> pictures(const Group& root);
   // A tap at the screen centre of an object.
-  void tapOn(const DisplayObject& obj);
+  void tapOn(const DisplayObject& obj) { h.tapOn(obj); }
   // Entries of the runtime log of one kind.
-  std::vector<Json> logged(const std::string& kind);
+  std::vector<Json> logged(const std::string& kind) { return h.logged(kind); }
   std::vector<std::string> requests() { return h.http().requests(); }
 
   std::shared_ptr<render::PangoTextMeasurer> measurer;

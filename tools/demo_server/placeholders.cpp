@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace korva::demo {
 namespace {
@@ -128,7 +130,11 @@ std::string formatDate(sys_days day, std::string_view format) {
   return out;
 }
 
-std::string fillPlaceholders(std::string_view text, const FillContext& context) {
+namespace {
+
+// Every "{{INNER}}" for which `fill` has a text replaced by that text.
+template <class Fill>
+std::string fillWith(std::string_view text, const Fill& fill) {
   std::string out;
   out.reserve(text.size() + 64);
   size_t pos = 0;
@@ -138,7 +144,7 @@ std::string fillPlaceholders(std::string_view text, const FillContext& context) 
     const size_t close = text.find("}}", open + 2);
     if (close == std::string_view::npos) break;
     out.append(text.substr(pos, open - pos));
-    if (auto filled = fillOne(text.substr(open + 2, close - open - 2), context)) {
+    if (std::optional<std::string> filled = fill(text.substr(open + 2, close - open - 2))) {
       out += *filled;
       pos = close + 2;
     } else {
@@ -149,6 +155,27 @@ std::string fillPlaceholders(std::string_view text, const FillContext& context) 
   }
   out.append(text.substr(pos));
   return out;
+}
+
+}  // namespace
+
+std::string fillPlaceholders(std::string_view text, const FillContext& context) {
+  return fillWith(text, [&](std::string_view inner) { return fillOne(inner, context); });
+}
+
+std::string fillFixed(std::string_view text, std::string_view base, std::string_view date) {
+  return fillWith(text, [&](std::string_view inner) -> std::optional<std::string> {
+    if (inner == "BASE") return std::string(base);
+    if (inner.substr(0, 4) == "DATE") return std::string(date);
+    return std::nullopt;
+  });
+}
+
+std::string fixedDocument(const std::filesystem::path& file, std::string_view base,
+                          std::string_view date) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return fillFixed(text, base, date);
 }
 
 std::optional<sys_days> parseIsoDate(std::string_view text) {

@@ -10,6 +10,7 @@
 // ("junio" / "jun"), %^A %^a %^B %^b the same in capitals, %w weekday 0-6 from Sunday, %u
 // weekday 1-7 from Monday, %% a percent sign. Anything else is copied as it stands.
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ std::string formatDate(std::chrono::sys_days day, std::string_view format);
 
 // Replaces every known placeholder; unknown or malformed ones stay as they are.
 std::string fillPlaceholders(std::string_view text, const FillContext& context);
+
+// The same with fixed texts, for tests and benchmarks whose documents must not move with the
+// calendar: {{BASE}} becomes `base` and every {{DATE...}} the text `date`.
+std::string fillFixed(std::string_view text, std::string_view base, std::string_view date);
+// The document at `file` filled by fillFixed; an empty text when it cannot be read.
+std::string fixedDocument(const std::filesystem::path& file, std::string_view base,
+                          std::string_view date);
 
 // "YYYY-MM-DD" -> day; nothing for any other text or an impossible date.
 std::optional<std::chrono::sys_days> parseIsoDate(std::string_view text);

@@ -39,18 +39,20 @@ HttpResponse FakeHttpClient::answer(const std::string& url, double& delayMs) con
   return r;
 }
 
-void FakeHttpClient::get(const std::string& url, HttpCallback done) {
+void FakeHttpClient::enqueue(const std::string& url, std::string destPath, HttpCallback done) {
   requests_.push_back(url);
   double delay = 0;
   HttpResponse r = answer(url, delay);
-  queue_.push_back({clock_() + msToTicks(delay), seq_++, std::move(r), "", std::move(done)});
+  queue_.push_back(
+      {clock_() + msToTicks(delay), seq_++, std::move(r), std::move(destPath), std::move(done)});
+}
+
+void FakeHttpClient::get(const std::string& url, HttpCallback done) {
+  enqueue(url, "", std::move(done));
 }
 
 void FakeHttpClient::download(const std::string& url, const std::string& destPath, HttpCallback done) {
-  requests_.push_back(url);
-  double delay = 0;
-  HttpResponse r = answer(url, delay);
-  queue_.push_back({clock_() + msToTicks(delay), seq_++, std::move(r), destPath, std::move(done)});
+  enqueue(url, destPath, std::move(done));
 }
 
 void FakeHttpClient::poll() {
@@ -135,17 +137,27 @@ std::shared_ptr<WebView> RecordingWebViews::create(double x, double y, double w,
   return v;
 }
 
+Directories dataDirectories(const std::string& root, const std::string& resourceDir) {
+  Directories d;
+  d.documents = root + "/documents";
+  d.caches = root + "/caches";
+  d.temporary = root + "/tmp";
+  d.resource = resourceDir;
+  for (const auto* dir : {&d.documents, &d.caches, &d.temporary}) {
+    std::error_code ec;
+    fs::create_directories(*dir, ec);
+    if (ec || !fs::is_directory(*dir)) throw std::runtime_error("cannot create the folder " + *dir);
+  }
+  return d;
+}
+
 TempDirs::TempDirs(const std::string& resourceDir) {
   std::string tmpl = (fs::temp_directory_path() / "korva-XXXXXX").string();
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary directory");
   root_ = buf.data();
-  dirs_.documents = root_ + "/documents";
-  dirs_.caches = root_ + "/caches";
-  dirs_.temporary = root_ + "/tmp";
-  dirs_.resource = resourceDir;
-  for (const auto* d : {&dirs_.documents, &dirs_.caches, &dirs_.temporary}) fs::create_directories(*d);
+  dirs_ = dataDirectories(root_, resourceDir);
 }
 
 TempDirs::~TempDirs() {

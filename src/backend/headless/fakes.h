@@ -53,6 +53,7 @@ class FakeHttpClient : public HttpClient {
   std::vector<Pending> queue_;
   std::uint64_t seq_ = 0;
   HttpResponse answer(const std::string& url, double& delayMs) const;
+  void enqueue(const std::string& url, std::string destPath, HttpCallback done);
 };
 
 class FakeProber : public Prober {
@@ -134,6 +135,10 @@ class RecordingWebViews : public WebViewFactory {
   std::vector<std::shared_ptr<RecordingWebView>> views;
   std::shared_ptr<WebView> create(double x, double y, double w, double h) override;
 };
+
+// The app's directories below a data folder: documents/, caches/ and tmp/ (made when missing),
+// and the given resource folder. Throws std::runtime_error when one cannot be made.
+Directories dataDirectories(const std::string& root, const std::string& resourceDir);
 
 // A fresh folder with documents/, caches/ and tmp/ below it, removed when this goes.
 class TempDirs {

@@ -46,4 +46,42 @@ void Harness::tap(double x, double y) {
   frames(1);
 }
 
+void Harness::tapOn(const DisplayObject& obj) {
+  Bounds b = obj.contentBounds();
+  tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+std::vector<Json> Harness::logged(const std::string& kind) const {
+  std::vector<Json> out;
+  for (const auto& e : runtime_->logEntries())
+    if (e.kind == kind) out.push_back(e.data);
+  return out;
+}
+
+namespace {
+void collect(const Group& g, const std::function<bool(const DisplayObject&)>& pred,
+             std::vector<std::shared_ptr<DisplayObject>>& out) {
+  for (const auto& c : g.children()) {
+    if (pred(*c)) out.push_back(c);
+    if (c->kind() == ObjectKind::Group || c->kind() == ObjectKind::ScrollView)
+      collect(static_cast<const Group&>(*c), pred, out);
+  }
+}
+}  // namespace
+
+std::vector<std::shared_ptr<DisplayObject>> findObjects(
+    const Group& root, const std::function<bool(const DisplayObject&)>& pred) {
+  std::vector<std::shared_ptr<DisplayObject>> out;
+  collect(root, pred, out);
+  return out;
+}
+
+std::vector<std::string> textsBelow(const Group& root) {
+  std::vector<std::string> out;
+  for (const auto& t :
+       findObjects(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; }))
+    out.push_back(static_cast<const Text&>(*t).text());
+  return out;
+}
+
 }  // namespace korva::headless

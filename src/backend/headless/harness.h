@@ -1,9 +1,12 @@
 // A whole platform on the virtual clock with fakes at every seam, for tests: one call builds
-// it, `advance` steps frames, `tap` delivers a real hit-tested tap.
+// it, `advance` steps frames, `tap` delivers a real hit-tested tap; and the searches of a
+// display tree that tests make.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/headless/fakes.h"
 #include "platform/device_profiles.h"
@@ -19,6 +22,12 @@ struct HarnessOptions {
   std::string pushToken = "TEST-DEVICE-TOKEN";
   LocalDate today{2026, 12, 22};
 };
+
+// The objects below `root`, depth first in drawing order, that satisfy `pred`.
+std::vector<std::shared_ptr<DisplayObject>> findObjects(
+    const Group& root, const std::function<bool(const DisplayObject&)>& pred);
+// The texts of the text objects below `root`, in the same order.
+std::vector<std::string> textsBelow(const Group& root);
 
 class Harness {
  public:
@@ -39,6 +48,10 @@ class Harness {
   void frames(int n);
   // A tap at a screen point, delivered in the next frame.
   void tap(double x, double y);
+  // A tap at the screen centre of an object, hit-tested like any other.
+  void tapOn(const DisplayObject& obj);
+  // The data of the runtime log's entries of one kind, in order.
+  std::vector<Json> logged(const std::string& kind) const;
 
  private:
   TempDirs temp_;
