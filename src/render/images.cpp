@@ -17,10 +17,13 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 40LL * 1000 * 1000;
 constexpr long long kMaxFileBytes = 64LL << 20;
-// Above this many pixels a drawn size is not worth a cached copy.
-constexpr long long kMaxScaledPixels = 8LL * 1000 * 1000;
-// Failed paths remembered at most; names come from the service.
+// A drawn copy takes at most this share of the budget, so that others fit beside it; a bigger
+// drawn size is scaled from the decode as it is drawn.
+constexpr long long kMaxScaledShare = 2;
+// Failed paths, and decoded ones watched for use, remembered at most; names come from the service.
 constexpr std::size_t kMaxFailed = 4096;
+// The default budget, in phone screens of pixels.
+constexpr std::size_t kBudgetScreens = 3;
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -148,6 +151,9 @@ std::string variantName(const std::string& file, const std::string& suffix) {
   return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
+ImageCache::ImageCache(Directories dirs, double pixelScale)
+    : ImageCache(std::move(dirs), pixelScale, kBudgetScreens * screenBytes(pixelScale)) {}
+
 ImageCache::ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget)
     : dirs_(std::move(dirs)), scale_(pixelScale > 0 ? pixelScale : 1), lru_(byteBudget) {}
 
@@ -174,7 +180,10 @@ std::string ImageCache::resolve(const std::string& file, BaseDir dir) {
 }
 
 SurfaceRef ImageCache::load(const std::string& path) {
-  if (SurfaceRef s = lru_.find(path)) return s;
+  if (SurfaceRef s = lru_.find(path)) {
+    decodedUse_[path] = true;
+    return s;
+  }
   auto failed = failed_.find(path);
   ImageCache::FileState now = fileState(path);
   if (failed != failed_.end()) {
@@ -192,6 +201,8 @@ SurfaceRef ImageCache::load(const std::string& path) {
     return {};
   }
   lru_.store(path, s);
+  if (decodedUse_.size() >= kMaxFailed) decodedUse_.clear();  // the LRU still bounds them
+  decodedUse_[path] = true;
   return s;
 }
 
@@ -218,6 +229,18 @@ SurfaceRef ImageCache::scaled(const std::string& file, BaseDir dir, int w, int h
   return out;
 }
 
+void ImageCache::endFrame() {
+  for (auto it = decodedUse_.begin(); it != decodedUse_.end();) {
+    if (it->second) {
+      it->second = false;
+      ++it;
+    } else {
+      lru_.erase(it->first);
+      it = decodedUse_.erase(it);
+    }
+  }
+}
+
 bool ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                       const Color* tint, double alpha) {
   double bw = box.width(), bh = box.height();
@@ -229,7 +252,8 @@ bool ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const B
     double x0 = m.xx * box.xMin + m.x0, y0 = m.yy * box.yMin + m.y0;
     long long w = std::llround(m.xx * bw), h = std::llround(m.yy * bh);
     if (w <= 0 || h <= 0) return true;
-    if (w * h <= kMaxScaledPixels) {
+    if (w <= kMaxSide && h <= kMaxSide &&
+        w * h * 4 <= static_cast<long long>(lru_.budget()) / kMaxScaledShare) {
       SurfaceRef s = scaled(file, dir, static_cast<int>(w), static_cast<int>(h), tint);
       if (!s) return false;
       double ox = std::round(x0), oy = std::round(y0);

@@ -1,6 +1,8 @@
-// Pictures for drawing: PNG and JPEG files decoded once into premultiplied ARGB32 surfaces,
-// kept with their pre-scaled (and tinted) copies in one LRU cache bounded by bytes. Resource
-// files are picked by scale variant ("@2x" from a pixel scale of 1.5, "@3x" from 2.5).
+// Pictures for drawing: PNG and JPEG files decoded into premultiplied ARGB32 surfaces, kept
+// with their pre-scaled (and tinted) copies in one LRU cache bounded by bytes. Once a picture
+// shows only through copies of a size drawn before, its full decode is let go at the end of the
+// frame (a picture whose drawn size changes every frame keeps it). Resource files are picked by
+// scale variant ("@2x" from a pixel scale of 1.5, "@3x" from 2.5).
 #pragma once
 
 #include <cairo.h>
@@ -30,7 +32,9 @@ class ImageCache {
     long long mtime, size;
   };
 
-  ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget = 96u << 20);
+  // The default budget: three phone screens of pixels at the scale (11.5 MiB at scale 2).
+  ImageCache(Directories dirs, double pixelScale);
+  ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget);
 
   double pixelScale() const { return scale_; }
   // The path a picture is read from: resource files by their best existing scale variant,
@@ -46,6 +50,8 @@ class ImageCache {
   // False when the picture is missing or does not decode.
   bool draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box, const Color* tint,
             double alpha);
+  // Ends a frame: drops the full decodes that nothing drawn since the last call needed.
+  void endFrame();
 
   std::size_t bytes() const { return lru_.bytes(); }
   std::size_t budget() const { return lru_.budget(); }
@@ -59,6 +65,7 @@ class ImageCache {
   SurfaceLru lru_;  // decoded pictures and their drawn copies
   std::unordered_map<std::string, std::string> resolved_;  // resource file -> path
   std::unordered_map<std::string, FileState> failed_;      // path -> file state when it failed
+  std::unordered_map<std::string, bool> decodedUse_;       // decoded path -> needed this frame
 
   SurfaceRef load(const std::string& path);
 };

@@ -10,7 +10,11 @@
 namespace korva::render {
 namespace {
 
-constexpr long long kMaxRasterPixels = 2LL * 1000 * 1000;
+// A raster takes at most this share of the budget, so that the rasters of a frame fit in it
+// together; a bigger one is drawn directly (filling that many pixels costs about what copying
+// them from a raster does).
+constexpr long long kMaxRasterShare = 8;
+constexpr long long kMaxSide = 16384;
 constexpr std::size_t kMaxSeen = 8192;
 
 // A scale-only transform: the device scales of x and y; false for anything else.
@@ -32,6 +36,10 @@ void put(std::string& key, const Color& c) {
 }  // namespace
 
 RasterCache::RasterCache(std::size_t byteBudget) : lru_(byteBudget) {}
+
+bool RasterCache::fits(long long bytes) const {
+  return bytes <= static_cast<long long>(lru_.budget()) / kMaxRasterShare;
+}
 
 bool RasterCache::seenBefore() {
   if (seen_.count(key_)) return true;
@@ -62,7 +70,7 @@ bool RasterCache::drawText(cairo_t* cr, PangoTextMeasurer& text, const Text& t, 
     int y0 = static_cast<int>(std::floor(ink.y * m.yy / PANGO_SCALE)) - 1;
     int x1 = static_cast<int>(std::ceil((ink.x + ink.width) * m.xx / PANGO_SCALE)) + 1;
     int y1 = static_cast<int>(std::ceil((ink.y + ink.height) * m.yy / PANGO_SCALE)) + 1;
-    if (static_cast<long long>(x1 - x0) * (y1 - y0) > kMaxRasterPixels) return false;
+    if (!fits(static_cast<long long>(x1 - x0) * (y1 - y0))) return false;  // one byte a pixel
     mask = newSurface(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
     if (!mask) return false;
     cairo_surface_set_device_offset(mask.get(), -x0, -y0);
@@ -99,7 +107,7 @@ bool RasterCache::drawShape(cairo_t* cr, const DisplayObject& obj, const Bounds&
       1 + (stroked ? static_cast<int>(std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2)) : 0);
   long long pw = static_cast<long long>(std::ceil(w * m.xx)) + 2 * pad;
   long long ph = static_cast<long long>(std::ceil(h * m.yy)) + 2 * pad;
-  if (w <= 0 || h <= 0 || pw * ph > kMaxRasterPixels) return false;
+  if (w <= 0 || h <= 0 || pw > kMaxSide || ph > kMaxSide || !fits(pw * ph * 4)) return false;
 
   key_.assign(1, 'S');
   key_ += static_cast<char>(obj.kind());

@@ -1,7 +1,8 @@
 // Pre-rendered texts and shapes for frames that only move them. Under a transform that
 // neither rotates nor mirrors, a text is drawn from a cached alpha mask of its glyphs and a
 // shape from a cached picture of itself, both placed on whole device pixels. A raster is made
-// the second time its key is drawn, so that animated sizes do not fill the cache.
+// the second time its key is drawn, so that animated sizes do not fill the cache, and only when
+// it takes at most an eighth of the cache's byte budget.
 #pragma once
 
 #include <cairo.h>
@@ -18,7 +19,7 @@ namespace korva::render {
 
 class RasterCache {
  public:
-  explicit RasterCache(std::size_t byteBudget = 48u << 20);
+  explicit RasterCache(std::size_t byteBudget);
 
   // Draws a paragraph (top-left of its layout at box's corner) in a solid colour; false when
   // it is to be drawn directly this time.
@@ -39,6 +40,8 @@ class RasterCache {
 
   // True once the key was drawn before; records it otherwise.
   bool seenBefore();
+  // Whether a raster of that many bytes is worth keeping.
+  bool fits(long long bytes) const;
 };
 
 }  // namespace korva::render

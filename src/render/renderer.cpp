@@ -19,6 +19,8 @@ namespace {
 
 // A leaf's box grows by this (plus half its stroke) before culling: glyph overhang, antialiasing.
 constexpr double kCullPad = 2;
+// The raster cache's budget, in phone screens of pixels.
+constexpr std::size_t kRasterScreens = 2;
 
 cairo_matrix_t localMatrix(const DisplayObject& obj) {
   cairo_matrix_t m;
@@ -132,7 +134,9 @@ void findCover(const DisplayObject& obj, const cairo_matrix_t& parent, int depth
 }  // namespace
 
 Renderer::Renderer(const Directories& dirs, double pixelScale)
-    : scale_(pixelScale > 0 ? pixelScale : 1), images_(dirs, scale_) {}
+    : scale_(pixelScale > 0 ? pixelScale : 1),
+      images_(dirs, scale_),
+      raster_(kRasterScreens * screenBytes(scale_)) {}
 
 Renderer::~Renderer() = default;
 
@@ -167,6 +171,7 @@ void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
   cairo_restore(cr);
   drawTree(cr, rt.stage());
   tiles_.endFrame();
+  images_.endFrame();
 }
 
 void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {

@@ -10,7 +10,7 @@ namespace korva::render {
 namespace {
 
 constexpr long kTileRows = 256;
-constexpr long kKeepAround = 4;  // tiles kept beyond the visible ones, above and below
+constexpr long kKeepAround = 1;  // tiles kept beyond the visible ones, above and below
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
 
 class Hasher {

@@ -1,5 +1,8 @@
 #include "render/surface_lru.h"
 
+#include <sys/mman.h>
+
+#include <cmath>
 #include <utility>
 
 namespace korva::render {
@@ -30,14 +33,61 @@ std::size_t SurfaceRef::bytes() const {
   return s_ ? static_cast<std::size_t>(cairo_image_surface_get_stride(s_)) * height() : 0;
 }
 
+namespace {
+
+// Pixels of this many bytes and more get a mapping of their own.
+constexpr long long kMappedBytes = 128 * 1024;
+
+struct Mapping {
+  void* data;
+  std::size_t bytes;
+};
+
+const cairo_user_data_key_t kMappingKey{};
+
+void unmap(void* mapping) {
+  auto* m = static_cast<Mapping*>(mapping);
+  munmap(m->data, m->bytes);
+  delete m;
+}
+
+// A surface whose pixels are a private mapping (zeroed, as cairo's own are), unmapped when the
+// surface goes: cached pictures, tiles and rasters come and go in any order, and each gives its
+// memory back to the system at once instead of leaving a hole in the heap.
+cairo_surface_t* mappedSurface(cairo_format_t format, int w, int h, int stride) {
+  std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
+  void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
+  auto* mapping = new Mapping{data, bytes};
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kMappingKey, mapping, unmap) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    unmap(mapping);
+    return nullptr;
+  }
+  return s;
+}
+
+}  // namespace
+
 SurfaceRef newSurface(cairo_format_t format, int w, int h) {
   if (w <= 0 || h <= 0) return {};
+  int stride = cairo_format_stride_for_width(format, w);
+  if (stride > 0 && static_cast<long long>(stride) * h >= kMappedBytes)
+    return SurfaceRef::adopt(mappedSurface(format, w, h, stride));
   cairo_surface_t* s = cairo_image_surface_create(format, w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return {};
   }
   return SurfaceRef::adopt(s);
+}
+
+std::size_t screenBytes(double pixelScale) {
+  double s = pixelScale > 0 ? pixelScale : 1;
+  return static_cast<std::size_t>(std::ceil(375 * s) * std::ceil(667 * s) * 4);
 }
 
 SurfaceRef SurfaceLru::find(const std::string& key) {
@@ -47,13 +97,16 @@ SurfaceRef SurfaceLru::find(const std::string& key) {
   return it->second->surface;
 }
 
+void SurfaceLru::erase(const std::string& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return;
+  bytes_ -= it->second->surface.bytes();
+  lru_.erase(it->second);
+  index_.erase(it);
+}
+
 void SurfaceLru::store(const std::string& key, const SurfaceRef& s) {
-  auto old = index_.find(key);
-  if (old != index_.end()) {
-    bytes_ -= old->second->surface.bytes();
-    lru_.erase(old->second);
-    index_.erase(old);
-  }
+  erase(key);
   lru_.push_front(Entry{key, s});
   index_[key] = lru_.begin();
   bytes_ += s.bytes();

@@ -33,6 +33,10 @@ class SurfaceRef {
 // A new image surface, empty when cairo cannot make one of that size.
 SurfaceRef newSurface(cairo_format_t format, int w, int h);
 
+// The bytes of one phone screen (375 x 667 points) of 32-bit pixels at a pixel scale: the unit
+// that the caches' budgets are counted in (about 3.8 MiB at scale 2).
+std::size_t screenBytes(double pixelScale);
+
 class SurfaceLru {
  public:
   explicit SurfaceLru(std::size_t budget) : budget_(budget) {}
@@ -41,6 +45,8 @@ class SurfaceLru {
   // Stores a surface and drops the least recent ones beyond the budget; the one just stored
   // stays even when it alone exceeds it.
   void store(const std::string& key, const SurfaceRef& s);
+  // Drops the surface under `key`, if any.
+  void erase(const std::string& key);
   std::size_t bytes() const { return bytes_; }
   std::size_t budget() const { return budget_; }
   std::size_t size() const { return lru_.size(); }

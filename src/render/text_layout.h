@@ -17,7 +17,8 @@ namespace korva::render {
 
 class PangoTextMeasurer : public TextMeasurer {
  public:
-  explicit PangoTextMeasurer(std::size_t capacity = 4096);
+  // A layout takes about 2.5 KB: a thousand cover the texts of a few screens.
+  explicit PangoTextMeasurer(std::size_t capacity = 1024);
   ~PangoTextMeasurer() override;
   PangoTextMeasurer(const PangoTextMeasurer&) = delete;
   PangoTextMeasurer& operator=(const PangoTextMeasurer&) = delete;

@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "canvas.h"
@@ -149,6 +150,49 @@ TEST(Images, DrawnSizesAreScaledOnceAndTheCacheKeepsToItsBudget) {
   for (int i = 0; i < 4; ++i) cache.picture("p" + std::to_string(i) + ".png", BaseDir::Resource);
   EXPECT_LE(cache.bytes(), cache.budget());
   EXPECT_EQ(cache.decodes(), 4u);
+}
+
+TEST(Images, AStableDrawnSizeLetsTheDecodeGoAndDrawsTheSamePixels) {
+  ScratchDir dir;
+  // Red on the left, blue on the right: a scaled copy from the wrong source would show.
+  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+  cairo_t* pc = cairo_create(png);
+  cairo_set_source_rgb(pc, 1, 0, 0);
+  cairo_paint(pc);
+  cairo_set_source_rgb(pc, 0, 0, 1);
+  cairo_rectangle(pc, 32, 0, 32, 64);
+  cairo_fill(pc);
+  cairo_destroy(pc);
+  cairo_surface_write_to_png(png, dir.file("p.png").c_str());
+  cairo_surface_destroy(png);
+
+  ImageCache cache(resourcesAt(dir.path()), 1, 1 << 20);
+  auto frame = [&](double side) {
+    auto c = std::make_unique<Canvas>(100, 100);
+    cache.draw(c->cr(), "p.png", BaseDir::Temporary, {10, 10, 10 + side, 10 + side}, nullptr, 1);
+    cache.endFrame();
+    return c;
+  };
+  const std::size_t decoded = 64 * 64 * 4, copy = 40 * 40 * 4;
+  auto first = frame(40);
+  EXPECT_EQ(cache.bytes(), decoded + copy);  // the decode stays while the size may change
+  frame(40);
+  EXPECT_EQ(cache.bytes(), copy);  // drawn at the same size again: only the copy is kept
+  auto later = frame(40);
+  EXPECT_EQ(cache.decodes(), 1u);
+  for (int x : {12, 25, 34, 45, 48})
+    for (int y : {12, 30, 48}) {
+      Pixel a = first->at(x, y), b = later->at(x, y);
+      EXPECT_EQ(a.r, b.r) << x << "," << y;
+      EXPECT_EQ(a.b, b.b) << x << "," << y;
+    }
+  EXPECT_EQ(later->at(15, 30).r, 255);
+  EXPECT_EQ(later->at(45, 30).b, 255);
+
+  // A size that changes every frame keeps the decode: one more decode, not one a frame.
+  for (double side : {41, 42, 43, 44}) frame(side);
+  EXPECT_EQ(cache.decodes(), 2u);
+  EXPECT_EQ(cache.rescales(), 5u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "backend/desktop/desktop_backend.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
@@ -33,19 +35,14 @@ std::string keyName(SDL_Keycode key) {
   }
 }
 
-// The renderer that uploads and shows a full frame fastest: OpenGL ES 2 (also under Xvfb's
-// software GL), else SDL's first choice, else its software renderer. SDL_RENDER_DRIVER, when
-// set, picks it instead.
-SDL_Renderer* createRenderer(SDL_Window* window) {
-  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::string(info.name) != "opengles2") continue;
-      if (SDL_Renderer* r = SDL_CreateRenderer(window, i, 0)) return r;
-    }
-  }
-  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+// On X11 the window's pixels are a shared-memory image that the X server reads, rather than
+// a GL texture that SDL uploads: under Xvfb, Mesa's software GL costs some 95 MB of memory,
+// and 4 ms a frame to show it against 0.6 ms. Other video drivers keep SDL's choice; a
+// SDL_FRAMEBUFFER_ACCELERATION set by the user wins.
+void preferPlainWindowPixels() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string(driver) == "x11" && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 [[noreturn]] void sdlFailure(const std::string& what) {
@@ -77,6 +74,10 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   analytics_ = std::make_shared<DesktopAnalytics>(dirs_.caches + "/analytics.jsonl");
   renderer_ = std::make_unique<render::Renderer>(dirs_, options_.scale);
 
+  // The network and the demo league's server run on threads of their own: two arenas share
+  // the memory that any of them frees.
+  mallopt(M_ARENA_MAX, 2);
+
   // A click on the window while another has the focus still reaches the app.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -87,32 +88,62 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
     closeWindow();
     sdlFailure("cannot open the window");
   }
-  sdlRenderer_ = createRenderer(window_);
-  if (sdlRenderer_)
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, pixelWidth_, pixelHeight_);
-  if (!texture_) {
+  preferPlainWindowPixels();
+  if (!bindFrame()) {
     std::string error = SDL_GetError();
     closeWindow();
     throw std::runtime_error("cannot draw into the window: " + error);
-  }
-  // Cairo's ARGB32 is SDL's ARGB8888 on this byte order: the pixels upload as they are.
-  frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
-  if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
-    closeWindow();
-    throw std::runtime_error("cannot create the frame surface");
   }
   startMs_ = SDL_GetTicks64();
 }
 
 DesktopBackend::~DesktopBackend() { closeWindow(); }
 
-void DesktopBackend::closeWindow() {
+bool DesktopBackend::bindFrame() {
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (!window) return false;
+  if (frame_ && !frameStale_ && window == shown_ && window->pixels == shownPixels_) return true;
+  releaseFrame();
+  Uint32 format = window->format->format;
+  // Cairo's RGB24 and ARGB32 are SDL's RGB888 and ARGB8888 on this byte order.
+  bool direct = (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+                window->w == pixelWidth_ && window->h == pixelHeight_ && window->pitch % 4 == 0 &&
+                !SDL_MUSTLOCK(window);
+  if (direct) {
+    frame_ = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(window->pixels),
+        format == SDL_PIXELFORMAT_RGB888 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth_,
+        pixelHeight_, window->pitch);
+  } else {
+    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    if (cairo_surface_status(frame_) == CAIRO_STATUS_SUCCESS)
+      frameView_ = SDL_CreateRGBSurfaceWithFormatFrom(
+          cairo_image_surface_get_data(frame_), pixelWidth_, pixelHeight_, 32,
+          cairo_image_surface_get_stride(frame_), SDL_PIXELFORMAT_ARGB8888);
+    if (frameView_) SDL_SetSurfaceBlendMode(frameView_, SDL_BLENDMODE_NONE);
+  }
+  if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS || (!direct && !frameView_)) {
+    releaseFrame();
+    SDL_SetError("cannot create the frame surface");
+    return false;
+  }
+  shown_ = window;
+  shownPixels_ = window->pixels;
+  frameStale_ = false;
+  return true;
+}
+
+void DesktopBackend::releaseFrame() {
+  if (frameView_) SDL_FreeSurface(frameView_);
   if (frame_) cairo_surface_destroy(frame_);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  frameView_ = nullptr, frame_ = nullptr, shown_ = nullptr, shownPixels_ = nullptr;
+  presented_ = false;
+}
+
+void DesktopBackend::closeWindow() {
+  releaseFrame();
   if (window_) SDL_DestroyWindow(window_);
-  frame_ = nullptr, texture_ = nullptr, sdlRenderer_ = nullptr, window_ = nullptr;
+  window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -145,6 +176,8 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
     case SDL_QUIT: closed_ = true; return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      // A new size gives the window a new surface, from the next frame on.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frameStale_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) web_ = WebPress{};
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
         // The release will not reach us: the touch ends without a tap.
@@ -230,6 +263,7 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
 }
 
 void DesktopBackend::present(Runtime& rt) {
+  if (!bindFrame()) return;
   cairo_t* cr = cairo_create(frame_);
   renderer_->drawFrame(cr, rt);
   // Web views are native views: over the app, under the platform's own chrome.
@@ -237,12 +271,15 @@ void DesktopBackend::present(Runtime& rt) {
   render::drawChrome(cr, rt, *renderer_);
   cairo_destroy(cr);
   cairo_surface_flush(frame_);
-  SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame_),
-                    cairo_image_surface_get_stride(frame_));
-  SDL_RenderClear(sdlRenderer_);
-  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(sdlRenderer_);
+  if (frameView_) SDL_BlitScaled(frameView_, nullptr, shown_, nullptr);
+  SDL_UpdateWindowSurface(window_);
   presented_ = true;
+  // Once a move between scenes has settled, what the last screen freed goes back to the system.
+  SceneManager& scenes = rt.scenes();
+  if (!scenes.isTransitioning() && scenes.currentName() != settledScene_) {
+    settledScene_ = scenes.currentName();
+    malloc_trim(0);
+  }
 }
 
 bool DesktopBackend::saveShot(const std::string& path) const {

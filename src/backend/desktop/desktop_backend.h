@@ -1,6 +1,6 @@
 // The app in a real window: an SDL2 window of the phone profile's size times the pixel scale,
 // the mouse as the finger, keys for the back button, frames drawn with Cairo at the device
-// scale and uploaded as a streaming texture, on a real 60 Hz clock.
+// scale straight into the window's own pixels, on a real 60 Hz clock.
 #pragma once
 
 #include <SDL.h>
@@ -72,10 +72,15 @@ class DesktopBackend {
   std::unique_ptr<render::Renderer> renderer_;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdlRenderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // The frame is drawn into the window's surface itself when that has Cairo's pixel layout,
+  // else into a surface of its own that is blitted (`frameView_`) into it.
+  SDL_Surface* shown_ = nullptr;  // the window surface `frame_` belongs to (SDL's)
+  void* shownPixels_ = nullptr;
   cairo_surface_t* frame_ = nullptr;
+  SDL_Surface* frameView_ = nullptr;
+  bool frameStale_ = false;  // the window's size changed since `frame_` was bound
   bool presented_ = false;
+  std::string settledScene_;  // the scene shown when the heap was last trimmed
 
   // Input state: the mouse button held as a touch, or on a web page, the alert button
   // pressed, keys held.
@@ -90,6 +95,9 @@ class DesktopBackend {
   bool closed_ = false;
 
   void handle(const SDL_Event& e, Runtime& rt);
+  // Makes `frame_` draw into the window's current surface; false when the window has none.
+  bool bindFrame();
+  void releaseFrame();
   void closeWindow();
 };
 
