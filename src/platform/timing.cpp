@@ -71,7 +71,8 @@ void Timers::fire(Ticks now, std::uint64_t frame) {
   for (const auto& e : timers_)
     if (e.due <= now && e.createdFrame < frame) due.emplace_back(e.due, e.id);
   std::sort(due.begin(), due.end());
-  for (auto [when, id] : due) {
+  for (const auto& entry : due) {
+    TimerId id = entry.second;
     auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.id == id; });
     if (it == timers_.end()) continue;  // cancelled by an earlier callback
     auto fn = it->fn;

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz harnesses into OUT (default build/fuzz/corpus):
+small documents of each screen from demo/app_krv4 (lists cut to three entries, placeholders
+filled), the raw demo texts, and a few notification events."""
+import glob, json, os, re, sys
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+demo = os.path.join(root, "demo", "app_krv4")
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "fuzz", "corpus")
+
+
+def fill(text):
+    text = text.replace("{{BASE}}", "http://league.test")
+    return re.sub(r"\{\{DATE[^}]*\}\}", "LUN 21 DIC", text)
+
+
+def cut(v):
+    if isinstance(v, list):
+        return [cut(x) for x in v[:3]]
+    if isinstance(v, dict):
+        return {k: cut(x) for k, x in v.items()}
+    return v
+
+
+def write(area, name, text):
+    os.makedirs(os.path.join(out, area), exist_ok=True)
+    with open(os.path.join(out, area, name), "w") as f:
+        f.write(text)
+
+
+for name in ["standingV2_json", "leaders_json", "teams_json", "tickets_json", "live_json",
+             "home_jsonV24", "newsV6_json", "cal23_json"]:
+    with open(os.path.join(demo, name + ".json")) as f:
+        write("builders", name + ".json", json.dumps(cut(json.loads(fill(f.read())))))
+write("builders", "playlist_records.json", json.dumps([{
+    "descrip": "Resumen", "img": "a.jpg", "imgURL": "http://league.test/files/fotos/a.jpg",
+    "ww": 320, "hh": 180, "url": "https://v/1"}]))
+for path in glob.glob(os.path.join(demo, "*.json")):
+    with open(path) as f:
+        write("placeholders", os.path.basename(path), f.read()[:1500])
+events = [
+    {"type": "remote", "custom": {"gcm.notification.custom": "{\"n\":\"123\"}"}},
+    {"type": "remote", "jjparam": "456", "name": "x"},
+    {"type": "remoteRegistration", "token": "T"},
+    {"type": "remote", "data": [1, 2.5, True, None, {"a": "b"}]},
+]
+for i, e in enumerate(events):
+    write("push", "e%d.json" % i, json.dumps(e))
