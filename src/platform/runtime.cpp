@@ -65,7 +65,7 @@ void Runtime::frame(Ticks now) {
   }
   timers_.fire(now_, frame_);
   tweens_.step(now_);
-  stepScrollViews(*stage_);
+  stepScrollViews();
   scenes_->step(now_);
   enterFrame_.run();
   if (services_.http) services_.http->poll();
@@ -73,12 +73,15 @@ void Runtime::frame(Ticks now) {
   scenes_->endOfFrame();
 }
 
-void Runtime::stepScrollViews(DisplayObject& obj) {
-  if (obj.kind() == ObjectKind::ScrollView) static_cast<ScrollView&>(obj).step(now_);
-  if (obj.kind() == ObjectKind::Group || obj.kind() == ObjectKind::ScrollView) {
-    auto& g = static_cast<Group&>(obj);
-    for (std::size_t i = 0; i < g.numChildren(); ++i) stepScrollViews(*g.child(i));
-  }
+void Runtime::trackScrollView(const std::shared_ptr<ScrollView>& view) {
+  scrollViews_.push_back(view);
+}
+
+void Runtime::stepScrollViews() {
+  // Only scroll views that still exist and sit in a group move; gone ones are forgotten.
+  std::erase_if(scrollViews_, [](const std::weak_ptr<ScrollView>& w) { return w.expired(); });
+  for (std::size_t i = 0; i < scrollViews_.size(); ++i)
+    if (auto view = alive(scrollViews_[i])) view->step(now_);
 }
 
 // --- input ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime.h"
 #include "platform/timing.h"
 
 namespace korva {
@@ -23,7 +24,9 @@ ScrollView::ScrollView(const ScrollViewOptions& o)
 }
 
 std::shared_ptr<ScrollView> newScrollView(const ScrollViewOptions& options) {
-  return std::make_shared<ScrollView>(options);
+  auto view = std::make_shared<ScrollView>(options);
+  if (hasRuntime()) rt().trackScrollView(view);
+  return view;
 }
 
 double ScrollView::minOffset() const { return std::min(0.0, viewHeight_ - scrollHeight_); }
