@@ -51,18 +51,18 @@ void BM_DisplayTreeBuild1000(benchmark::State& state) {
   const Color line = globals().acolorAt(8);
   const bool withTeardown = state.range(0) == 1;
   for (auto _ : state) {
-    auto group = newGroup();
+    auto group = makeGroup();
     for (int i = 0; i < 250; ++i) {
       double y = i * 60.0;
-      auto row = newRect(group.get(), 0, y, 375, 58);
-      row->setFillColor(1, 1, 1);
+      auto row = group->addRect(0, y, 375, 58);
+      row->fill = Color{1, 1, 1};
       row->set("idx", i + 1);
       row->set("tipo", "N");
       row->set("nr", std::to_string(1000 + i));
-      newText(group.get(), {"Titular de la noticia", 80, y + 10, 260, fonts::kBold, 14});
-      newImageRect(group.get(), "64/ZEB.png", BaseDir::Resource, 48, 48)->x = 30;
-      auto l = newLine(group.get(), 0, y + 59, 375, y + 59);
-      l->setStrokeColor(line);
+      group->addText({"Titular de la noticia", 80, y + 10, 260, fonts::kBold, 14});
+      group->addImage("64/ZEB.png", BaseDir::Resource, 48, 48)->x = 30;
+      auto l = group->addLine(0, y + 59, 375, y + 59);
+      l->strokeColor = line;
     }
     benchmark::DoNotOptimize(group);
     if (!withTeardown) state.PauseTiming();
@@ -76,9 +76,9 @@ BENCHMARK(BM_DisplayTreeBuild1000)->ArgName("teardown")->Arg(0)->Arg(1);
 void BM_FrameStep100Tweens(benchmark::State& state) {
   headless::Harness h;
   Runtime& r = h.runtime();
-  auto layer = newGroup(&r.stage());
+  auto layer = r.stage().addGroup();
   for (int i = 0; i < 100; ++i) {
-    auto obj = newRect(layer.get(), 0, i * 5.0, 20, 4);
+    auto obj = layer->addRect(0, i * 5.0, 20, 4);
     TweenParams p;
     p.x = 300;
     p.alpha = 0.2;
@@ -86,7 +86,7 @@ void BM_FrameStep100Tweens(benchmark::State& state) {
     p.easing = Easing::OutQuad;
     r.tweens().to(obj, p);
   }
-  for (int i = 0; i < 5; ++i) r.timers().performWithDelay(1e12, [] {});
+  for (int i = 0; i < 5; ++i) r.timers().after(1e12, [] {});
   r.stepFrame();  // the tweens start
   for (auto _ : state) r.stepFrame();
   state.counters["tweens"] = static_cast<double>(r.tweens().count());

@@ -72,7 +72,7 @@ struct Phone {
   // Builds the four sections into a fresh group and shapes every text.
   double build(const Json& doc) {
     Globals& g = globals();
-    auto root = newGroup();
+    auto root = makeGroup();
     g.yhome = g.bheight + g.soffset;
     TapListener listener = [](TapEvent&) { return true; };
     root->insert(win::homeHero(doc, listener));

@@ -63,33 +63,31 @@ struct Screen {
     s.dirs.resource = dir;
     rt = std::make_unique<Runtime>(s);
     rt->setStageBackground({1, 1, 1, 1});
-    auto bar = newRect(&rt->stage(), 0, 0, 375, 64);
+    auto bar = rt->stage().addRect(0, 0, 375, 64);
     bar->anchorX = bar->anchorY = 0;
     bar->fill = Paint::gradient({0.12, 0.15, 0.16, 1}, {0.3, 0.3, 0.3, 1}, "down");
     ScrollViewOptions o;
     o.top = 64, o.width = 375, o.height = 603, o.scrollHeight = 1200;
     o.background = Paint::solid({0.95, 0.95, 0.95, 1});
-    scroll = newScrollView(o);
+    scroll = makeScrollView(o);
     rt->stage().insert(scroll);
     for (int i = 0; i < 10; ++i) {
-      auto card = newGroup(&scroll->content());
+      auto card = scroll->content().addGroup();
       card->x = 10 + (i % 2) * 182.5;
       card->y = 10 + (i / 2) * 118;
-      auto back = newRoundedRect(card.get(), 0, 0, 172.5, 112, 6);
+      auto back = card->addRoundedRect(0, 0, 172.5, 112, 6);
       back->anchorX = back->anchorY = 0;
-      auto pic = newImageRect(card.get(), "foto" + std::to_string(i) + ".png", BaseDir::Temporary,
-                              170, 80);
+      auto pic = card->addImage("foto" + std::to_string(i) + ".png", BaseDir::Temporary, 170, 80);
       pic->anchorX = pic->anchorY = 0;
-      auto fade = newRect(card.get(), 0, 40, 170, 40);
+      auto fade = card->addRect(0, 40, 170, 40);
       fade->anchorX = fade->anchorY = 0;
       fade->fill = Paint::gradient({0, 0, 0, 0}, {0, 0, 0, 0.7}, "down");
       auto add = [&](std::string t, double x, double y, double w, const std::string& font,
                      double size, Color c) {
-        auto txt = newText(
-            card.get(),
+        auto txt = card->addText(
             {.text = std::move(t), .x = x, .y = y, .width = w, .font = font, .fontSize = size});
         txt->anchorX = txt->anchorY = 0;
-        txt->setFillColor(c);
+        txt->fill = c;
         if (!title) title = txt;
       };
       add("Partido " + std::to_string(i + 1) + ": crónica del clásico", 4, 44, 160, fonts::kBold,
@@ -117,7 +115,7 @@ Screen& screen() {
 // A screen's first frame: pictures decoded and scaled, shapes and texts drawn directly.
 void BM_FirstFrame(benchmark::State& state) {
   Screen& s = screen();
-  s.scroll->scrollToPosition(0, 0);
+  s.scroll->scrollTo(0, 0);
   for (auto _ : state) {
     render::Renderer renderer(s.rt->dirs(), 2);
     renderer.drawFrame(s.cr, *s.rt);
@@ -131,17 +129,17 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
 void BM_FullFrame(benchmark::State& state) {
   Screen& s = screen();
   render::Renderer renderer(s.rt->dirs(), 2);
-  s.scroll->scrollToPosition(0, 0);
+  s.scroll->scrollTo(0, 0);
   renderer.drawFrame(s.cr, *s.rt);
   renderer.drawFrame(s.cr, *s.rt);
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    s.title->setFillColor({1, 1, flip ? 0.9 : 1, 1});
+    s.title->fill = Color{1, 1, flip ? 0.9 : 1, 1};
     renderer.drawFrame(s.cr, *s.rt);
     cairo_surface_flush(s.surface);
   }
-  s.title->setFillColor({1, 1, 1, 1});
+  s.title->fill = Color{1, 1, 1, 1};
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
@@ -149,13 +147,13 @@ BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 void BM_ScrolledFrame(benchmark::State& state) {
   Screen& s = screen();
   render::Renderer renderer(s.rt->dirs(), 2);
-  s.scroll->scrollToPosition(0, 0);
+  s.scroll->scrollTo(0, 0);
   renderer.drawFrame(s.cr, *s.rt);
   double offset = 0, step = -3;
   for (auto _ : state) {
     if (offset + step < s.scroll->minOffset() || offset + step > 0) step = -step;
     offset += step;
-    s.scroll->scrollToPosition(offset, 0);
+    s.scroll->scrollTo(offset, 0);
     renderer.drawFrame(s.cr, *s.rt);
     cairo_surface_flush(s.surface);
   }
@@ -167,28 +165,26 @@ void BM_LongListScrolled(benchmark::State& state) {
   Screen& s = screen();  // its runtime installs the text measurer
   ScrollViewOptions o;
   o.top = 64, o.width = 375, o.height = 603, o.scrollHeight = 300 * 60;
-  auto list = newScrollView(o);
+  auto list = makeScrollView(o);
   for (int i = 0; i < 300; ++i) {
-    auto row = newGroup(&list->content());
+    auto row = list->content().addGroup();
     row->y = i * 60;
-    auto back = newRect(row.get(), 0, 0, 375, 59);
+    auto back = row->addRect(0, 0, 375, 59);
     back->anchorX = back->anchorY = 0;
-    auto logo = newImageRect(row.get(), "foto" + std::to_string(i % 10) + ".png",
-                             BaseDir::Temporary, 40, 40);
+    auto logo = row->addImage("foto" + std::to_string(i % 10) + ".png", BaseDir::Temporary, 40, 40);
     logo->x = 30, logo->y = 30;
-    auto title = newText(row.get(), {.text = "Equipo " + std::to_string(i),
-                                     .x = 60,
-                                     .y = 10,
-                                     .font = fonts::kBold,
-                                     .fontSize = 14});
+    auto title = row->addText({.text = "Equipo " + std::to_string(i),
+                               .x = 60,
+                               .y = 10,
+                               .font = fonts::kBold,
+                               .fontSize = 14});
     title->anchorX = title->anchorY = 0;
-    title->setFillColor({0, 0, 0, 1});
-    auto sub =
-        newText(row.get(), {.text = "Ganados 12, perdidos 4", .x = 60, .y = 32, .fontSize = 11});
+    title->fill = Color{0, 0, 0, 1};
+    auto sub = row->addText({.text = "Ganados 12, perdidos 4", .x = 60, .y = 32, .fontSize = 11});
     sub->anchorX = sub->anchorY = 0;
-    sub->setFillColor({0.4, 0.4, 0.4, 1});
-    auto sep = newLine(row.get(), 0, 59.5, 375, 59.5);
-    sep->setStrokeColor({0.8, 0.8, 0.8, 1});
+    sub->fill = Color{0.4, 0.4, 0.4, 1};
+    auto sep = row->addLine(0, 59.5, 375, 59.5);
+    sep->strokeColor = {0.8, 0.8, 0.8, 1};
   }
   render::Renderer renderer(s.rt->dirs(), 2);
   renderer.drawTree(s.cr, *list);
@@ -196,7 +192,7 @@ void BM_LongListScrolled(benchmark::State& state) {
   double offset = -6000;
   for (auto _ : state) {
     offset = offset <= -6060 ? -6000 : offset - 3;
-    list->scrollToPosition(offset, 0);
+    list->scrollTo(offset, 0);
     renderer.drawTree(s.cr, *list);
     cairo_surface_flush(s.surface);
   }

@@ -28,7 +28,7 @@ headless::Harness& harness() {
 }
 
 void clearStage(Group& stage) {
-  while (stage.numChildren() > 0) stage.removeAt(stage.numChildren() - 1);
+  while (stage.numChildren() > 0) stage.removeChildAt(stage.numChildren() - 1);
 }
 
 void place(Group& stage, std::shared_ptr<Group> g) {

@@ -5,7 +5,7 @@ namespace korva::app {
 void returnTrue(DisplayObject& obj) {
   obj.onTap = Swallow{};
   obj.onTouch = Swallow{};
-  obj.isHitTestable = true;
+  obj.hitTestableWhenHidden = true;
 }
 
 Swallow returnTrue() {

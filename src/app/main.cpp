@@ -75,7 +75,7 @@ void startApp(Runtime& runtime, const Settings& settings,
   g.starNR = prefText(prefs, "starNR");
   note(runtime, "prefs");
 
-  runtime.scenes().gotoScene(kHomeScene);
+  runtime.scenes().moveTo(kHomeScene);
   note(runtime, "home");
 }
 

@@ -109,7 +109,7 @@ Json requestEntry(const LogEntry& e, const std::string& baseUrl) {
 }  // namespace
 
 Json objectTree(const DisplayObject& obj) {
-  Bounds b = obj.contentBounds();
+  Bounds b = obj.worldBounds();
   Json j{{"kind", kindName(obj.kind())}};
   if (!obj.name.empty()) j["name"] = obj.name;
   j["bounds"] = {round2(b.xMin), round2(b.yMin), round2(b.xMax), round2(b.yMax)};
@@ -134,7 +134,7 @@ Json objectTree(const DisplayObject& obj) {
   if (obj.onTap) j["tap"] = true;
   if (obj.kind() == ObjectKind::ScrollView) {
     const auto& s = static_cast<const ScrollView&>(obj);
-    Point p = s.getContentPosition();
+    Point p = s.contentPosition();
     j["scrollHeight"] = round2(s.scrollHeight());
     j["content"] = {round2(p.x), round2(p.y)};
   }
@@ -183,8 +183,8 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
                  {"simulator", dev.isSimulator}, {"width", dev.contentWidth},
                  {"height", dev.contentHeight},  {"pixelScale", dev.pixelScale}};
   SceneManager& sm = rt.scenes();
-  d["scene"] = {{"current", sm.currentName()},
-                {"previous", sm.previousName()},
+  d["scene"] = {{"current", sm.current()},
+                {"previous", sm.previous()},
                 {"transitioning", sm.isTransitioning()}};
   d["globals"] = context.globals;
 
@@ -198,7 +198,7 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
     for (const auto& n : names)
       if (Scene* s = sm.get(n); s && s->viewGroup() == view) name = n;
     scenes.push_back(
-        {{"name", name}, {"current", name == sm.currentName()}, {"tree", objectTree(*view)}});
+        {{"name", name}, {"current", name == sm.current()}, {"tree", objectTree(*view)}});
   }
   d["scenes"] = std::move(scenes);
   // Whatever the stage holds besides the scenes (drawn over them when in front).

@@ -49,7 +49,7 @@ std::vector<std::shared_ptr<Text>> textsFrontToBack(Runtime& rt) {
 }
 
 Point centreOf(const DisplayObject& obj) {
-  Bounds b = obj.contentBounds();
+  Bounds b = obj.worldBounds();
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
@@ -61,7 +61,7 @@ bool isOnScreen(Runtime& rt, const Text& text) {
   Bounds window{0, 0, rt.device().contentWidth, rt.device().contentHeight};
   if (!window.contains(c.x, c.y)) return false;
   for (const Group* p = text.parent(); p; p = p->parent())
-    if (p->kind() == ObjectKind::ScrollView && !p->contentBounds().contains(c.x, c.y)) return false;
+    if (p->kind() == ObjectKind::ScrollView && !p->worldBounds().contains(c.x, c.y)) return false;
   auto hits = rt.hitTest(c.x, c.y);
   if (hits.empty()) return true;
   const DisplayObject& first = *hits.front();

@@ -57,7 +57,7 @@ bool WindowHost::saveShot(const std::string& file, std::string& error) {
 }
 
 void WindowHost::notify(const Json& event) {
-  runtime_->timers().performWithDelay(0, [event] {
+  runtime_->timers().after(0, [event] {
     if (hasRuntime()) rt().deliverNotification(event);
   });
 }

@@ -22,40 +22,48 @@ std::string upper(const std::string& text) {
   return out;
 }
 
-std::shared_ptr<Group> bar(const std::string& title, const std::string& icon, TapListener listener) {
+std::shared_ptr<Group> bar(const std::string& title, const std::string& icon,
+                           TapListener listener) {
   const Globals& g = globals();
   double w = rt().device().contentWidth;
   double bottom = 44 + g.soffset;
   double mid = 22 + g.soffset;
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "bar";
 
-  auto background = newRect(group.get(), w / 2, bottom / 2, w, bottom);
-  background->setFillColor(style::kBarGrey);
+  auto background = group->addRect(w / 2, bottom / 2, w, bottom);
+  background->fill = Color{style::kBarGrey};
   app::returnTrue(*background);
 
-  auto back = newRect(group.get(), 22, mid, 44, 44);
-  back->setFillColor(style::kBarGrey);
+  auto back = group->addRect(22, mid, 44, 44);
+  back->fill = Color{style::kBarGrey};
   back->name = "back";
   if (listener) back->onTap = std::move(listener);
 
-  auto caption = newText(group.get(), {.text = upper(title), .x = w / 2, .y = mid,
-                                       .font = fonts::kBold, .fontSize = style::kBarTitleSize,
-                                       .align = TextAlign::Center});
-  caption->setFillColor(style::kWhite);
+  auto caption = group->addText({.text = upper(title),
+                                 .x = w / 2,
+                                 .y = mid,
+                                 .font = fonts::kBold,
+                                 .fontSize = style::kBarTitleSize,
+                                 .align = TextAlign::Center});
+  caption->fill = Color{style::kWhite};
   caption->name = "title";
 
-  auto divider = newLine(group.get(), 0, bottom, w, bottom);
-  divider->setStrokeColor(style::kBarGrey);
+  auto divider = group->addLine(0, bottom, w, bottom);
+  divider->strokeColor = style::kBarGrey;
 
   if (!icon.empty()) {
-    auto glyph = newText(group.get(), {.text = icon, .x = 22, .y = mid, .font = fonts::kIcons,
-                                       .fontSize = style::kBarGlyphSize, .align = TextAlign::Center});
-    glyph->setFillColor(style::kWhite);
+    auto glyph = group->addText({.text = icon,
+                                 .x = 22,
+                                 .y = mid,
+                                 .font = fonts::kIcons,
+                                 .fontSize = style::kBarGlyphSize,
+                                 .align = TextAlign::Center});
+    glyph->fill = Color{style::kWhite};
   }
 
-  auto middle = newRect(group.get(), w / 2, mid, 44, 44);
-  middle->isVisible = false;
+  auto middle = group->addRect(w / 2, mid, 44, 44);
+  middle->visible = false;
   app::returnTrue(*middle);
   return group;
 }

@@ -8,15 +8,15 @@ std::shared_ptr<Group> barShare(TapListener listener) {
   const Globals& g = globals();
   double w = rt().device().contentWidth;
   double mid = 22 + g.soffset;
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "share";
 
-  auto target = newRect(group.get(), w - 22, mid, 44, 42);
-  target->isVisible = false;
-  target->isHitTestable = true;
+  auto target = group->addRect(w - 22, mid, 44, 42);
+  target->visible = false;
+  target->hitTestableWhenHidden = true;
   if (listener) target->onTap = std::move(listener);
 
-  auto icon = newImageRect(group.get(), "share.png", BaseDir::Resource, 22, 24);
+  auto icon = group->addImage("share.png", BaseDir::Resource, 22, 24);
   icon->x = w - 22;
   icon->y = mid;
   icon->setTint(g.acolorAt(2));

@@ -3,6 +3,8 @@
 
 namespace korva::win {
 
-void color(DisplayObject& obj, int index) { obj.setFillColor(globals().acolorAt(index)); }
+void color(DisplayObject& obj, int index) {
+  obj.fill = Color{globals().acolorAt(index)};
+}
 
 }  // namespace korva::win

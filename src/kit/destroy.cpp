@@ -6,7 +6,7 @@ bool destroy(DisplayObject* obj) {
   if (!obj || obj->isRemoved()) return false;
   if (obj->kind() != ObjectKind::Group) return false;
   auto& group = static_cast<Group&>(*obj);
-  while (group.numChildren() > 0) group.removeAt(0);
+  while (group.numChildren() > 0) group.removeChildAt(0);
   return true;
 }
 

@@ -27,7 +27,7 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
   Globals& g = globals();
   double w = rt().device().contentWidth;
   double top = g.yhome;
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "homeCal";
   std::size_t count = cal.is_array() ? cal.size() : 0;
 
@@ -37,8 +37,8 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
     std::string hs = text(game, "hs"), vs = text(game, "vs"), s1 = text(game, "s1");
     bool scored = hs != "0" || vs != "0";
 
-    auto row = newRect(group.get(), w / 2, cy, w, kHomeGameRow);
-    row->setFillColor(scored ? kScoredRow : kUnscoredRow);
+    auto row = group->addRect(w / 2, cy, w, kHomeGameRow);
+    row->fill = Color{scored ? kScoredRow : kUnscoredRow};
     row->name = "game";
     row->set("idx", static_cast<int>(i + 1));
     row->set("tipo", "G");
@@ -48,14 +48,13 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
     if (listener) row->onTap = listener;
 
     if (i + 1 < count) {
-      auto line = newRect(group.get(), w / 2, cy + 30, std::max(0.0, w - 44), 2);
-      line->setFillColor(kSeparator);
+      auto line = group->addRect(w / 2, cy + 30, std::max(0.0, w - 44), 2);
+      line->fill = kSeparator;
     }
 
     std::string v = text(game, "v"), h = text(game, "h");
     for (auto [code, x] : {std::pair{v, 42.0}, std::pair{h, w - 42}}) {
-      auto logo =
-          newImageRect(group.get(), teamLogo(128, code), BaseDir::Resource, kLogoSide, kLogoSide);
+      auto logo = group->addImage(teamLogo(128, code), BaseDir::Resource, kLogoSide, kLogoSide);
       logo->x = x;
       logo->y = cy;
       logo->name = "logo";
@@ -64,14 +63,13 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
     rows::centred(*group, h, w - 96, cy, 64, style::kCellSize, fonts::kBold);
 
     if (s1 != "Y" || scored) {
-      rows::centred(*group, text(game, "f"), w / 2, cy - 10, 0, style::kLabelSize)
-          ->setFillColor(style::kLabelGrey);
+      rows::centred(*group, text(game, "f"), w / 2, cy - 10, 0, style::kLabelSize)->fill =
+          Color{style::kLabelGrey};
       std::string lower = scored ? vs + " - " + hs : text(game, "t");
       rows::centred(*group, lower, w / 2, cy + 10, 0, style::kCellSize,
                     scored ? fonts::kScore : fonts::kBold);
     } else {
-      auto badge =
-          newImageRect(group.get(), "live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
+      auto badge = group->addImage("live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
       badge->x = w / 2;
       badge->y = cy;
       badge->name = "live";

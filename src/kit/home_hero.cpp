@@ -12,12 +12,12 @@ std::shared_ptr<Group> homeHero(const Json& doc, TapListener listener) {
   double ww = number(doc, "ww"), hh = number(doc, "hh");
   double h = sizeRule(ww, hh, w);
   double top = g.yhome;
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "homeHero";
 
-  auto area = newRect(group.get(), w / 2, top + h / 2, w, h);
-  area->isVisible = false;
-  area->isHitTestable = true;
+  auto area = group->addRect(w / 2, top + h / 2, w, h);
+  area->visible = false;
+  area->hitTestableWhenHidden = true;
   area->name = "hero";
   area->set("idx", 0);
   area->set("tipo", "H");

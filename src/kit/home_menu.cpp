@@ -54,7 +54,7 @@ std::shared_ptr<Group> homeMenu(TapListener listener) {
   o.friction = kMenuFriction;
   o.horizontalScrollDisabled = true;
   o.background = Paint::none();
-  auto scroll = newScrollView(o);
+  auto scroll = makeScrollView(o);
   scroll->name = "menuScroll";
 
   const auto& entries = amenu();
@@ -62,34 +62,33 @@ std::shared_ptr<Group> homeMenu(TapListener listener) {
     const MenuEntry& e = entries[i];
     double cy = kMenuRowHeight * static_cast<double>(i) + kMenuRowHeight / 2;
     Group& content = scroll->content();
-    auto row = newRect(&content, w / 2, cy, w, kMenuRowHeight);
+    auto row = content.addRect(w / 2, cy, w, kMenuRowHeight);
     row->fill = menuRowPaint();
     row->name = "menuRow";
     row->set("idx", static_cast<int>(i + 1));
     row->set("tipo", e.tipo);
     if (listener) row->onTap = listener;
 
-    auto glyph = newText(&content, {.text = e.glyph,
-                                    .x = 34,
-                                    .y = cy,
-                                    .font = fonts::kIcons,
-                                    .fontSize = style::kMenuGlyphSize,
-                                    .align = TextAlign::Center});
-    glyph->setFillColor(kMenuText);
-    auto label = newText(
-        &content,
+    auto glyph = content.addText({.text = e.glyph,
+                                  .x = 34,
+                                  .y = cy,
+                                  .font = fonts::kIcons,
+                                  .fontSize = style::kMenuGlyphSize,
+                                  .align = TextAlign::Center});
+    glyph->fill = kMenuText;
+    auto label = content.addText(
         {.text = e.descrip, .x = 64, .y = cy, .font = fonts::kBold, .fontSize = kMenuLabelSize});
     label->anchorX = 0;
-    label->setFillColor(kMenuText);
+    label->fill = kMenuText;
     label->name = "menuLabel";
-    auto line = newRect(&content, w / 2, cy + 30, std::max(0.0, w - 44), 1);
-    line->setFillColor(kMenuLine);
+    auto line = content.addRect(w / 2, cy + 30, std::max(0.0, w - 44), 1);
+    line->fill = kMenuLine;
     if (e.tipo == "XXX") {
       live = label;
       liveIcon = glyph;
     }
   }
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "homeMenu";
   group->insert(scroll);
   return group;

@@ -25,9 +25,9 @@ struct Column {
 // area takes no taps: only its poll's controls react.
 void tapArea(Column& c, const Json& item, int idx, const std::string& tipo, double height,
              bool reacts) {
-  auto area = newRect(&c.group, c.w / 2, c.y + height / 2, c.w, height);
-  area->isVisible = false;
-  area->isHitTestable = true;
+  auto area = c.group.addRect(c.w / 2, c.y + height / 2, c.w, height);
+  area->visible = false;
+  area->hitTestableWhenHidden = true;
   area->name = "slot";
   area->set("idx", idx);
   area->set("tipo", tipo);
@@ -55,11 +55,10 @@ bool picture(Column& c, const Json& item, int idx, std::string file, double ww, 
 
 std::shared_ptr<Text> label(Column& c, const std::string& s, double x, double y, double width,
                             double size, const std::string& font, Color color) {
-  auto t = newText(
-      &c.group,
+  auto t = c.group.addText(
       {.text = s, .x = x, .y = y, .width = std::max(1.0, width), .font = font, .fontSize = size});
   t->anchorX = 0;
-  t->setFillColor(color);
+  t->fill = color;
   return t;
 }
 
@@ -119,9 +118,9 @@ void adSlot(Column& c, const Json& doc, const Json& item, int idx) {
   double aw = number(doc, "aw"), ah = number(doc, "ah");
   double width = c.w - 30;
   double h = sizeRule(aw, ah, width);
-  auto area = newRect(&c.group, c.w / 2, c.y + h / 2, c.w, h);
-  area->isVisible = false;
-  area->isHitTestable = true;
+  auto area = c.group.addRect(c.w / 2, c.y + h / 2, c.w, h);
+  area->visible = false;
+  area->hitTestableWhenHidden = true;
   area->name = "ad";
   area->set("idx", idx);
   area->set("tipo", "AD");
@@ -137,7 +136,7 @@ void adSlot(Column& c, const Json& doc, const Json& item, int idx) {
 std::shared_ptr<Group> homeNewsV3(const Json& doc, TapListener listener) {
   Globals& g = globals();
   installPicturePolls();
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "homeNews";
   Column c{*group, listener, rt().device().contentWidth, g.margin, g.gap, g.yhome};
   const Json& news = member(doc, "news");

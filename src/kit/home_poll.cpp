@@ -40,10 +40,10 @@ PlainLayout layout(double top, const Json& item, const char* name) {
   double w = rt().device().contentWidth;
   PlainLayout p;
   p.top = top;
-  p.group = newGroup();
+  p.group = makeGroup();
   p.group->name = name;
-  p.background = newRect(p.group.get(), w / 2, top, w, 0);
-  p.background->setFillColor(style::kRowGrey);
+  p.background = p.group->addRect(w / 2, top, w, 0);
+  p.background->fill = Color{style::kRowGrey};
   p.background->name = "pollBackground";
   auto question = polls::textAt(p.group.get(), text(item, "descrip"), 20, top + 10, w - 40,
                                 polls::kQuestionSize, fonts::kBold, style::kWhite);
@@ -81,7 +81,7 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
     box->set("tipo", "P");
     box->set("nr", member(item, "nr"));
     if (listener) box->onTap = listener;
-    auto mark = newImageRect(p.group.get(), "voteOff.png", BaseDir::Resource, 20, 20);
+    auto mark = p.group->addImage("voteOff.png", BaseDir::Resource, 20, 20);
     mark->x = 27;
     mark->y = row.top + row.height / 2;
     mark->alpha = 0.4;
@@ -92,7 +92,7 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
   }
   double mid = p.buttonTop + kButtonHeight / 2;
   auto button = polls::newControl(*p.group, w / 2, mid, w - 40, kButtonHeight);
-  button->setFillColor(globals().hexColor(globals().pcolor1));
+  button->fill = Color{globals().hexColor(globals().pcolor1)};
   button->alpha = 0.5;
   button->name = "pollButton";
   button->set("idx", idx);
@@ -102,13 +102,14 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
   button->set("yy", top);
   button->set("fpollIDX", -1);
   if (listener) button->onTap = listener;
-  newText(p.group.get(), {.text = "VOTAR",
-                          .x = w / 2,
-                          .y = mid,
-                          .font = fonts::kBold,
-                          .fontSize = polls::kQuestionSize,
-                          .align = TextAlign::Center})
-      ->setFillColor(style::kWhite);
+  p.group
+      ->addText({.text = "VOTAR",
+                 .x = w / 2,
+                 .y = mid,
+                 .font = fonts::kBold,
+                 .fontSize = polls::kQuestionSize,
+                 .align = TextAlign::Center})
+      ->fill = Color{style::kWhite};
   for (const auto& box : boxes) box->btn = button;
   return p.group;
 }
@@ -120,37 +121,39 @@ std::shared_ptr<Group> homePoll2(double top, double, const Json& item, TapListen
   double sum = polls::total(item);
   for (const auto& row : p.rows) {
     double mid = row.top + row.height / 2;
-    auto box = newRect(p.group.get(), w / 2, mid, w - 10, row.height);
-    box->setFillColor(style::kBandGrey);
+    auto box = p.group->addRect(w / 2, mid, w - 10, row.height);
+    box->fill = Color{style::kBandGrey};
     box->name = "pollOption";
     double votes = polls::count(item, row.option);
     double width = sum > 0 ? std::max(0.0, polls::barWidth(votes, sum, w - 64)) : 1;
-    auto bar = newRect(p.group.get(), 54, mid, width, row.height - 10);
+    auto bar = p.group->addRect(54, mid, width, row.height - 10);
     bar->anchorX = 0;
-    bar->setFillColor(globals().hexColor(globals().pcolor2));
+    bar->fill = Color{globals().hexColor(globals().pcolor2)};
     bar->name = "pollBar";
     polls::grow(bar, width, 100 + 200 * (row.option - 1));
-    newText(p.group.get(), {.text = polls::percent(votes, sum),
-                            .x = 5 + 27,
-                            .y = mid,
-                            .width = 54,
-                            .font = fonts::kBold,
-                            .fontSize = polls::kPercentSize,
-                            .align = TextAlign::Center})
-        ->setFillColor(style::kWhite);
+    p.group
+        ->addText({.text = polls::percent(votes, sum),
+                   .x = 5 + 27,
+                   .y = mid,
+                   .width = 54,
+                   .font = fonts::kBold,
+                   .fontSize = polls::kPercentSize,
+                   .align = TextAlign::Center})
+        ->fill = Color{style::kWhite};
     p.group->insert(row.label);
   }
   double mid = p.buttonTop + kButtonHeight / 2;
-  auto faint = newRect(p.group.get(), w / 2, mid, w - 40, kButtonHeight);
-  faint->setFillColor({1, 1, 1, 0.2});
+  auto faint = p.group->addRect(w / 2, mid, w - 40, kButtonHeight);
+  faint->fill = Color{1, 1, 1, 0.2};
   faint->name = "pollTotal";
-  newText(p.group.get(), {.text = "TOTAL VOTOS: " + polls::countText(sum),
-                          .x = w / 2,
-                          .y = mid,
-                          .font = fonts::kBold,
-                          .fontSize = polls::kQuestionSize,
-                          .align = TextAlign::Center})
-      ->setFillColor(style::kWhite);
+  p.group
+      ->addText({.text = "TOTAL VOTOS: " + polls::countText(sum),
+                 .x = w / 2,
+                 .y = mid,
+                 .font = fonts::kBold,
+                 .fontSize = polls::kQuestionSize,
+                 .align = TextAlign::Center})
+      ->fill = Color{style::kWhite};
   return p.group;
 }
 

@@ -28,14 +28,14 @@ Color itemColor(const Json& item, const char* key) {
 std::shared_ptr<Text> line(Group& g, const std::string& s, double x, double y, double width,
                            double size, const std::string& font, Color color,
                            TextAlign align = TextAlign::Center) {
-  auto t = newText(&g, {.text = s,
-                        .x = x,
-                        .y = y,
-                        .width = std::max(0.0, width),
-                        .font = font,
-                        .fontSize = size,
-                        .align = align});
-  t->setFillColor(color);
+  auto t = g.addText({.text = s,
+                      .x = x,
+                      .y = y,
+                      .width = std::max(0.0, width),
+                      .font = font,
+                      .fontSize = size,
+                      .align = align});
+  t->fill = color;
   return t;
 }
 
@@ -92,7 +92,7 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
   double rowTop = top + height - kRowAbove;
   double mid = rowTop + kRowHeight / 2;
   double boxWidth = w / 2 - 15;
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "pollArt";
   questionAbove(*group, item, rowTop);
 
@@ -102,7 +102,7 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
     double left = option == 1 ? 10 : w - 10 - boxWidth;
     auto box = polls::newControl(*group, left, mid, boxWidth, kRowHeight);
     box->anchorX = 0;
-    box->setFillColor(itemColor(item, "c1"));
+    box->fill = Color{itemColor(item, "c1")};
     box->alpha = 0.9;
     box->name = "pollOption";
     box->set("idx", option);
@@ -123,9 +123,9 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
 
   auto button = polls::newControl(*group, w / 2, buttonLine, w / 4, 44);
   button->cornerRadius = 10;
-  button->setFillColor(itemColor(item, "c2"));
-  button->isVisible = false;
-  button->isHitTestable = true;
+  button->fill = Color{itemColor(item, "c2")};
+  button->visible = false;
+  button->hitTestableWhenHidden = true;
   button->name = "pollButton";
   button->set("idx", idx);
   button->set("tipo", "VOTE2");
@@ -144,13 +144,13 @@ std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener lis
 std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListener listener, int,
                                         double height, bool redraw) {
   double w = rt().device().contentWidth;
-  auto group = newGroup();
+  auto group = makeGroup();
   group->name = "pollArtChart";
   // The card's picture again, from the cache; a picture that never arrived is left out.
   std::string file = text(item, "img");
   if (redraw && fdownload(file)) {
-    auto img = newImageRect(group.get(), loadsave::safeFileName(file), BaseDir::Temporary,
-                            w - globals().margin, height);
+    auto img = group->addImage(loadsave::safeFileName(file), BaseDir::Temporary,
+                               w - globals().margin, height);
     img->x = w / 2;
     img->y = top + height / 2;
     img->name = "pollPicture";
@@ -163,9 +163,9 @@ std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListene
   double left = 11;
   for (int option = 1; option <= 2; ++option) {
     double width = shownWidth(polls::barWidth(polls::count(item, option), sum, usable));
-    auto bar = newRect(group.get(), left, mid, width, kRowHeight);
+    auto bar = group->addRect(left, mid, width, kRowHeight);
     bar->anchorX = 0;
-    bar->setFillColor(itemColor(item, "c1"));
+    bar->fill = Color{itemColor(item, "c1")};
     bar->name = "pollBar";
     if (redraw) polls::grow(bar, width, option == 1 ? 100 : 300);
     optionOnBar(*group, item, option, left, width, mid, sum);
@@ -179,9 +179,9 @@ std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListene
   // handler, so nothing beneath reacts.
   Bounds drawn = group->childExtent();
   double from = std::min(top, drawn.yMin), to = std::max(top + height, drawn.yMax);
-  auto catcher = newRect(group.get(), w / 2, (from + to) / 2, w, to - from);
-  catcher->isVisible = false;
-  catcher->isHitTestable = true;
+  auto catcher = group->addRect(w / 2, (from + to) / 2, w, to - from);
+  catcher->visible = false;
+  catcher->hitTestableWhenHidden = true;
   catcher->name = "pollCatcher";
   if (listener) catcher->onTap = std::move(listener);
   return group;

@@ -52,12 +52,12 @@ void grow(const std::shared_ptr<Rect>& bar, double width, double delayMs) {
 
 std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top,
                              double width, double size, const std::string& font, Color color) {
-  auto t = newText(
-      parent,
+  auto t = makeText(
       {.text = s, .x = x, .y = top, .width = std::max(0.0, width), .font = font, .fontSize = size});
+  if (parent) parent->insert(t);
   t->anchorX = 0;
   t->anchorY = 0;
-  t->setFillColor(color);
+  t->fill = color;
   return t;
 }
 

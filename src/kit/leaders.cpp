@@ -12,10 +12,14 @@ struct Category {
 
 // The heading and the column label of a category code; false for an unknown code.
 bool category(const std::string& grupo, Category& out) {
-  if (grupo == "P") out = {"ANOTACIONES", "PTS"};
-  else if (grupo == "R") out = {"REBOTES", "REB"};
-  else if (grupo == "A") out = {"ASISTENCIAS", "AST"};
-  else return false;
+  if (grupo == "P")
+    out = {"ANOTACIONES", "PTS"};
+  else if (grupo == "R")
+    out = {"REBOTES", "REB"};
+  else if (grupo == "A")
+    out = {"ASISTENCIAS", "AST"};
+  else
+    return false;
   return true;
 }
 
@@ -24,7 +28,7 @@ constexpr double kPosX = 20, kLogoX = 60, kNameX = 100;
 }  // namespace
 
 std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->name = "leaders";
   if (!list.is_array()) return g;
   double w = rows::contentWidth();
@@ -37,15 +41,16 @@ std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
     std::string grupo = text(row, "grupo");
     if (i == 0 || grupo != previous) {
       category(grupo, current);  // an unknown code keeps the texts of the block before
-      rows::left(*g, current.heading, 20, y, 0, style::kHeadingSize, fonts::kBold)->name = "heading";
+      rows::left(*g, current.heading, 20, y, 0, style::kHeadingSize, fonts::kBold)->name =
+          "heading";
       y += 32;
       auto label = [&](const std::string& s, double x) {
         auto t = rows::centred(*g, s, x, y, 50, style::kLabelSize);
-        t->setFillColor(style::kLabelGrey);
+        t->fill = Color{style::kLabelGrey};
         return t;
       };
       label("#", kPosX);
-      rows::left(*g, "Jugador", kNameX, y, 0, style::kLabelSize)->setFillColor(style::kLabelGrey);
+      rows::left(*g, "Jugador", kNameX, y, 0, style::kLabelSize)->fill = Color{style::kLabelGrey};
       label("JJ", jj);
       label(current.label, num)->name = "categoryLabel";
       label("Prom", prom);

@@ -14,10 +14,10 @@ struct Overlays {
 
 std::shared_ptr<Text> label(const std::string& s, double x, double y, double width, double size,
                             const std::string& font, double anchorY) {
-  auto t = newText(nullptr, {.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
+  auto t = makeText({.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
   t->anchorX = 0;
   t->anchorY = anchorY;
-  t->setFillColor({1, 1, 1, 1});
+  t->fill = Color{1, 1, 1, 1};
   return t;
 }
 
@@ -30,14 +30,15 @@ void titleOverFade(Overlays& o, const Image& img, const std::string& title, cons
   double wrap = std::max(1.0, w - 2 * left);
   auto t = label(title, left, bottom - 10, wrap, size, fonts::kBold, 1);
   auto s = label(title, left + 1, bottom - 9, wrap, size, fonts::kBold, 1);
-  s->setFillColor({0, 0, 0, 0.5});
+  s->fill = Color{0, 0, 0, 0.5};
   double headHeight = 0;
   if (!head.empty()) {
     auto h = label(head, left, bottom - 10 - t->height(), wrap, 14, fonts::kRegular, 1);
     headHeight = h->height();
     o.head = h;
   }
-  auto fade = newImageRect(nullptr, fadeFile, BaseDir::Resource, img.width(), t->height() + 2 * headHeight + 10);
+  auto fade =
+      makeImage(fadeFile, BaseDir::Resource, img.width(), t->height() + 2 * headHeight + 10);
   fade->x = img.x;
   fade->anchorY = 1;
   fade->y = bottom;
@@ -47,7 +48,7 @@ void titleOverFade(Overlays& o, const Image& img, const std::string& title, cons
 }
 
 std::shared_ptr<Image> icon(const std::string& file, double x, double y, double size) {
-  auto i = newImageRect(nullptr, file, BaseDir::Resource, size, size);
+  auto i = makeImage(file, BaseDir::Resource, size, size);
   i->x = x;
   i->y = y;
   return i;
@@ -72,7 +73,7 @@ Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item
     o.play = icon("play.png", img.x, img.y, 64);
   } else if (kind == "F") {
     auto t = label(text(item, "head"), 20, top - 52, std::max(1.0, w - 40), 28, fonts::kBold, 0);
-    t->setFillColor(globals().hexColor(globals().pcolor3));
+    t->fill = Color{globals().hexColor(globals().pcolor3)};
     o.title = t;
   }
   return o;
@@ -80,7 +81,8 @@ Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item
 
 }  // namespace
 
-void drawPoll(Group& group, double top, double height, const Json& item, const TapListener& listener, int idx) {
+void drawPoll(Group& group, double top, double height, const Json& item,
+              const TapListener& listener, int idx) {
   const PollBuilders& builders = pollBuilders();
   bool voted = hasMarker(text(item, "nr"));
   bool form = (!voted && text(item, "st") == "Y") || globals().isAlert == 1;
@@ -105,7 +107,8 @@ void net(const PictureEvent& e, const Picture& p, bool cached) {
   group->insert(img);
   for (const auto& obj : {o.fade, o.shadow, o.title, p.overlay, o.head, o.play, o.badge})
     if (obj) group->insert(obj);
-  if (p.kind == "K") drawPoll(*group, img->y - img->height() / 2, img->height(), p.item, p.listener, p.idx);
+  if (p.kind == "K")
+    drawPoll(*group, img->y - img->height() / 2, img->height(), p.item, p.listener, p.idx);
   fadeIn(img);
 }
 

@@ -14,7 +14,7 @@ void netAll(const PictureEvent& e, const Picture& p, bool cached) {
   if (p.kind == "TOR" && text(p.item, "days") != "" && text(p.item, "live") == "Y") {
     double w = rt().device().contentWidth;
     double top = img->y - img->height() / 2;
-    auto badge = newImageRect(group.get(), "live128.png", BaseDir::Resource, 44, 44);
+    auto badge = group->addImage("live128.png", BaseDir::Resource, 44, 44);
     badge->x = w - 22 - 22;
     badge->y = top + 5 + 22;
     badge->name = "liveBadge";

@@ -10,7 +10,7 @@ void networkListener(const PictureEvent& e, const Picture& p, bool cached) {
   if (!img) return;
   if (text(p.item, "st") == "0") img->alpha = 0.3;
   group->insert(img);
-  auto frame = newImageRect(group.get(), "mask128.png", BaseDir::Resource, 40, 40);
+  auto frame = group->addImage("mask128.png", BaseDir::Resource, 40, 40);
   frame->x = img->x;
   frame->y = img->y;
   frame->setTint({30 / 255.0, 30 / 255.0, 30 / 255.0, 1});

@@ -35,20 +35,20 @@ void setSn(Json& entry, const char* value) {
 
 std::shared_ptr<Text> bannerText(const std::string& s, double top, double size,
                                  const std::string& font, Color color) {
-  auto t = newText(nullptr, {.text = s,
-                             .x = 20,
-                             .y = top,
-                             .width = rt().device().contentWidth - 55,
-                             .font = font,
-                             .fontSize = size});
+  auto t = makeText({.text = s,
+                     .x = 20,
+                     .y = top,
+                     .width = rt().device().contentWidth - 55,
+                     .font = font,
+                     .fontSize = size});
   t->anchorX = 0;
   t->anchorY = 0;
-  t->setFillColor(color);
+  t->fill = color;
   return t;
 }
 
 void move(const char* scene) {
-  rt().scenes().gotoScene(scene, Effect::SlideLeft, 400);
+  rt().scenes().moveTo(scene, Effect::SlideLeft, 400);
 }
 
 // The banners on screen and what a tap on them changes.
@@ -100,8 +100,7 @@ class Stack : public std::enable_shared_from_this<Stack> {
     --count_;
     closeGap(static_cast<std::size_t>(i));
     if (count_ == 0) hideCover();
-    if (open)
-      rt().timers().performWithDelay(0, [entry, head = head_] { openNotification(entry, head); });
+    if (open) rt().timers().after(0, [entry, head = head_] { openNotification(entry, head); });
     return true;
   }
 
@@ -121,7 +120,7 @@ class Stack : public std::enable_shared_from_this<Stack> {
       return;
     }
     // The guard lasts until the collapse has finished.
-    rt().tweens().to(banner, {.yScale = 0.01,
+    rt().tweens().to(banner, {.scaleY = 0.01,
                               .time = 200,
                               .delay = 5,
                               .easing = Easing::InOutQuad,
@@ -159,13 +158,13 @@ class Stack : public std::enable_shared_from_this<Stack> {
 
 std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
   double w = rt().device().contentWidth;
-  auto root = newGroup();
+  auto root = makeGroup();
   root->name = "notifications";
   if (!anot.is_array()) return root;
   int idx = 0;
   for (const Json& entry : anot) {
     ++idx;
-    auto group = newGroup(root.get());
+    auto group = root->addGroup();
     group->name = "notification";
     auto title = bannerText(text(entry, "title"), 10, kTitleSize, fonts::kBold, style::kWhite);
     auto descrip =
@@ -173,9 +172,9 @@ std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
     double sum = title->height() + descrip->height();
     double height = sum + 10 >= 64 ? sum + 20 : 74;
 
-    auto banner = newRect(group.get(), w / 2, 0, w + 2, height);
+    auto banner = group->addRect(w / 2, 0, w + 2, height);
     banner->anchorY = 0;
-    banner->setFillColor(kBannerGrey);
+    banner->fill = kBannerGrey;
     banner->alpha = kBannerAlpha;
     banner->name = "banner";
     banner->set("idx", idx);
@@ -184,13 +183,13 @@ std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
     rows::hairline(*group, height);
     group->insert(title);
     group->insert(descrip);
-    auto cancel = newImageRect(group.get(), "cancel.png", BaseDir::Resource, 10, 10);
+    auto cancel = group->addImage("cancel.png", BaseDir::Resource, 10, 10);
     cancel->x = w - 15;
     cancel->y = height / 2;
     cancel->setTint(style::kMidGrey);
-    auto target = newRect(group.get(), w - 32, height / 2, 64, height - 10);
-    target->isVisible = false;
-    target->isHitTestable = true;
+    auto target = group->addRect(w - 32, height / 2, 64, height - 10);
+    target->visible = false;
+    target->hitTestableWhenHidden = true;
     target->name = "bannerClose";
     target->set("idx", idx);
     target->set("isOpen", 0);
@@ -207,8 +206,7 @@ void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer
   // A lone notification marked for automatic opening opens by itself, once, without a banner.
   if (anot.size() == 1 && text(homeDocument, "aopen") == "1") {
     const Json& entry = anot[0];
-    if (!seen(entry))
-      rt().timers().performWithDelay(150, [entry, head] { openNotification(entry, head); });
+    if (!seen(entry)) rt().timers().after(150, [entry, head] { openNotification(entry, head); });
     return;
   }
 
@@ -221,9 +219,9 @@ void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer
 
   double w = rt().device().contentWidth;
   double soffset = globals().soffset;
-  auto cover = newRect(layer.get(), w / 2, 0, w + 2, soffset);
+  auto cover = layer->addRect(w / 2, 0, w + 2, soffset);
   cover->anchorY = 0;
-  cover->setFillColor(kBannerGrey);
+  cover->fill = kBannerGrey;
   cover->alpha = kBannerAlpha;
   cover->name = "statusCover";
   stack->setCover(cover);

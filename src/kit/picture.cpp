@@ -68,9 +68,15 @@ namespace {
 
 void complete(Completion c, const PictureEvent& e, const Picture& p, bool cached) {
   switch (c) {
-    case Completion::Net: net(e, p, cached); return;
-    case Completion::NetAll: netAll(e, p, cached); return;
-    case Completion::NetworkListener: networkListener(e, p, cached); return;
+    case Completion::Net:
+      net(e, p, cached);
+      return;
+    case Completion::NetAll:
+      netAll(e, p, cached);
+      return;
+    case Completion::NetworkListener:
+      networkListener(e, p, cached);
+      return;
   }
 }
 
@@ -80,7 +86,8 @@ bool requestPicture(Picture p, Completion c) {
   if (p.file.empty()) return false;
   // Player photos are drawn at a fixed size; every other slot needs the document's size.
   if (c != Completion::NetworkListener && !(p.ww > 0 && p.hh > 0)) return false;
-  std::string address = p.address.empty() ? globals().urlFotos + service::percentEncode(p.file) : p.address;
+  std::string address =
+      p.address.empty() ? globals().urlFotos + service::percentEncode(p.file) : p.address;
   if (!isWebAddress(address)) return false;
   if (fdownload(p.file)) {
     complete(c, {false, p.centre, nullptr}, p, true);
@@ -91,7 +98,7 @@ bool requestPicture(Picture p, Completion c) {
                     [p = std::move(p), c, name](const HttpResponse& r) {
                       PictureEvent e{r.isError, p.centre, nullptr};
                       if (!r.isError && liveGroup(p)) {
-                        e.target = newImageRect(nullptr, name, BaseDir::Temporary, 0, 0);
+                        e.target = makeImage(name, BaseDir::Temporary, 0, 0);
                         e.target->x = p.centre.x;
                         e.target->y = p.centre.y;
                       }
@@ -100,14 +107,16 @@ bool requestPicture(Picture p, Completion c) {
   return true;
 }
 
-std::shared_ptr<Group> liveGroup(const Picture& p) { return alive(p.group); }
+std::shared_ptr<Group> liveGroup(const Picture& p) {
+  return alive(p.group);
+}
 
-std::shared_ptr<Image> takePicture(const PictureEvent& e, const Picture& p, bool cached, double width,
-                                   double height) {
+std::shared_ptr<Image> takePicture(const PictureEvent& e, const Picture& p, bool cached,
+                                   double width, double height) {
   if (e.isError) return nullptr;
   std::shared_ptr<Image> img = e.target;
   if (cached || !img) {
-    img = newImageRect(nullptr, loadsave::safeFileName(p.file), BaseDir::Temporary, 0, 0);
+    img = makeImage(loadsave::safeFileName(p.file), BaseDir::Temporary, 0, 0);
     img->x = e.centre.x;
     img->y = e.centre.y;
   }

@@ -6,7 +6,7 @@
 namespace korva::win {
 
 std::shared_ptr<Group> playlist(const Json& records, TapListener listener) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->name = "playlist";
   if (!records.is_array()) return g;
   double w = rows::contentWidth();

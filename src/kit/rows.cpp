@@ -6,40 +6,48 @@
 
 namespace korva::win::rows {
 
-double contentWidth() { return rt().device().contentWidth; }
+double contentWidth() {
+  return rt().device().contentWidth;
+}
 
 std::shared_ptr<Rect> band(Group& g, double y, double height, Color fill) {
   double w = contentWidth();
-  auto r = newRect(&g, w / 2, y, w, height);
-  r->setFillColor(fill);
+  auto r = g.addRect(w / 2, y, w, height);
+  r->fill = fill;
   return r;
 }
 
 std::shared_ptr<Rect> hairline(Group& g, double bottom) {
   double w = contentWidth();
-  auto r = newRect(&g, (22 + w) / 2, bottom - 1, w - 22, 2);
-  r->setFillColor(style::kHairline);
+  auto r = g.addRect((22 + w) / 2, bottom - 1, w - 22, 2);
+  r->fill = Color{style::kHairline};
   return r;
 }
 
 std::shared_ptr<Text> centred(Group& g, const std::string& s, double x, double y, double width,
                               double size, const std::string& font) {
-  auto t = newText(&g, {.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size,
-                        .align = TextAlign::Center});
-  t->setFillColor(style::kWhite);
+  auto t = g.addText({.text = s,
+                      .x = x,
+                      .y = y,
+                      .width = width,
+                      .font = font,
+                      .fontSize = size,
+                      .align = TextAlign::Center});
+  t->fill = Color{style::kWhite};
   return t;
 }
 
 std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, double width,
                            double size, const std::string& font) {
-  auto t = newText(&g, {.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
+  auto t = g.addText({.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
   t->anchorX = 0;
-  t->setFillColor(style::kWhite);
+  t->fill = Color{style::kWhite};
   return t;
 }
 
-std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y, double side) {
-  auto i = newImageRect(&g, logoFile(folder, code), BaseDir::Resource, side, side);
+std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
+                            double side) {
+  auto i = g.addImage(logoFile(folder, code), BaseDir::Resource, side, side);
   i->x = x;
   i->y = y;
   i->name = "logo";
@@ -47,9 +55,13 @@ std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, doubl
 }
 
 std::shared_ptr<Text> arrow(Group& g, double x, double y) {
-  auto t = newText(&g, {.text = fa::right, .x = x, .y = y, .font = fonts::kIcons,
-                        .fontSize = style::kRowGlyphSize, .align = TextAlign::Center});
-  t->setFillColor(style::kMidGrey);
+  auto t = g.addText({.text = fa::right,
+                      .x = x,
+                      .y = y,
+                      .font = fonts::kIcons,
+                      .fontSize = style::kRowGlyphSize,
+                      .align = TextAlign::Center});
+  t->fill = Color{style::kMidGrey};
   t->name = "arrow";
   return t;
 }

@@ -16,17 +16,18 @@ constexpr double kPosX = 20, kLogoX = 60, kTeamX = 100;
 
 void columnHeaders(Group& g, const Columns& c, double y) {
   auto label = [&](const char* s, double x) {
-    rows::centred(g, s, x, y, 50, style::kLabelSize)->setFillColor(style::kLabelGrey);
+    rows::centred(g, s, x, y, 50, style::kLabelSize)->fill = Color{style::kLabelGrey};
   };
   label("#", kPosX);
-  rows::left(g, "EQUIPO", kTeamX, y, 0, style::kLabelSize)->setFillColor(style::kLabelGrey);
+  rows::left(g, "EQUIPO", kTeamX, y, 0, style::kLabelSize)->fill = Color{style::kLabelGrey};
   label("G/P", c.gp);
   label("PCT", c.pct);
   label("LOC", c.loc);
   label("VIS", c.vis);
 }
 
-void teamRow(Group& g, const Columns& c, const Json& row, int idx, double y, const TapListener& listener) {
+void teamRow(Group& g, const Columns& c, const Json& row, int idx, double y,
+             const TapListener& listener) {
   auto target = rows::band(g, y, 64, style::kRowGrey);
   target->set("idx", idx);
   target->set("tipo", "S");
@@ -72,7 +73,7 @@ double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& row, 
 }  // namespace
 
 std::shared_ptr<Group> standing(const Json& doc, TapListener listener) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->name = "standing";
   auto found = doc.is_object() ? doc.find("standing") : doc.end();
   if (found == doc.end() || !found->is_array()) return g;

@@ -5,7 +5,7 @@
 namespace korva::win {
 
 std::shared_ptr<Group> teamsV2(const Json& list, TapListener listener) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->name = "teams";
   if (!list.is_array()) return g;
   double w = rows::contentWidth();

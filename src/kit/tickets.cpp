@@ -5,7 +5,7 @@
 namespace korva::win {
 
 std::shared_ptr<Group> tickets(const Json& offers, TapListener listener) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->name = "tickets";
   if (!offers.is_array()) return g;
   double w = rows::contentWidth();
@@ -22,7 +22,8 @@ std::shared_ptr<Group> tickets(const Json& offers, TapListener listener) {
     rows::logo(*g, text(offer, "ioc"), 64, 37, y, 50);
     rows::hairline(*g, top + 74 - 7 + 1);
     // The text's first line sits on the row's centre line; longer texts wrap downwards.
-    auto label = rows::left(*g, text(offer, "descrip"), 80, top + 27, w - 80, style::kCellSize, fonts::kBold);
+    auto label = rows::left(*g, text(offer, "descrip"), 80, top + 27, w - 80, style::kCellSize,
+                            fonts::kBold);
     label->anchorY = 0;
     if (!url.empty()) rows::arrow(*g, w - 22, y);
   }

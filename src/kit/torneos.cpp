@@ -6,7 +6,7 @@
 namespace korva::win {
 
 std::shared_ptr<Group> torneos(const Json& items, TapListener listener) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->name = "torneos";
   if (!items.is_array()) return g;
   double w = rows::contentWidth();
@@ -17,8 +17,8 @@ std::shared_ptr<Group> torneos(const Json& items, TapListener listener) {
     int idx = static_cast<int>(i) + 1;
     std::string ma = text(item, "ma");
     if (i == 0 || ma != previous) {
-      auto heading = newRect(nullptr, w / 2, y, w - 10, 44);
-      heading->setFillColor(style::kBandGrey);
+      auto heading = makeRect(w / 2, y, w - 10, 44);
+      heading->fill = Color{style::kBandGrey};
       heading->name = "heading";
       g->insert(0, heading);  // behind everything else
       rows::left(*g, ma, 15, y, w - 30, style::kHeadingSize, fonts::kBold)->name = "headingText";

@@ -16,7 +16,7 @@ struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
   Affine then(const Affine& o) const {  // o applied after this
-    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d,
+    return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
             o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
   }
   Affine inverse() const {
@@ -31,7 +31,7 @@ struct Affine {
 Affine localTransform(const DisplayObject& o) {
   double rad = o.rotation * M_PI / 180.0;
   double cs = std::cos(rad), sn = std::sin(rad);
-  return {cs * o.xScale, sn * o.xScale, -sn * o.yScale, cs * o.yScale, o.x, o.y};
+  return {cs * o.scaleX, sn * o.scaleX, -sn * o.scaleY, cs * o.scaleY, o.x, o.y};
 }
 
 Affine toScreen(const DisplayObject& o) {
@@ -64,14 +64,22 @@ Bounds transformBox(const Affine& m, const Bounds& b) {
 
 const char* kindName(ObjectKind k) {
   switch (k) {
-    case ObjectKind::Group: return "group";
-    case ObjectKind::ScrollView: return "scrollView";
-    case ObjectKind::Rect: return "rect";
-    case ObjectKind::Circle: return "circle";
-    case ObjectKind::Polygon: return "polygon";
-    case ObjectKind::Line: return "line";
-    case ObjectKind::Text: return "text";
-    case ObjectKind::Image: return "image";
+    case ObjectKind::Group:
+      return "group";
+    case ObjectKind::ScrollView:
+      return "scrollView";
+    case ObjectKind::Rect:
+      return "rect";
+    case ObjectKind::Circle:
+      return "circle";
+    case ObjectKind::Polygon:
+      return "polygon";
+    case ObjectKind::Line:
+      return "line";
+    case ObjectKind::Text:
+      return "text";
+    case ObjectKind::Image:
+      return "image";
   }
   return "object";
 }
@@ -98,8 +106,8 @@ std::string DisplayObject::fieldText(const std::string& key) const {
   return jsonText(field(key));
 }
 
-void DisplayObject::removeSelf() {
-  if (parent_) parent_->remove(this);
+void DisplayObject::remove() {
+  if (parent_) parent_->removeChild(this);
 }
 
 void DisplayObject::markRemoved(bool removed) {
@@ -118,7 +126,9 @@ Bounds DisplayObject::localBox() const {
   return {-anchorX * w, -anchorY * h, (1 - anchorX) * w, (1 - anchorY) * h};
 }
 
-Bounds DisplayObject::contentBounds() const { return transformBox(toScreen(*this), localBox()); }
+Bounds DisplayObject::worldBounds() const {
+  return transformBox(toScreen(*this), localBox());
+}
 
 double DisplayObject::effectiveAlpha() const {
   double a = alpha;
@@ -127,13 +137,15 @@ double DisplayObject::effectiveAlpha() const {
 }
 
 bool DisplayObject::effectivelyVisible() const {
-  if (!isVisible) return false;
+  if (!visible) return false;
   for (const Group* p = parent_; p; p = p->parent())
-    if (!p->isVisible) return false;
+    if (!p->visible) return false;
   return true;
 }
 
-Point DisplayObject::localToScreen(double lx, double ly) const { return toScreen(*this).apply(lx, ly); }
+Point DisplayObject::localToScreen(double lx, double ly) const {
+  return toScreen(*this).apply(lx, ly);
+}
 
 Point DisplayObject::screenToLocal(double sx, double sy) const {
   return toScreen(*this).inverse().apply(sx, sy);
@@ -143,7 +155,9 @@ Group::~Group() {
   for (auto& c : children_) c->markRemoved(true);
 }
 
-void Group::insert(std::shared_ptr<DisplayObject> child) { insert(children_.size(), std::move(child)); }
+void Group::insert(std::shared_ptr<DisplayObject> child) {
+  insert(children_.size(), std::move(child));
+}
 
 void Group::insert(std::size_t index, std::shared_ptr<DisplayObject> child) {
   if (!child || child.get() == this) return;
@@ -165,15 +179,15 @@ std::shared_ptr<DisplayObject> Group::detach(const DisplayObject* child) {
   return keep;
 }
 
-bool Group::remove(const DisplayObject* child) {
+bool Group::removeChild(const DisplayObject* child) {
   auto keep = detach(child);  // keeps the object alive until it is marked
   if (!keep) return false;
   keep->markRemoved(true);
   return true;
 }
 
-void Group::removeAt(std::size_t index) {
-  if (index < children_.size()) remove(children_[index].get());
+void Group::removeChildAt(std::size_t index) {
+  if (index < children_.size()) removeChild(children_[index].get());
 }
 
 Bounds Group::childExtent() const {
@@ -184,9 +198,15 @@ Bounds Group::childExtent() const {
   return r;
 }
 
-double Group::width() const { return childExtent().width(); }
-double Group::height() const { return childExtent().height(); }
-Bounds Group::localBox() const { return childExtent(); }
+double Group::width() const {
+  return childExtent().width();
+}
+double Group::height() const {
+  return childExtent().height();
+}
+Bounds Group::localBox() const {
+  return childExtent();
+}
 
 void Polygon::setVertices(std::vector<Point> vertices) {
   // Centre the vertices on their bounding box, as the object's position is that centre.
@@ -251,70 +271,100 @@ double Text::height() const {
 
 namespace {
 template <class T>
-std::shared_ptr<T> place(Group* parent, std::shared_ptr<T> obj, double x, double y) {
+std::shared_ptr<T> placed(std::shared_ptr<T> obj, double x, double y) {
   obj->x = x;
   obj->y = y;
-  if (parent) parent->insert(obj);
   return obj;
 }
+template <class T>
+std::shared_ptr<T> into(Group& parent, std::shared_ptr<T> obj) {
+  parent.insert(obj);
+  return obj;
+}
+constexpr Color kWhite{1, 1, 1, 1};
 }  // namespace
 
-std::shared_ptr<Group> newGroup(Group* parent) { return place(parent, std::make_shared<Group>(), 0, 0); }
-
-std::shared_ptr<Rect> newRect(Group* parent, double x, double y, double w, double h) {
-  auto r = std::make_shared<Rect>();
-  r->setSize(w, h);
-  r->fill = Paint::solid({1, 1, 1, 1});
-  return place(parent, r, x, y);
+std::shared_ptr<Group> makeGroup() {
+  return std::make_shared<Group>();
 }
 
-std::shared_ptr<Rect> newRoundedRect(Group* parent, double x, double y, double w, double h,
-                                     double radius) {
-  auto r = newRect(parent, x, y, w, h);
+std::shared_ptr<Rect> makeRect(double x, double y, double w, double h) {
+  auto r = std::make_shared<Rect>();
+  r->setSize(w, h);
+  r->fill = kWhite;
+  return placed(r, x, y);
+}
+
+std::shared_ptr<Rect> makeRoundedRect(double x, double y, double w, double h, double radius) {
+  auto r = makeRect(x, y, w, h);
   r->cornerRadius = radius;
   return r;
 }
 
-std::shared_ptr<Circle> newCircle(Group* parent, double x, double y, double radius) {
+std::shared_ptr<Circle> makeCircle(double x, double y, double radius) {
   auto c = std::make_shared<Circle>();
   c->setRadius(radius);
-  c->fill = Paint::solid({1, 1, 1, 1});
-  return place(parent, c, x, y);
+  c->fill = kWhite;
+  return placed(c, x, y);
 }
 
-std::shared_ptr<Polygon> newPolygon(Group* parent, double x, double y, std::vector<Point> vertices) {
+std::shared_ptr<Polygon> makePolygon(double x, double y, std::vector<Point> vertices) {
   auto p = std::make_shared<Polygon>();
   p->setVertices(std::move(vertices));
-  p->fill = Paint::solid({1, 1, 1, 1});
-  return place(parent, p, x, y);
+  p->fill = kWhite;
+  return placed(p, x, y);
 }
 
-std::shared_ptr<Line> newLine(Group* parent, double x1, double y1, double x2, double y2) {
+std::shared_ptr<Line> makeLine(double x1, double y1, double x2, double y2) {
   auto l = std::make_shared<Line>();
   l->points = {{0, 0}, {x2 - x1, y2 - y1}};
   l->strokeWidth = 1;
-  l->strokeColor = {1, 1, 1, 1};
-  return place(parent, l, x1, y1);
+  l->strokeColor = kWhite;
+  return placed(l, x1, y1);
 }
 
-std::shared_ptr<Text> newText(Group* parent, const TextOptions& o) {
+std::shared_ptr<Text> makeText(const TextOptions& o) {
   auto t = std::make_shared<Text>();
   t->setText(o.text);
   t->setFont(o.font);
   t->setFontSize(o.fontSize);
   t->setWrapWidth(o.width);
   t->align = o.align;
-  t->fill = Paint::solid({1, 1, 1, 1});
-  return place(parent, t, o.x, o.y);
+  t->fill = kWhite;
+  return placed(t, o.x, o.y);
 }
 
-std::shared_ptr<Image> newImageRect(Group* parent, const std::string& file, BaseDir dir, double w,
-                                    double h) {
+std::shared_ptr<Image> makeImage(const std::string& file, BaseDir dir, double w, double h) {
   auto i = std::make_shared<Image>();
   i->file = file;
   i->baseDir = dir;
   i->setSize(w, h);
-  return place(parent, i, 0, 0);
+  return i;
+}
+
+std::shared_ptr<Group> Group::addGroup() {
+  return into(*this, makeGroup());
+}
+std::shared_ptr<Rect> Group::addRect(double x, double y, double w, double h) {
+  return into(*this, makeRect(x, y, w, h));
+}
+std::shared_ptr<Rect> Group::addRoundedRect(double x, double y, double w, double h, double radius) {
+  return into(*this, makeRoundedRect(x, y, w, h, radius));
+}
+std::shared_ptr<Circle> Group::addCircle(double x, double y, double radius) {
+  return into(*this, makeCircle(x, y, radius));
+}
+std::shared_ptr<Polygon> Group::addPolygon(double x, double y, std::vector<Point> vertices) {
+  return into(*this, makePolygon(x, y, std::move(vertices)));
+}
+std::shared_ptr<Line> Group::addLine(double x1, double y1, double x2, double y2) {
+  return into(*this, makeLine(x1, y1, x2, y2));
+}
+std::shared_ptr<Text> Group::addText(const TextOptions& options) {
+  return into(*this, makeText(options));
+}
+std::shared_ptr<Image> Group::addImage(const std::string& file, BaseDir dir, double w, double h) {
+  return into(*this, makeImage(file, dir, w, h));
 }
 
 }  // namespace korva

@@ -63,11 +63,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // fractions of the object's own size (0.5, 0.5 is the centre). Groups ignore anchors.
   double x = 0, y = 0;
   double anchorX = 0.5, anchorY = 0.5;
-  double xScale = 1, yScale = 1;
+  double scaleX = 1, scaleY = 1;
   double rotation = 0;  // degrees, clockwise
   double alpha = 1;
-  bool isVisible = true;
-  bool isHitTestable = false;  // receives hits even while invisible
+  bool visible = true;
+  bool hitTestableWhenHidden = false;  // receives hits even while invisible
 
   Paint fill;
   Color strokeColor{0, 0, 0, 1};
@@ -95,20 +95,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setWidth(double w) { setSize(w, height()); }
   void setHeight(double h) { setSize(width(), h); }
 
-  void setFillColor(double r, double g, double b, double a = 1) { fill = Paint::solid({r, g, b, a}); }
-  void setFillColor(Color c) { fill = Paint::solid(c); }
-  void setStrokeColor(Color c) { strokeColor = c; }
-
   Group* parent() const { return parent_; }
   // True once removed from its group (or once that group was removed or destroyed).
   bool isRemoved() const { return removed_; }
   // Detaches this object from its group; the group no longer owns it.
-  void removeSelf();
+  void remove();
 
   // Local rectangle before the transform: the object's own box, offset by its anchor.
   virtual Bounds localBox() const;
   // Screen-space bounds (axis aligned, after every ancestor's transform).
-  Bounds contentBounds() const;
+  Bounds worldBounds() const;
   // Opacity after every ancestor's alpha, and visibility along the chain.
   double effectiveAlpha() const;
   bool effectivelyVisible() const;
@@ -138,6 +134,21 @@ std::shared_ptr<T> alive(const std::weak_ptr<T>& handle) {
   return p;
 }
 
+class Rect;
+class Circle;
+class Polygon;
+class Line;
+class Text;
+class Image;
+struct TextOptions {
+  std::string text;
+  double x = 0, y = 0;
+  double width = 0;  // wrap width; 0 = one line
+  std::string font = fonts::kRegular;
+  double fontSize = 14;
+  TextAlign align = TextAlign::Left;
+};
+
 class Group : public DisplayObject {
   friend class DisplayObject;
 
@@ -149,11 +160,21 @@ class Group : public DisplayObject {
   void insert(std::shared_ptr<DisplayObject> child);
   void insert(std::size_t index, std::shared_ptr<DisplayObject> child);
   // Removes a child; returns false when it is not a child of this group.
-  bool remove(const DisplayObject* child);
-  void removeAt(std::size_t index);
+  bool removeChild(const DisplayObject* child);
+  void removeChildAt(std::size_t index);
   std::size_t numChildren() const { return children_.size(); }
   const std::shared_ptr<DisplayObject>& child(std::size_t i) const { return children_.at(i); }
   const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+
+  // Factories that make an object and insert it at the front of this group.
+  std::shared_ptr<Group> addGroup();
+  std::shared_ptr<Rect> addRect(double x, double y, double w, double h);
+  std::shared_ptr<Rect> addRoundedRect(double x, double y, double w, double h, double radius);
+  std::shared_ptr<Circle> addCircle(double x, double y, double radius);
+  std::shared_ptr<Polygon> addPolygon(double x, double y, std::vector<Point> vertices);
+  std::shared_ptr<Line> addLine(double x1, double y1, double x2, double y2);
+  std::shared_ptr<Text> addText(const TextOptions& options);
+  std::shared_ptr<Image> addImage(const std::string& file, BaseDir dir, double w, double h);
 
   // A group's size is the extent of its children in its own coordinates.
   double width() const override;
@@ -244,25 +265,15 @@ class Image : public DisplayObject {
   }
 };
 
-// Factories in the manner of the app's builders: create, size, place and insert into
-// `parent` when one is given.
-std::shared_ptr<Group> newGroup(Group* parent = nullptr);
-std::shared_ptr<Rect> newRect(Group* parent, double x, double y, double w, double h);
-std::shared_ptr<Rect> newRoundedRect(Group* parent, double x, double y, double w, double h,
-                                     double radius);
-std::shared_ptr<Circle> newCircle(Group* parent, double x, double y, double radius);
-std::shared_ptr<Polygon> newPolygon(Group* parent, double x, double y, std::vector<Point> vertices);
-std::shared_ptr<Line> newLine(Group* parent, double x1, double y1, double x2, double y2);
-struct TextOptions {
-  std::string text;
-  double x = 0, y = 0;
-  double width = 0;  // wrap width; 0 = one line
-  std::string font = fonts::kRegular;
-  double fontSize = 14;
-  TextAlign align = TextAlign::Left;
-};
-std::shared_ptr<Text> newText(Group* parent, const TextOptions& options);
-std::shared_ptr<Image> newImageRect(Group* parent, const std::string& file, BaseDir dir, double w,
-                                    double h);
+// Factories of detached objects, sized and placed; `Group::addX` makes one inside a group.
+// Shapes and texts start white, images untinted.
+std::shared_ptr<Group> makeGroup();
+std::shared_ptr<Rect> makeRect(double x, double y, double w, double h);
+std::shared_ptr<Rect> makeRoundedRect(double x, double y, double w, double h, double radius);
+std::shared_ptr<Circle> makeCircle(double x, double y, double radius);
+std::shared_ptr<Polygon> makePolygon(double x, double y, std::vector<Point> vertices);
+std::shared_ptr<Line> makeLine(double x1, double y1, double x2, double y2);
+std::shared_ptr<Text> makeText(const TextOptions& options);
+std::shared_ptr<Image> makeImage(const std::string& file, BaseDir dir, double w, double h);
 
 }  // namespace korva

@@ -10,22 +10,34 @@ TextMeasurer* gMeasurer = nullptr;
 constexpr double kTapSlop = 10;  // points a touch may move and still be a tap
 }  // namespace
 
-void setTextMeasurer(TextMeasurer* measurer) { gMeasurer = measurer; }
-TextMeasurer* textMeasurer() { return gMeasurer; }
+void setTextMeasurer(TextMeasurer* measurer) {
+  gMeasurer = measurer;
+}
+TextMeasurer* textMeasurer() {
+  return gMeasurer;
+}
 
 Runtime& rt() {
   if (!gCurrent) throw std::logic_error("no runtime is running");
   return *gCurrent;
 }
-bool hasRuntime() { return gCurrent != nullptr; }
-void setCurrentRuntime(Runtime* runtime) { gCurrent = runtime; }
+bool hasRuntime() {
+  return gCurrent != nullptr;
+}
+void setCurrentRuntime(Runtime* runtime) {
+  gCurrent = runtime;
+}
 
 const std::string& Directories::path(BaseDir d) const {
   switch (d) {
-    case BaseDir::Documents: return documents;
-    case BaseDir::Caches: return caches;
-    case BaseDir::Resource: return resource;
-    case BaseDir::Temporary: return temporary;
+    case BaseDir::Documents:
+      return documents;
+    case BaseDir::Caches:
+      return caches;
+    case BaseDir::Resource:
+      return resource;
+    case BaseDir::Temporary:
+      return temporary;
   }
   return documents;
 }
@@ -86,7 +98,9 @@ void Runtime::stepScrollViews() {
 
 // --- input ------------------------------------------------------------------------------
 
-void Runtime::queueTap(double x, double y) { input_.push_back({InputEvent::Kind::Tap, TouchPhase::Began, x, y}); }
+void Runtime::queueTap(double x, double y) {
+  input_.push_back({InputEvent::Kind::Tap, TouchPhase::Began, x, y});
+}
 
 void Runtime::queueTouch(TouchPhase phase, double x, double y) {
   input_.push_back({InputEvent::Kind::Touch, phase, x, y});
@@ -117,7 +131,7 @@ void Runtime::removeKeyListener(int id) {
 
 namespace {
 bool selfHittable(const DisplayObject& o) {
-  return (o.isVisible && o.alpha > 0) || o.isHitTestable;
+  return (o.visible && o.alpha > 0) || o.hitTestableWhenHidden;
 }
 
 bool pointInside(const DisplayObject& o, double x, double y) {
@@ -135,7 +149,8 @@ bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bo
     if (o->kind() == ObjectKind::ScrollView && !pointInside(*o, x, y)) return false;
     auto& g = static_cast<Group&>(*o);
     bool any = false;
-    for (std::size_t i = g.numChildren(); i-- > 0;) any |= collectHits(g.child(i), x, y, forTouch, out);
+    for (std::size_t i = g.numChildren(); i-- > 0;)
+      any |= collectHits(g.child(i), x, y, forTouch, out);
     if (o->kind() == ObjectKind::ScrollView) any = true;
     if (any && wants) out.push_back(o);
     return any;
@@ -145,7 +160,8 @@ bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bo
   return true;
 }
 
-std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<DisplayObject>& o, double x, double y) {
+std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<DisplayObject>& o, double x,
+                                         double y) {
   if (!selfHittable(*o)) return nullptr;
   if (o->kind() != ObjectKind::Group && o->kind() != ObjectKind::ScrollView) return nullptr;
   if (o->kind() == ObjectKind::ScrollView && !pointInside(*o, x, y)) return nullptr;
@@ -157,7 +173,8 @@ std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<DisplayObject>& o
 }
 }  // namespace
 
-std::vector<std::shared_ptr<DisplayObject>> Runtime::hitCandidates(double x, double y, bool forTouch) {
+std::vector<std::shared_ptr<DisplayObject>> Runtime::hitCandidates(double x, double y,
+                                                                   bool forTouch) {
   std::vector<std::shared_ptr<DisplayObject>> out;
   collectHits(stage_, x, y, forTouch, out);
   return out;
@@ -188,7 +205,8 @@ void Runtime::deliverInput(const InputEvent& e) {
           handled = true;
           break;
         }
-      log("key", {{"name", e.key}, {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
+      log("key", {{"name", e.key},
+                  {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
                   {"handled", handled}});
       return;
     }
@@ -275,7 +293,8 @@ bool Runtime::pressAlertButton(int index) {
     return false;
   }
   alerts_.pop_front();
-  log("alert", {{"id", a.id}, {"pressed", a.buttons[static_cast<std::size_t>(index - 1)]},
+  log("alert", {{"id", a.id},
+                {"pressed", a.buttons[static_cast<std::size_t>(index - 1)]},
                 {"index", index}});
   if (a.onComplete) a.onComplete(index);
   return true;
@@ -289,7 +308,9 @@ bool Runtime::pressAlertButton(const std::string& label) {
   return false;
 }
 
-void Runtime::setActivityIndicator(bool on) { indicator_ = on; }
+void Runtime::setActivityIndicator(bool on) {
+  indicator_ = on;
+}
 
 void Runtime::setStatusBar(bool shown, const std::string& style) {
   statusBar_.shown = shown;
@@ -302,14 +323,17 @@ bool Runtime::openUrl(const std::string& url) {
   return ok;
 }
 
-bool Runtime::canShowBrowserSheet() { return services_.native && services_.native->canShowBrowserSheet(); }
+bool Runtime::canShowBrowserSheet() {
+  return services_.native && services_.native->canShowBrowserSheet();
+}
 
 void Runtime::showBrowserSheet(const std::string& url) {
   log("open", {{"url", url}, {"sheet", true}});
   if (services_.native) services_.native->showBrowserSheet(url);
 }
 
-void Runtime::share(const std::string& message, const std::string& url, const std::string& imagePath) {
+void Runtime::share(const std::string& message, const std::string& url,
+                    const std::string& imagePath) {
   log("share", {{"message", message}, {"url", url}, {"image", imagePath}});
   if (services_.native) services_.native->share(message, url, imagePath);
 }
@@ -332,7 +356,7 @@ std::shared_ptr<WebView> Runtime::newWebView(double x, double y, double w, doubl
 // --- network ------------------------------------------------------------------------------
 
 void Runtime::failWithoutService(HttpCallback done) {
-  timers_.performWithDelay(0, [done = std::move(done)] {
+  timers_.after(0, [done = std::move(done)] {
     if (done) done({true, 0, "", "no content service is configured", ""});
   });
 }

@@ -89,7 +89,7 @@ class Runtime {
   std::string path(const std::string& file, BaseDir dir) const;
   Services& services() { return services_; }
   // Scroll views made while this runtime runs; each frame steps their momentum and animated
-  // scrolls (newScrollView registers them, so no frame walks the whole tree).
+  // scrolls (makeScrollView registers them, so no frame walks the whole tree).
   void trackScrollView(const std::shared_ptr<ScrollView>& view);
 
   // --- input (queued by the backend; delivered at the start of the next frame) ----------
@@ -172,7 +172,7 @@ class Runtime {
   bool exitRequested_ = false;
   std::function<void(const Json&)> notificationListener_;
   std::vector<LogEntry> log_;
-  std::vector<std::weak_ptr<ScrollView>> scrollViews_;  // stepped once a frame
+  std::vector<std::weak_ptr<ScrollView>> scrollViews_;         // stepped once a frame
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // network completions check it
 
   // Touch tracking: the object that took the touch, or the scroll view being dragged.

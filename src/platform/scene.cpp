@@ -4,13 +4,18 @@
 
 namespace korva {
 
-const char* phaseName(Phase p) { return p == Phase::Will ? "will" : "did"; }
+const char* phaseName(Phase p) {
+  return p == Phase::Will ? "will" : "did";
+}
 
 const char* effectName(Effect e) {
   switch (e) {
-    case Effect::None: return "none";
-    case Effect::SlideLeft: return "slideLeft";
-    case Effect::SlideRight: return "slideRight";
+    case Effect::None:
+      return "none";
+    case Effect::SlideLeft:
+      return "slideLeft";
+    case Effect::SlideRight:
+      return "slideRight";
   }
   return "none";
 }
@@ -29,9 +34,11 @@ void SceneManager::registerScene(const std::string& name, SceneFactory factory) 
   factories_[name] = std::move(factory);
 }
 
-bool SceneManager::isRegistered(const std::string& name) const { return factories_.count(name) > 0; }
+bool SceneManager::isRegistered(const std::string& name) const {
+  return factories_.count(name) > 0;
+}
 
-bool SceneManager::gotoScene(const std::string& name, Effect effect, double timeMs) {
+bool SceneManager::moveTo(const std::string& name, Effect effect, double timeMs) {
   if (!isRegistered(name)) {
     rt_.log("scene", {{"refused", name}, {"reason", "no screen is registered under this name"}});
     return false;
@@ -40,11 +47,13 @@ bool SceneManager::gotoScene(const std::string& name, Effect effect, double time
   return true;
 }
 
-void SceneManager::removeScene(const std::string& name) {
+void SceneManager::remove(const std::string& name) {
   pending_.push_back({Pending::Kind::Remove, name});
 }
 
-Scene* SceneManager::current() const { return get(current_); }
+Scene* SceneManager::currentScene() const {
+  return get(current_);
+}
 
 Scene* SceneManager::get(const std::string& name) const {
   auto it = loaded_.find(name);
@@ -87,7 +96,7 @@ void SceneManager::startMove(const Pending& p) {
     if (!scene) return;
     scene->view_ = std::make_shared<Group>();
     scene->view_->name = p.name;
-    scene->view_->isVisible = false;
+    scene->view_->visible = false;
     layer_->insert(scene->view_);
     Scene* raw = scene.get();
     loaded_[p.name] = {std::move(scene)};
@@ -96,11 +105,11 @@ void SceneManager::startMove(const Pending& p) {
   Scene* next = get(p.name);
   if (!next) return;
   std::string from = current_;
-  rt_.log("scene", {{"move", p.name}, {"from", from}, {"effect", effectName(p.effect)},
-                    {"time", p.timeMs}});
+  rt_.log("scene",
+          {{"move", p.name}, {"from", from}, {"effect", effectName(p.effect)}, {"time", p.timeMs}});
   if (Scene* old = get(from)) old->hide(Phase::Will);
   layer_->insert(next->view_);  // to the front
-  next->view_->isVisible = true;
+  next->view_->visible = true;
   next->view_->x = 0;
   previous_ = from;
   current_ = p.name;
@@ -138,7 +147,7 @@ void SceneManager::finishTransition() {
   if (to) to->view_->x = 0;
   if (from && from != to) {
     from->view_->x = 0;
-    from->view_->isVisible = false;
+    from->view_->visible = false;
     from->hide(Phase::Did);
   }
   if (to) to->show(Phase::Did);
@@ -147,14 +156,15 @@ void SceneManager::finishTransition() {
 void SceneManager::doRemove(const std::string& name) {
   auto it = loaded_.find(name);
   if (it == loaded_.end()) return;
-  if (transition_.active && (transition_.from == name || transition_.to == name)) finishTransition();
+  if (transition_.active && (transition_.from == name || transition_.to == name))
+    finishTransition();
   rt_.log("scene", {{"remove", name}});
   it = loaded_.find(name);
   if (it == loaded_.end()) return;
   auto scene = std::move(it->second.scene);
   loaded_.erase(it);
   scene->destroy();
-  layer_->remove(scene->view_.get());
+  layer_->removeChild(scene->view_.get());
   if (current_ == name) current_.clear();
 }
 

@@ -50,14 +50,14 @@ class SceneManager {
   bool isRegistered(const std::string& name) const;
 
   // Asks for a move; refused (false, logged, nothing changed) when no screen has the name.
-  bool gotoScene(const std::string& name, Effect effect = Effect::None, double timeMs = 0);
+  bool moveTo(const std::string& name, Effect effect = Effect::None, double timeMs = 0);
   // Asks for the removal of a loaded scene: destroy runs, its view goes, and the next move
   // to it loads it afresh.
-  void removeScene(const std::string& name);
+  void remove(const std::string& name);
 
-  std::string currentName() const { return current_; }
-  std::string previousName() const { return previous_; }
-  Scene* current() const;
+  std::string current() const { return current_; }
+  std::string previous() const { return previous_; }
+  Scene* currentScene() const;
   Scene* get(const std::string& name) const;
   bool isLoaded(const std::string& name) const { return loaded_.count(name) > 0; }
   bool isTransitioning() const { return transition_.active; }

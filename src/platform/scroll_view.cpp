@@ -23,13 +23,15 @@ ScrollView::ScrollView(const ScrollViewOptions& o)
   insert(content_);
 }
 
-std::shared_ptr<ScrollView> newScrollView(const ScrollViewOptions& options) {
+std::shared_ptr<ScrollView> makeScrollView(const ScrollViewOptions& options) {
   auto view = std::make_shared<ScrollView>(options);
   if (hasRuntime()) rt().trackScrollView(view);
   return view;
 }
 
-double ScrollView::minOffset() const { return std::min(0.0, viewHeight_ - scrollHeight_); }
+double ScrollView::minOffset() const {
+  return std::min(0.0, viewHeight_ - scrollHeight_);
+}
 
 void ScrollView::clamp() {
   double lo = minOffset();
@@ -48,7 +50,7 @@ void ScrollView::setScrollHeight(double h) {
   clamp();
 }
 
-void ScrollView::scrollToPosition(double y, double timeMs) {
+void ScrollView::scrollTo(double y, double timeMs) {
   velocity_ = 0;
   double target = std::clamp(y, minOffset(), 0.0);
   if (timeMs <= 0) {

@@ -37,9 +37,9 @@ class ScrollView : public Group {
   void setScrollHeight(double h);
   // Content offset: 0 at the top, negative when scrolled down.
   double contentY() const { return content_->y; }
-  Point getContentPosition() const { return {content_->x, content_->y}; }
+  Point contentPosition() const { return {content_->x, content_->y}; }
   // Scrolls so that the content offset becomes y (clamped) over timeMs (0 = at once).
-  void scrollToPosition(double y, double timeMs);
+  void scrollTo(double y, double timeMs);
   double minOffset() const;  // lowest allowed offset
 
   // Touch driving (from the runtime's input handling).
@@ -65,6 +65,6 @@ class ScrollView : public Group {
   void clamp();
 };
 
-std::shared_ptr<ScrollView> newScrollView(const ScrollViewOptions& options);
+std::shared_ptr<ScrollView> makeScrollView(const ScrollViewOptions& options);
 
 }  // namespace korva

@@ -8,15 +8,20 @@ namespace korva {
 double ease(Easing e, double p) {
   p = std::clamp(p, 0.0, 1.0);
   switch (e) {
-    case Easing::Linear: return p;
-    case Easing::InQuad: return p * p;
-    case Easing::OutQuad: return p * (2 - p);
-    case Easing::InOutQuad: return p < 0.5 ? 2 * p * p : -1 + (4 - 2 * p) * p;
+    case Easing::Linear:
+      return p;
+    case Easing::InQuad:
+      return p * p;
+    case Easing::OutQuad:
+      return p * (2 - p);
+    case Easing::InOutQuad:
+      return p < 0.5 ? 2 * p * p : -1 + (4 - 2 * p) * p;
     case Easing::OutCubic: {
       double q = p - 1;
       return q * q * q + 1;
     }
-    case Easing::OutSine: return std::sin(p * M_PI / 2);
+    case Easing::OutSine:
+      return std::sin(p * M_PI / 2);
     case Easing::OutBounce: {
       const double n = 7.5625, d = 2.75;
       if (p < 1 / d) return n * p * p;
@@ -49,7 +54,7 @@ double ease(Easing e, double p) {
   return p;
 }
 
-TimerId Timers::performWithDelay(double delayMs, std::function<void()> fn, int iterations) {
+TimerId Timers::every(double delayMs, std::function<void()> fn, int iterations) {
   Ticks delay = std::max<Ticks>(0, msToTicks(delayMs));
   TimerId id = next_++;
   timers_.push_back({id, now_ + delay, delay, iterations, frame_, std::move(fn)});
@@ -57,11 +62,14 @@ TimerId Timers::performWithDelay(double delayMs, std::function<void()> fn, int i
 }
 
 void Timers::cancel(TimerId id) {
-  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.id == id; });
+  auto it =
+      std::find_if(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.id == id; });
   if (it != timers_.end()) timers_.erase(it);
 }
 
-void Timers::cancelAll() { timers_.clear(); }
+void Timers::cancelAll() {
+  timers_.clear();
+}
 
 void Timers::fire(Ticks now, std::uint64_t frame) {
   now_ = now;
@@ -73,7 +81,8 @@ void Timers::fire(Ticks now, std::uint64_t frame) {
   std::sort(due.begin(), due.end());
   for (const auto& entry : due) {
     TimerId id = entry.second;
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.id == id; });
     if (it == timers_.end()) continue;  // cancelled by an earlier callback
     auto fn = it->fn;
     if (it->remaining == 1) {
@@ -92,28 +101,52 @@ enum PropId { PX, PY, PAlpha, PXScale, PYScale, PRotation, PWidth, PHeight };
 
 double getProp(const DisplayObject& o, int which) {
   switch (which) {
-    case PX: return o.x;
-    case PY: return o.y;
-    case PAlpha: return o.alpha;
-    case PXScale: return o.xScale;
-    case PYScale: return o.yScale;
-    case PRotation: return o.rotation;
-    case PWidth: return o.width();
-    case PHeight: return o.height();
+    case PX:
+      return o.x;
+    case PY:
+      return o.y;
+    case PAlpha:
+      return o.alpha;
+    case PXScale:
+      return o.scaleX;
+    case PYScale:
+      return o.scaleY;
+    case PRotation:
+      return o.rotation;
+    case PWidth:
+      return o.width();
+    case PHeight:
+      return o.height();
   }
   return 0;
 }
 
 void setProp(DisplayObject& o, int which, double v) {
   switch (which) {
-    case PX: o.x = v; break;
-    case PY: o.y = v; break;
-    case PAlpha: o.alpha = std::clamp(v, 0.0, 1.0); break;
-    case PXScale: o.xScale = v; break;
-    case PYScale: o.yScale = v; break;
-    case PRotation: o.rotation = v; break;
-    case PWidth: o.setWidth(v); break;
-    case PHeight: o.setHeight(v); break;
+    case PX:
+      o.x = v;
+      break;
+    case PY:
+      o.y = v;
+      break;
+    case PAlpha:
+      o.alpha = std::clamp(v, 0.0, 1.0);
+      break;
+    case PXScale:
+      o.scaleX = v;
+      break;
+    case PYScale:
+      o.scaleY = v;
+      break;
+    case PRotation:
+      o.rotation = v;
+      break;
+    case PWidth:
+      o.setWidth(v);
+      break;
+    case PHeight:
+      o.setHeight(v);
+      break;
   }
 }
 }  // namespace
@@ -132,11 +165,14 @@ TweenId Tweens::to(const std::shared_ptr<DisplayObject>& target, TweenParams par
 }
 
 void Tweens::cancel(TweenId id) {
-  auto it = std::find_if(tweens_.begin(), tweens_.end(), [&](const Entry& e) { return e.id == id; });
+  auto it =
+      std::find_if(tweens_.begin(), tweens_.end(), [&](const Entry& e) { return e.id == id; });
   if (it != tweens_.end()) tweens_.erase(it);
 }
 
-void Tweens::cancelAll() { tweens_.clear(); }
+void Tweens::cancelAll() {
+  tweens_.clear();
+}
 
 void Tweens::cancelTarget(const DisplayObject* target) {
   std::erase_if(tweens_, [&](const Entry& e) {
@@ -163,8 +199,8 @@ void Tweens::step(Ticks now) {
     if (!e.started) {
       e.started = true;
       const auto& p = e.params;
-      const std::optional<double>* vals[] = {&p.x, &p.y, &p.alpha, &p.xScale,
-                                             &p.yScale, &p.rotation, &p.width, &p.height};
+      const std::optional<double>* vals[] = {&p.x,      &p.y,        &p.alpha, &p.scaleX,
+                                             &p.scaleY, &p.rotation, &p.width, &p.height};
       for (int w = 0; w < 8; ++w)
         if (vals[w]->has_value()) e.props.push_back({w, getProp(*target, w), **vals[w]});
     }
@@ -207,7 +243,9 @@ void EnterFrame::run() {
   }
 }
 
-double Random::uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+double Random::uniform() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(gen_);
+}
 
 int Random::between(int low, int high) {
   if (high < low) std::swap(low, high);

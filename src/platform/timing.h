@@ -14,7 +14,16 @@
 
 namespace korva {
 
-enum class Easing { Linear, InQuad, OutQuad, InOutQuad, OutCubic, OutSine, OutBounce, OutInElastic };
+enum class Easing {
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  OutCubic,
+  OutSine,
+  OutBounce,
+  OutInElastic
+};
 // Progress 0..1 of a curve at time fraction p in 0..1 (elastic curves overshoot).
 double ease(Easing e, double p);
 
@@ -23,8 +32,11 @@ using TimerId = std::uint64_t;
 class Timers {
  public:
   // Runs fn once the clock has reached now + delayMs, in a later frame than this call.
-  // iterations > 1 repeats with the same delay; 0 repeats forever.
-  TimerId performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1);
+  TimerId after(double delayMs, std::function<void()> fn) {
+    return every(delayMs, std::move(fn), 1);
+  }
+  // Runs fn every periodMs, `times` times in all (0: until cancelled).
+  TimerId every(double periodMs, std::function<void()> fn, int times = 0);
   void cancel(TimerId id);
   void cancelAll();
   std::size_t count() const { return timers_.size(); }
@@ -52,7 +64,7 @@ class Timers {
 using TweenId = std::uint64_t;
 
 struct TweenParams {
-  std::optional<double> x, y, alpha, xScale, yScale, rotation, width, height;
+  std::optional<double> x, y, alpha, scaleX, scaleY, rotation, width, height;
   double time = 500;  // ms
   double delay = 0;   // ms
   Easing easing = Easing::Linear;
@@ -79,7 +91,7 @@ class Tweens {
     TweenId id;
     std::weak_ptr<DisplayObject> target;
     TweenParams params;
-    Ticks start;     // when the delay ends
+    Ticks start;  // when the delay ends
     Ticks duration;
     bool started = false;
     std::vector<Prop> props;
@@ -107,8 +119,8 @@ class Random {
  public:
   explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
   void seed(std::uint32_t s) { gen_.seed(s); }
-  double uniform();                 // [0, 1)
-  int between(int low, int high);   // low..high inclusive
+  double uniform();                // [0, 1)
+  int between(int low, int high);  // low..high inclusive
 
  private:
   std::mt19937 gen_;

@@ -29,7 +29,9 @@ struct Bounds {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   double width() const { return xMax - xMin; }
   double height() const { return yMax - yMin; }
-  bool contains(double x, double y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+  bool contains(double x, double y) const {
+    return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
+  }
   bool intersects(const Bounds& o) const {
     return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax;
   }
@@ -42,11 +44,15 @@ enum class BaseDir { Documents, Caches, Resource, Temporary };
 struct Paint {
   enum class Kind { None, Solid, Gradient, Image };
   Kind kind = Kind::None;
-  Color color;                  // Solid; first colour of a gradient
-  Color color2;                 // second colour of a gradient
+  Color color;                     // Solid; first colour of a gradient
+  Color color2;                    // second colour of a gradient
   std::string direction = "down";  // gradient direction: "down", "up", "left", "right"
-  std::string image;            // image file name for Kind::Image
+  std::string image;               // image file name for Kind::Image
   BaseDir imageDir = BaseDir::Resource;
+
+  Paint() = default;
+  // A plain colour: `obj->fill = Color{...}`.
+  Paint(Color c) : kind(Kind::Solid), color(c) {}  // NOLINT(google-explicit-constructor)
 
   static Paint none() { return {}; }
   static Paint solid(Color c) {
@@ -77,7 +83,11 @@ struct Paint {
 using Ticks = std::int64_t;
 constexpr Ticks kTicksPerMs = 60;
 constexpr Ticks kTicksPerFrame = 1000;
-inline Ticks msToTicks(double ms) { return static_cast<Ticks>(ms * kTicksPerMs + 0.5); }
-inline double ticksToMs(Ticks t) { return static_cast<double>(t) / kTicksPerMs; }
+inline Ticks msToTicks(double ms) {
+  return static_cast<Ticks>(ms * kTicksPerMs + 0.5);
+}
+inline double ticksToMs(Ticks t) {
+  return static_cast<double>(t) / kTicksPerMs;
+}
 
 }  // namespace korva

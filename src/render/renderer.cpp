@@ -26,7 +26,7 @@ cairo_matrix_t localMatrix(const DisplayObject& obj) {
   cairo_matrix_t m;
   cairo_matrix_init_translate(&m, obj.x, obj.y);
   if (obj.rotation != 0) cairo_matrix_rotate(&m, obj.rotation * std::numbers::pi / 180);
-  if (obj.xScale != 1 || obj.yScale != 1) cairo_matrix_scale(&m, obj.xScale, obj.yScale);
+  if (obj.scaleX != 1 || obj.scaleY != 1) cairo_matrix_scale(&m, obj.scaleX, obj.scaleY);
   return m;
 }
 
@@ -60,9 +60,9 @@ Bounds pad(const Bounds& b, double p) {
 // Visible, not fully transparent, and with a transform that cairo can use (bad numbers would
 // put the whole cairo context into an error state).
 bool drawable(const DisplayObject& obj) {
-  return obj.isVisible && obj.alpha > 0 && obj.xScale != 0 && obj.yScale != 0 &&
-         std::isfinite(obj.x) && std::isfinite(obj.y) && std::isfinite(obj.xScale) &&
-         std::isfinite(obj.yScale) && std::isfinite(obj.rotation);
+  return obj.visible && obj.alpha > 0 && obj.scaleX != 0 && obj.scaleY != 0 &&
+         std::isfinite(obj.x) && std::isfinite(obj.y) && std::isfinite(obj.scaleX) &&
+         std::isfinite(obj.scaleY) && std::isfinite(obj.rotation);
 }
 
 bool usable(const cairo_matrix_t& m) {

@@ -39,11 +39,11 @@ class Hasher {
 void walk(const DisplayObject& o, Hasher& h) {
   h.add(reinterpret_cast<std::uintptr_t>(&o));
   h.add(static_cast<std::uint64_t>(o.kind()));
-  h.add(o.isVisible);
+  h.add(o.visible);
   h.num(o.alpha);
-  if (!o.isVisible || !(o.alpha > 0)) return;
+  if (!o.visible || !(o.alpha > 0)) return;
   h.num(o.x), h.num(o.y), h.num(o.anchorX), h.num(o.anchorY);
-  h.num(o.xScale), h.num(o.yScale), h.num(o.rotation);
+  h.num(o.scaleX), h.num(o.scaleY), h.num(o.rotation);
   h.paint(o.fill);
   h.color(o.strokeColor);
   h.num(o.strokeWidth);
@@ -112,8 +112,8 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
   // Only the content scrolls; anything else inserted in the view itself is drawn directly.
   if (sv.numChildren() != 1 || sv.child(0) != sv.contentGroup()) return false;
   const Group& content = *sv.contentGroup();
-  if (!content.isVisible || content.alpha < 1 || content.x != 0 || content.xScale != 1 ||
-      content.yScale != 1 || content.rotation != 0 || !std::isfinite(content.y))
+  if (!content.visible || content.alpha < 1 || content.x != 0 || content.scaleX != 1 ||
+      content.scaleY != 1 || content.rotation != 0 || !std::isfinite(content.y))
     return false;
   long vw = std::lround(sv.viewWidth() * m.xx), vh = std::lround(sv.viewHeight() * m.yy);
   if (vw <= 0 || vh <= 0 || vw * kTileRows > kMaxTilePixels) return false;

@@ -38,7 +38,7 @@ const std::array<const char*, 11> kRemovals{"scene_Ticket",  "scene_Playlist", "
                                             "scene_Box",     "scene_Cal5"};
 
 void moveTo(const std::string& scene) {
-  rt().scenes().gotoScene(scene, Effect::SlideLeft, 400);
+  rt().scenes().moveTo(scene, Effect::SlideLeft, 400);
 }
 
 // A move from the menu or a game row: `url` cleared and `title` set first.
@@ -137,7 +137,7 @@ void scene_HomeV2::create() {
   if (globals().isAndroid)
     keyListener_ = rt().addKeyListener([this](const KeyEvent& e) { return onKey(e); });
   std::weak_ptr<bool> life = life_;
-  rt().timers().performWithDelay(kFetchDelay, [this, life] {
+  rt().timers().after(kFetchDelay, [this, life] {
     if (!life.expired()) fetch();
   });
 }
@@ -155,16 +155,15 @@ void scene_HomeV2::buildChrome() {
   o.scrollHeight = 2000;
   o.horizontalScrollDisabled = true;
   o.background = Paint::none();
-  scroll_ = newScrollView(o);
+  scroll_ = makeScrollView(o);
   scroll_->name = "homeScroll";
 
   homeBar_ = win::homeBar("", "", [this](TapEvent&) {
     toggleMenu();
     return true;
   });
-  auto star =
-      newImageRect(homeBar_.get(), g.star.empty() ? "gear128c.png" : win::teamLogo(128, g.star),
-                   BaseDir::Resource, 44, 44);
+  auto star = homeBar_->addImage(g.star.empty() ? "gear128c.png" : win::teamLogo(128, g.star),
+                                 BaseDir::Resource, 44, 44);
   star->x = w - 32;
   star->y = g.bheight / 2 + g.soffset - 4;
   star->alpha = g.star.empty() ? 0.3 : 1;
@@ -172,19 +171,19 @@ void scene_HomeV2::buildChrome() {
   star->onTap = [this](TapEvent&) { return favouriteTap(); };
   globals().starOBJ = star;
 
-  notify_ = newGroup();
+  notify_ = makeGroup();
   notify_->name = "notifications";
 
-  overlay_ = newGroup();
+  overlay_ = makeGroup();
   overlay_->name = "overlay";
   double top = g.bheight + g.soffset;
-  auto block = newRect(overlay_.get(), w / 2, top + (h - top) / 2, w, h - top);
-  block->setFillColor(0, 0, 0, g.iBlockAlpha);
+  auto block = overlay_->addRect(w / 2, top + (h - top) / 2, w, h - top);
+  block->fill = Color{0, 0, 0, g.iBlockAlpha};
   app::returnTrue(*block);
   block->onTap = [this](TapEvent&) { return overlayTap(); };
   overlay_->y = 1.5 * h;
 
-  menu_ = newGroup();
+  menu_ = makeGroup();
   menu_->name = "menu";
   menu_->x = -(g.wmenu + 10);
 
@@ -238,8 +237,8 @@ void scene_HomeV2::buildFeed() {
   g.wmenu = rt().device().contentWidth;
   menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
   if (g.live == "Y") {
-    if (auto label = alive(win::live)) label->setFillColor(1, 0, 0);
-    if (auto icon = alive(win::liveIcon)) icon->setFillColor(1, 0, 0);
+    if (auto label = alive(win::live)) label->fill = Color{1, 0, 0};
+    if (auto icon = alive(win::liveIcon)) icon->fill = Color{1, 0, 0};
   }
   menu_->x = -(g.wmenu + 10);
 
@@ -271,10 +270,10 @@ void scene_HomeV2::afterFeed() {
   Globals& g = globals();
   Json notify = loadsave::loadTable("notify.json");
   if (win::number(notify, "notify") == 1) g.ntime = kNotifyAgainDelay;
-  rt().timers().performWithDelay(g.ntime, [] { fnotifyUser(); });
+  rt().timers().after(g.ntime, [] { fnotifyUser(); });
 
   if (win::text(document_, "ver") != g.version)
-    rt().timers().performWithDelay(kUpdateAlertDelay, [] { globals().alert2020(kUpdateMessage); });
+    rt().timers().after(kUpdateAlertDelay, [] { globals().alert2020(kUpdateMessage); });
 
   rt().analyticsLog(kScreenName);
 
@@ -291,9 +290,9 @@ void scene_HomeV2::show(Phase phase) {
   }
   globals().isReady = true;
   SceneManager& scenes = rt().scenes();
-  std::string before = scenes.previousName();
+  std::string before = scenes.previous();
   if (std::find(kRemovals.begin(), kRemovals.end(), before) != kRemovals.end())
-    scenes.removeScene(before);
+    scenes.remove(before);
 }
 
 void scene_HomeV2::destroy() {
@@ -322,7 +321,7 @@ bool scene_HomeV2::onKey(const KeyEvent& e) {
   Globals& g = globals();
   if (!g.isReady) return keyHandled_ = false;
   g.isReady = false;
-  if (Scene* current = rt().scenes().current()) current->close();
+  if (Scene* current = rt().scenes().currentScene()) current->close();
   return keyHandled_ = true;
 }
 
@@ -331,7 +330,7 @@ bool scene_HomeV2::onKey(const KeyEvent& e) {
 void scene_HomeV2::toggleMenu() {
   const Globals& g = globals();
   Tweens& tweens = rt().tweens();
-  scroll_->scrollToPosition(0, 150);
+  scroll_->scrollTo(0, 150);
   // A slide still running gives way to the new one; a close cut short never completes.
   tweens.cancelTarget(menu_.get());
   tweens.cancelTarget(overlay_.get());
@@ -358,7 +357,7 @@ void scene_HomeV2::toggleMenu() {
   tweens.to(overlay_, {.alpha = 0.0, .time = 250});
   if (menu_->numChildren() > 0)
     if (auto scroll = win::menuScroll(static_cast<Group&>(*menu_->child(0))))
-      scroll->scrollToPosition(0, 0);
+      scroll->scrollTo(0, 0);
 }
 
 void scene_HomeV2::menuClosed() {
@@ -392,7 +391,7 @@ bool scene_HomeV2::overlayTap() {
 
 bool scene_HomeV2::favouriteTap() {
   Globals& g = globals();
-  scroll_->scrollToPosition(0, 150);
+  scroll_->scrollTo(0, 150);
   g.team = g.starNR;
   moveTo(g.star.empty() ? "scene_Config" : "scene_Team");
   return true;

@@ -15,7 +15,7 @@ bool scene_Standing::onRowTap(TapEvent& event) {
   }
   const Json& team = win::at(win::member(document(), "standing"), tapIndex(event));
   globals().team = win::text(team, "nr");
-  rt().scenes().gotoScene("scene_Team", Effect::SlideLeft, 400);
+  rt().scenes().moveTo("scene_Team", Effect::SlideLeft, 400);
   return true;
 }
 

@@ -9,7 +9,7 @@ scene_TeamsV2::scene_TeamsV2() : TemplateScreen(screenRow("scene_TeamsV2")) {}
 
 bool scene_TeamsV2::onRowTap(TapEvent& event) {
   globals().team = win::text(win::at(document(), tapIndex(event)), "nr");
-  rt().scenes().gotoScene("scene_Team", Effect::SlideLeft, 400);
+  rt().scenes().moveTo("scene_Team", Effect::SlideLeft, 400);
   return true;
 }
 

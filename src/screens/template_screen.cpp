@@ -18,7 +18,7 @@ constexpr Color kScrollGrey{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
 TemplateScreen::TemplateScreen(const ScreenRow& row)
     : row_(row), life_(std::make_shared<bool>(true)) {
   rt().setStageBackground(kStageGrey);
-  previous_ = rt().scenes().currentName();
+  previous_ = rt().scenes().current();
   globals().isReady = false;
 }
 
@@ -38,10 +38,10 @@ void TemplateScreen::create() {
   o.scrollHeight = 2000;
   o.horizontalScrollDisabled = true;
   o.background = row_.darkBackground ? Paint::solid(kScrollGrey) : Paint::none();
-  scroll_ = newScrollView(o);
+  scroll_ = makeScrollView(o);
   scroll_->name = "scrollView";
 
-  root_ = newGroup();
+  root_ = makeGroup();
   root_->name = "root";
   root_->insert(scroll_);
   root_->insert(win::bar(row_.title, fa::back, [this](TapEvent&) { return back(); }));
@@ -77,15 +77,15 @@ void TemplateScreen::show(Phase phase) {
   if (phase != Phase::Did) return;
   globals().isReady = true;
   SceneManager& scenes = rt().scenes();
-  std::string before = scenes.previousName();
+  std::string before = scenes.previous();
   if (std::find(row_.removes.begin(), row_.removes.end(), before) != row_.removes.end())
-    scenes.removeScene(before);
+    scenes.remove(before);
   if (row_.showsStatusBar) rt().setStatusBar(true, "light");
 }
 
 bool TemplateScreen::back() {
   if (row_.backCancelsTweens) rt().tweens().cancelAll();
-  rt().scenes().gotoScene(previous_, Effect::SlideRight, 400);
+  rt().scenes().moveTo(previous_, Effect::SlideRight, 400);
   return true;
 }
 

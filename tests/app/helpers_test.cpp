@@ -74,13 +74,13 @@ TEST_F(Helpers, IconGlyphs) {
 }
 
 TEST_F(Helpers, ReturnTrueSwallowsTapsAndTouchesWhileInvisible) {
-  auto below = newRect(&h.runtime().stage(), 50, 50, 100, 100);
+  auto below = (h.runtime().stage()).addRect(50, 50, 100, 100);
   int belowTaps = 0;
   below->onTap = [&](TapEvent&) { return ++belowTaps, true; };
-  auto bar = newRect(&h.runtime().stage(), 50, 50, 100, 100);
-  bar->isVisible = false;
+  auto bar = (h.runtime().stage()).addRect(50, 50, 100, 100);
+  bar->visible = false;
   app::returnTrue(*bar);
-  EXPECT_TRUE(bar->isHitTestable);
+  EXPECT_TRUE(bar->hitTestableWhenHidden);
   h.tap(50, 50);
   EXPECT_EQ(belowTaps, 0);
   TouchEvent touch;

@@ -51,7 +51,7 @@ TEST_F(Startup, StepsInOrderAndMoveToHome) {
   EXPECT_TRUE(g.isColor);
   EXPECT_EQ(g.bg, 8);
   h.frames(1);
-  EXPECT_EQ(h.runtime().scenes().currentName(), kHomeScene);
+  EXPECT_EQ(h.runtime().scenes().current(), kHomeScene);
   EXPECT_EQ(ProbeHome::seen["isReady"], false);
   EXPECT_EQ(ProbeHome::seen["ioc"], "KRV1,");
 }
@@ -70,7 +70,7 @@ TEST_F(Startup, LaunchNotificationIsHandledBeforePrefsAndHome) {
 TEST_F(Startup, WithoutAHomeScreenTheMoveIsRefused) {
   startApp(h.runtime(), settings, std::nullopt);
   h.frames(1);
-  EXPECT_EQ(h.runtime().scenes().currentName(), "");
+  EXPECT_EQ(h.runtime().scenes().current(), "");
   auto scenes = logged("scene");
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_EQ(scenes[0]["refused"], kHomeScene);

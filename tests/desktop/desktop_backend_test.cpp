@@ -1,11 +1,11 @@
 // The window backend under SDL's dummy video driver: frames, shots, mouse and keys.
-#include <gtest/gtest.h>
+#include "backend/desktop/desktop_backend.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "backend/desktop/desktop_backend.h"
 #include "backend/headless/fakes.h"
 #include "render/chrome.h"
 
@@ -28,16 +28,16 @@ struct DesktopBackendTest : ::testing::Test {
     runtime = std::make_unique<Runtime>(backend->makeServices());
     Group& stage = runtime->stage();
     runtime->setStageBackground({1, 1, 1, 1});
-    auto header = newRect(&stage, 187.5, 40, 375, 80);
-    header->setFillColor(0.1, 0.2, 0.6);
-    button = newRect(&stage, 100, 200, 120, 60);
-    button->setFillColor(0.9, 0.1, 0.1);
+    auto header = stage.addRect(187.5, 40, 375, 80);
+    header->fill = Color{0.1, 0.2, 0.6};
+    button = stage.addRect(100, 200, 120, 60);
+    button->fill = Color{0.9, 0.1, 0.1};
     button->onTap = [this](TapEvent&) {
       ++taps;
       return true;
     };
-    newText(&stage, {.text = "KORVA · Liga", .x = 187.5, .y = 400, .fontSize = 24})
-        ->setFillColor(0, 0, 0);
+    stage.addText({.text = "KORVA · Liga", .x = 187.5, .y = 400, .fontSize = 24})->fill =
+        Color{0, 0, 0};
   }
   void TearDown() override {
     runtime.reset();
@@ -156,15 +156,15 @@ TEST_F(DesktopBackendTest, KeysGiveOneDownAndOneUpWithoutRepeats) {
   key(SDL_KEYUP, SDLK_a);
   frame();
   EXPECT_EQ(keyLog(), (std::vector<std::string>{"back down", "back up", "back down", "back up",
-                                                 "x down", "x up"}));
+                                                "x down", "x up"}));
 }
 
 TEST_F(DesktopBackendTest, ClickOnAnAlertPressesTheButtonUnderIt) {
   int pressed = -1;
   runtime->showAlert("KORVA", "¿Salir?", {"Sí", "No"}, [&](int i) { pressed = i; });
   frame();
-  render::AlertLayout l = render::layoutAlert(*runtime->openAlert(), runtime->device(),
-                                              *runtime->services().text);
+  render::AlertLayout l =
+      render::layoutAlert(*runtime->openAlert(), runtime->device(), *runtime->services().text);
   ASSERT_EQ(l.buttons.size(), 2u);
   // Outside the dialog: nothing is pressed and the app underneath gets no tap.
   mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
@@ -183,7 +183,8 @@ TEST_F(DesktopBackendTest, ClickOnAnAlertPressesTheButtonUnderIt) {
 }
 
 TEST_F(DesktopBackendTest, WheelScrollsTheViewUnderThePointer) {
-  auto view = newScrollView({.left = 0, .top = 300, .width = 375, .height = 200, .scrollHeight = 2000});
+  auto view =
+      makeScrollView({.left = 0, .top = 300, .width = 375, .height = 200, .scrollHeight = 2000});
   runtime->stage().insert(view);
   SDL_Event e{};
   e.wheel.type = SDL_MOUSEWHEEL;

@@ -75,7 +75,7 @@ TEST(DesktopNative, TrustedAddressesOpenWhateverTheirScheme) {
   EXPECT_FALSE(f.native.openTrusted("-v"));
   EXPECT_TRUE(f.native.openTrusted("fb://page/123"));
   EXPECT_EQ(f.started, (std::vector<Argv>{{"/usr/bin/xdg-open", "mailto:fans@korva.example"},
-                                           {"/usr/bin/xdg-open", "fb://page/123"}}));
+                                          {"/usr/bin/xdg-open", "fb://page/123"}}));
 }
 
 TEST(DesktopNative, NothingOpensWithoutAnOpener) {
@@ -93,7 +93,7 @@ TEST(DesktopNative, VideoPlaysInMpvElseInTheOpener) {
   f.installed.erase("mpv");
   f.native.playVideo("http://korva.example/w.mp4");
   EXPECT_EQ(f.started, (std::vector<Argv>{{"/usr/bin/mpv", "--", "https://korva.example/v.mp4"},
-                                           {"/usr/bin/xdg-open", "http://korva.example/w.mp4"}}));
+                                          {"/usr/bin/xdg-open", "http://korva.example/w.mp4"}}));
 }
 
 TEST(DesktopNative, ShareCopiesTheLinkOrElseThePicture) {
@@ -129,7 +129,7 @@ TEST_F(PushTest, RegistrationAnswersOneFrameLaterAndGivesTheTokenOnIos) {
   rt->setNotificationListener([&](const Json& e) { events.push_back(e); });
   rt->stepFrame();
   EXPECT_EQ(rt->pushToken(), std::nullopt);
-  rt->timers().performWithDelay(0, [&] { rt->pushRegister(); });
+  rt->timers().after(0, [&] { rt->pushRegister(); });
   rt->stepFrame();  // registers in this frame
   EXPECT_TRUE(events.empty());
   rt->stepFrame();
@@ -158,7 +158,8 @@ TEST_F(PushTest, TokenAndSubscriptionsSurviveARestart) {
 }
 
 TEST_F(PushTest, DamagedStateFileStartsAfresh) {
-  for (const char* content : {"{not json", "[1,2]", R"({"token": 5, "subscriptions": [1, "KRV1", null]})"}) {
+  for (const char* content :
+       {"{not json", "[1,2]", R"({"token": 5, "subscriptions": [1, "KRV1", null]})"}) {
     std::ofstream(file) << content;
     DesktopPush push("android", file);
     EXPECT_EQ(push.deviceToken()->size(), 64u) << content;

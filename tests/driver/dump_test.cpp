@@ -14,29 +14,29 @@ using headless::Harness;
 class Page : public Scene {
  public:
   void create() override {
-    auto group = newGroup(&view());
+    auto group = view().addGroup();
     group->alpha = 0.5;
     group->x = 10;
     TextOptions o{"EQUIPOS", 100, 50};
     o.font = fonts::kBold;
     o.fontSize = 18;
-    newText(group.get(), o)->alpha = 0.5;
-    auto row = newRect(&view(), 187.5, 120, 375, 40);
-    row->setFillColor(1, 0, 0);
+    group->addText(o)->alpha = 0.5;
+    auto row = view().addRect(187.5, 120, 375, 40);
+    row->fill = Color{1, 0, 0};
     row->name = "row";
     row->set("idx", 1);
     row->set("tipo", "T");
     row->onTap = [](TapEvent&) { return true; };
-    auto picture = newImageRect(&view(), "128/AAA.png", BaseDir::Resource, 64, 64);
-    picture->isVisible = false;
+    auto picture = view().addImage("128/AAA.png", BaseDir::Resource, 64, 64);
+    picture->visible = false;
     ScrollViewOptions so;
     so.top = 200;
     so.width = 375;
     so.height = 400;
     so.scrollHeight = 1500;
-    scroll = newScrollView(so);
+    scroll = makeScrollView(so);
     view().insert(scroll);
-    scroll->scrollToPosition(-120, 0);
+    scroll->scrollTo(-120, 0);
   }
   std::shared_ptr<ScrollView> scroll;
 };
@@ -45,7 +45,7 @@ TEST(Dump, HoldsTheScenesTreesNativeStateAndGlobals) {
   Harness h;
   Runtime& rt = h.runtime();
   rt.scenes().registerScene("scene_Page", [] { return std::make_unique<Page>(); });
-  rt.scenes().gotoScene("scene_Page");
+  rt.scenes().moveTo("scene_Page");
   rt.setStatusBar(true, "dark");
   rt.setActivityIndicator(true);
   h.frames(1);
@@ -98,7 +98,7 @@ TEST(Dump, LogsAreGroupedByKindAndStampedWithTheTime) {
   int alert = rt.showAlert("KORVA", "¿Votar?", {"No", "Sí"});
   h.advance(50);
   rt.pressAlertButton("Sí");
-  rt.scenes().gotoScene("scene_Missing", Effect::SlideLeft, 400);
+  rt.scenes().moveTo("scene_Missing", Effect::SlideLeft, 400);
 
   Json logs = groupedLogs(rt.logEntries(), "http://127.0.0.1:9");
   const Json& req = logs["requests"];

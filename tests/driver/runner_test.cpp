@@ -103,7 +103,7 @@ TEST_F(RunnerTest, DragScrollsAScrollViewThatKeepsItsMomentum) {
   so.width = 375;
   so.height = 667;
   so.scrollHeight = 5000;
-  auto scroll = newScrollView(so);
+  auto scroll = makeScrollView(so);
   rt().stage().insert(scroll);
   ASSERT_EQ(run("drag 100 500 100 200 250\n"), kExitOk);
   ASSERT_EQ(run("wait 20\n"), kExitOk);  // the release arrives
@@ -116,16 +116,16 @@ TEST_F(RunnerTest, DragScrollsAScrollViewThatKeepsItsMomentum) {
 
 TEST_F(RunnerTest, TapTextTapsTheTextOrStopsWithItsListOfTexts) {
   int taps = 0;
-  auto button = newRect(&rt().stage(), 187, 300, 200, 44);
+  auto button = (rt().stage()).addRect(187, 300, 200, 44);
   button->onTap = [&](TapEvent&) {
     ++taps;
     return true;
   };
   TextOptions o{"VER TODO", 187, 300};
-  newText(&rt().stage(), o);
+  (rt().stage()).addText(o);
   o.text = "OTRO";
   o.y = 400;
-  newText(&rt().stage(), o);
+  (rt().stage()).addText(o);
 
   ASSERT_EQ(run("tap-text VER TODO\n"), kExitOk);
   EXPECT_EQ(taps, 0);  // input reaches the app with the next frame
@@ -184,7 +184,7 @@ TEST_F(RunnerTest, TheAppsExitEndsTheRunWithTheFinalDump) {
 
 TEST_F(RunnerTest, AShotIsAPngOfTheDeviceSizeTimesTheScale) {
   fs::path file = fs::temp_directory_path() / ("korva-shot-" + std::to_string(::getpid()) + ".png");
-  newRect(&rt().stage(), 187, 333, 100, 100)->setFillColor(1, 0, 0);
+  (rt().stage()).addRect(187, 333, 100, 100)->fill = Color{1, 0, 0};
   ASSERT_EQ(run("wait 20\nshot " + file.string() + "\n"), kExitOk);
   std::ifstream in(file, std::ios::binary);
   std::string head(24, '\0');

@@ -14,7 +14,7 @@ std::shared_ptr<Text> label(Group* parent, const std::string& text, double x, do
   o.text = text;
   o.x = x;
   o.y = y;
-  return newText(parent, o);
+  return parent->addText(o);
 }
 
 // A tappable row under a label, a scroll view with one row in view and one scrolled away,
@@ -23,11 +23,11 @@ class TapTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Group& stage = h_.runtime().stage();
-    auto row = newRect(&stage, 187, 40, 375, 44);
+    auto row = stage.addRect(187, 40, 375, 44);
     row->onTap = [](TapEvent&) { return true; };
     label(&stage, "ROW", 187, 40);
 
-    auto button = newGroup(&stage);
+    auto button = stage.addGroup();
     button->onTap = [](TapEvent&) { return true; };
     label(button.get(), "BUTTON", 100, 100);
 
@@ -36,7 +36,7 @@ class TapTextTest : public ::testing::Test {
     so.width = 375;
     so.height = 100;
     so.scrollHeight = 1000;
-    scroll_ = newScrollView(so);
+    scroll_ = makeScrollView(so);
     stage.insert(scroll_);
     label(&scroll_->content(), "IN VIEW", 100, 50);
     label(&scroll_->content(), "SCROLLED AWAY", 100, 400);
@@ -46,16 +46,16 @@ class TapTextTest : public ::testing::Test {
     // The same text twice: the front one is under the panel, the one behind is free.
     label(&stage, "TWICE", 300, 640);
     label(&stage, "TWICE", 150, 410);
-    auto panel = newRect(&stage, 100, 400, 200, 60);
+    auto panel = stage.addRect(100, 400, 200, 60);
     panel->onTap = [](TapEvent&) { return true; };
 
     label(&stage, "BEHIND PLAIN RECT", 100, 500);
-    newRect(&stage, 100, 500, 200, 40)->setFillColor(1, 0, 0);
+    stage.addRect(100, 500, 200, 40)->fill = Color{1, 0, 0};
 
-    label(&stage, "HIDDEN", 100, 550)->isVisible = false;
+    label(&stage, "HIDDEN", 100, 550)->visible = false;
     label(&stage, "CLEAR", 100, 580)->alpha = 0;
-    auto hiddenGroup = newGroup(&stage);
-    hiddenGroup->isVisible = false;
+    auto hiddenGroup = stage.addGroup();
+    hiddenGroup->visible = false;
     label(hiddenGroup.get(), "IN HIDDEN GROUP", 100, 610);
     label(&stage, "OFF SCREEN", 500, 300);
   }
@@ -88,7 +88,7 @@ TEST_F(TapTextTest, FindsOnlyTextsThatAreOnScreen) {
 }
 
 TEST_F(TapTextTest, ScrollingBringsATextIntoView) {
-  scroll_->scrollToPosition(-350, 0);
+  scroll_->scrollTo(-350, 0);
   EXPECT_TRUE(findTapText(h_.runtime(), "SCROLLED AWAY"));
   EXPECT_FALSE(findTapText(h_.runtime(), "IN VIEW"));
 }

@@ -40,8 +40,8 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
   start(demoHome());
   ASSERT_EQ(content().numChildren(), 4u);
   auto hero = find(content(), "hero").at(0);
-  EXPECT_EQ(hero->contentBounds().yMin, 84);        // bheight + soffset
-  EXPECT_EQ(hero->contentBounds().yMax, 84 + 240);  // 750 x 480 at 375
+  EXPECT_EQ(hero->worldBounds().yMin, 84);        // bheight + soffset
+  EXPECT_EQ(hero->worldBounds().yMax, 84 + 240);  // 750 x 480 at 375
   EXPECT_EQ(hero->fieldText("tipo"), "H");
   EXPECT_EQ(hero->fieldText("idx"), "0");
   EXPECT_EQ(hero->fieldText("nr"), "116");
@@ -49,7 +49,7 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
   auto games = find(content(), "game");
   ASSERT_EQ(games.size(), 5u);
   for (std::size_t i = 0; i < games.size(); ++i) {
-    Bounds b = games[i]->contentBounds();
+    Bounds b = games[i]->worldBounds();
     EXPECT_EQ(b.yMin, 324 + 64.0 * i) << i;
     EXPECT_EQ(b.height(), 64);
     EXPECT_EQ(b.width(), 375);
@@ -76,12 +76,12 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
     SCOPED_TRACE(e.idx);
     std::string tipo = e.tipo;
     if (tipo == "P") {
-      EXPECT_EQ(poll->contentBounds().yMin, y + 12);  // g/2 below the slot's top
+      EXPECT_EQ(poll->worldBounds().yMin, y + 12);  // g/2 below the slot's top
       y += e.height;
       continue;
     }
     const auto& a = areas[area++];
-    Bounds b = a->contentBounds();
+    Bounds b = a->worldBounds();
     EXPECT_EQ(a->fieldText("tipo"), tipo);
     EXPECT_EQ(a->fieldText("idx"), std::to_string(e.idx));
     EXPECT_EQ(b.yMin, y);
@@ -93,12 +93,12 @@ TEST_F(Feed, DemoDocumentSectionsStackFromTheBar) {
   EXPECT_EQ(areas[2]->fieldText("nr"), "113");  // the banner carries the item it follows
 
   auto social = find(content(), "socialBand").at(0);
-  EXPECT_EQ(social->contentBounds().yMin, y);
-  EXPECT_EQ(social->contentBounds().height(), 128);
+  EXPECT_EQ(social->worldBounds().yMin, y);
+  EXPECT_EQ(social->worldBounds().height(), 128);
   auto buttons = find(content(), "social");
   ASSERT_EQ(buttons.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
-    Bounds b = buttons[i]->contentBounds();
+    Bounds b = buttons[i]->worldBounds();
     EXPECT_DOUBLE_EQ((b.xMin + b.xMax) / 2, 375 / 4.0 * (i + 0.5));
     EXPECT_DOUBLE_EQ((b.yMin + b.yMax) / 2, y + 64);
     EXPECT_DOUBLE_EQ(b.width(), 375 / 4.0 - 10);
@@ -118,7 +118,7 @@ TEST_F(Feed, PicturesFillTheirSlotsAtTheirKindsWidth) {
   };
   // News slot tops: 644 (item 1), then the poll, ...; taken from the tap areas.
   auto areas = slots();
-  auto top = [&](std::size_t i) { return areas[i]->contentBounds().yMin; };
+  auto top = [&](std::size_t i) { return areas[i]->worldBounds().yMin; };
   const std::vector<Case> cases{
       {0, 0, 187.5, 84 + 120, 375, 240},                // hero "H"
       {2, 1, 187.5, top(0) + 12 + 99.5, 355, 199},      // "N6"
@@ -236,14 +236,14 @@ TEST_F(Feed, ZeroSizesGiveEmptySlotsWithoutRequests) {
         {{"tipo", "V"}, {"nr", "4"}, {"img", "v.jpg"}, {"hh", 360}},
     });
   }));
-  EXPECT_EQ(find(content(), "hero").at(0)->contentBounds().height(), 0);
+  EXPECT_EQ(find(content(), "hero").at(0)->worldBounds().height(), 0);
   auto areas = slots();
   ASSERT_EQ(areas.size(), 5u);
   const std::vector<double> heights{24, 0, 124, 58, 24};  // N, AD after item 1, Z, T, V
   double y = 84;  // no hero, no games: the news starts under the bar
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    EXPECT_EQ(areas[i]->contentBounds().yMin, y) << i;
-    EXPECT_EQ(areas[i]->contentBounds().height(), heights[i]) << i;
+    EXPECT_EQ(areas[i]->worldBounds().yMin, y) << i;
+    EXPECT_EQ(areas[i]->worldBounds().height(), heights[i]) << i;
     y += heights[i];
   }
   h.advance(100);
@@ -259,13 +259,13 @@ TEST_F(Feed, BannerAfterTheLastItemEndsTheFeed) {
   start(demoHome([](Json& d) { d["adsOrder"] = 12; }));
   auto areas = slots();
   EXPECT_EQ(areas.back()->fieldText("tipo"), "AD");
-  EXPECT_EQ(areas.back()->contentBounds().yMax, globals().yhome);
+  EXPECT_EQ(areas.back()->worldBounds().yMax, globals().yhome);
 }
 
 TEST_F(Feed, BannerWhoseOrderMatchesNoItemIsLeftOut) {
   start(demoHome([](Json& d) { d["adsOrder"] = 13; }));
   for (const auto& a : slots()) EXPECT_NE(a->fieldText("tipo"), "AD");
-  EXPECT_EQ(slots().back()->contentBounds().yMax, globals().yhome);
+  EXPECT_EQ(slots().back()->worldBounds().yMax, globals().yhome);
 }
 
 // A picture that arrives after its group left the screen draws nothing.
@@ -280,7 +280,7 @@ TEST_F(Feed, LatePictureForARemovedGroupDrawsNothing) {
   auto news = win::homeNewsV3(doc, {});
   content().insert(news);
   h.advance(100);
-  news->removeSelf();
+  news->remove();
   h.advance(600);
   EXPECT_EQ(photoRequests("late.jpg"), 1);
   EXPECT_TRUE(find(*news, "picture").empty());
@@ -294,10 +294,21 @@ TEST_F(Feed, PicturePollWithoutItsPictureKeepsItsForm) {
     HomeApp app;
     app.h.http().clearRoutes();  // no pictures: every picture request fails with a 404
     app.start(demoHome([ww](Json& d) {
-      d["news"] = Json::array({{{"tipo", "K"}, {"nr", "77"}, {"img", "missing.jpg"}, {"ww", ww},
-                                {"hh", 640}, {"st", "Y"}, {"descrip", "¿Quién gana?"},
-                                {"p1", "A"}, {"p2", "B"}, {"p3", ""}, {"p4", ""}, {"v1", 1},
-                                {"v2", 1}, {"v3", 0}, {"v4", 0}}});
+      d["news"] = Json::array({{{"tipo", "K"},
+                                {"nr", "77"},
+                                {"img", "missing.jpg"},
+                                {"ww", ww},
+                                {"hh", 640},
+                                {"st", "Y"},
+                                {"descrip", "¿Quién gana?"},
+                                {"p1", "A"},
+                                {"p2", "B"},
+                                {"p3", ""},
+                                {"p4", ""},
+                                {"v1", 1},
+                                {"v2", 1},
+                                {"v3", 0},
+                                {"v4", 0}}});
     }));
     app.h.advance(300);  // the picture's request (when there is one) has failed by now
     auto& news = static_cast<Group&>(*app.home().scrollView()->content().child(2));

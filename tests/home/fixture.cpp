@@ -58,7 +58,7 @@ std::string demoHome(const std::function<void(Json&)>& edit) {
 }
 
 StandIn::StandIn() {
-  previous = rt().scenes().currentName();
+  previous = rt().scenes().current();
   globals().isReady = false;
 }
 
@@ -68,7 +68,7 @@ void StandIn::show(Phase phase) {
 
 void StandIn::close() {
   ++closes;
-  rt().scenes().gotoScene(previous, Effect::SlideRight, 400);
+  rt().scenes().moveTo(previous, Effect::SlideRight, 400);
 }
 
 const std::vector<std::string> HomeApp::kStandIns{
@@ -128,7 +128,7 @@ std::vector<std::shared_ptr<DisplayObject>> HomeApp::find(const Group& root,
 
 void HomeApp::tapFeed(double x, double y) {
   ScrollView& scroll = *home().scrollView();
-  scroll.scrollToPosition(-(y - 400), 0);
+  scroll.scrollTo(-(y - 400), 0);
   h.frames(1);
   h.tap(x, y + scroll.contentY());
 }

@@ -46,7 +46,7 @@ class HomeApp {
   void launch(const std::string& body);
 
   screens::scene_HomeV2& home();
-  std::string current() { return h.runtime().scenes().currentName(); }
+  std::string current() { return h.runtime().scenes().current(); }
   std::vector<Json> logged(const std::string& kind);
   // Moves asked of the scene manager that it carried out, by target name.
   std::vector<std::string> moves();

@@ -22,7 +22,7 @@ class BackKey : public HomeTest {
     return n;
   }
   void openSettings() {
-    h.runtime().scenes().gotoScene("scene_Config", Effect::SlideLeft, 400);
+    h.runtime().scenes().moveTo("scene_Config", Effect::SlideLeft, 400);
     h.frames(1);
   }
 };

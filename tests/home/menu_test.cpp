@@ -61,7 +61,7 @@ TEST_F(Menu, RowsFollowTheTable) {
   EXPECT_EQ(static_cast<Text&>(*labels[6]).text(), "EN VIVO");
   EXPECT_EQ(labels[6]->x, 64);
   // The menu's scroll view starts under the bar.
-  EXPECT_EQ(menu().child(0)->contentBounds().yMin - menu().x * 0, 84);
+  EXPECT_EQ(menu().child(0)->worldBounds().yMin - menu().x * 0, 84);
 }
 
 TEST_F(Menu, ChosenEntryMovesOnlyOnceTheMenuHasClosed) {
@@ -132,7 +132,7 @@ TEST_P(MenuEntries, CarryOutTheirAction) {
   // The lower rows are below the screen's edge: the menu scrolls.
   auto scroll = win::menuScroll(static_cast<Group&>(*menu().child(0)));
   double y = 64.0 * (e.row - 1) + 32;
-  scroll->scrollToPosition(std::min(0.0, 300 - y), 0);
+  scroll->scrollTo(std::min(0.0, 300 - y), 0);
   h.frames(1);
   h.tap(100, 84 + y + scroll->contentY());
   h.advance(300);

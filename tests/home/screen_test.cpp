@@ -90,7 +90,7 @@ TEST_F(Screen, AnswerAfterTheScreenWentIsIgnored) {
   launch("{}");
   h.advance(200);
   EXPECT_TRUE(h.runtime().activityIndicator());
-  h.runtime().scenes().removeScene("scene_HomeV2");
+  h.runtime().scenes().remove("scene_HomeV2");
   h.advance(1200);
   EXPECT_FALSE(h.runtime().activityIndicator());
   EXPECT_TRUE(h.analytics().events.empty());
@@ -99,7 +99,7 @@ TEST_F(Screen, AnswerAfterTheScreenWentIsIgnored) {
 TEST_F(Screen, ParallaxMovesTheBarAndTheHeroEveryFrame) {
   start(demoHome());
   for (double scrolled : {100.0, 250.0, 0.0}) {
-    home().scrollView()->scrollToPosition(-scrolled, 0);
+    home().scrollView()->scrollTo(-scrolled, 0);
     h.frames(1);
     EXPECT_DOUBLE_EQ(home().homeBarGroup()->y, -scrolled * 0.13);
     EXPECT_DOUBLE_EQ(home().heroGroup()->y, scrolled * 0.4);
@@ -146,7 +146,7 @@ Point slotOf(HomeApp& t, const std::string& tipo, int idx) {
   for (const auto& name : {"slot", "ad"})
     for (const auto& a : HomeApp::find(t.home().scrollView()->content(), name))
       if (a->fieldText("tipo") == tipo && a->fieldText("idx") == std::to_string(idx)) {
-        Bounds b = a->contentBounds();
+        Bounds b = a->worldBounds();
         return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
       }
   throw std::logic_error("no slot " + tipo);
@@ -179,7 +179,7 @@ Check nothing() {
 Point social(HomeApp& t, int i) {
   auto b = HomeApp::find(t.home().scrollView()->content(), "social")
                .at(static_cast<std::size_t>(i - 1))
-               ->contentBounds();
+               ->worldBounds();
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
@@ -367,9 +367,9 @@ TEST(HomeScreen, FavouriteButtonOpensTheSettingsOrTheTeam) {
     EXPECT_EQ(star->x, 375 - 32);
     EXPECT_EQ(star->y, 64 / 2 + 20 - 4);
     ScrollView& scroll = *t.home().scrollView();
-    scroll.scrollToPosition(-100, 0);
+    scroll.scrollTo(-100, 0);
     t.h.frames(1);
-    Bounds b = star->contentBounds();
+    Bounds b = star->worldBounds();
     t.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     t.h.advance(150);
     EXPECT_EQ(scroll.contentY(), 0);
@@ -440,9 +440,9 @@ TEST_F(Screen, RemovesTheScreenItCameBackFrom) {
   SceneManager& scenes = h.runtime().scenes();
   for (const auto& name : kStandIns) {
     SCOPED_TRACE(name);
-    scenes.gotoScene(name, Effect::SlideLeft, 400);
+    scenes.moveTo(name, Effect::SlideLeft, 400);
     h.advance(450);
-    scenes.gotoScene("scene_HomeV2", Effect::SlideRight, 400);
+    scenes.moveTo("scene_HomeV2", Effect::SlideRight, 400);
     h.advance(450);
     EXPECT_TRUE(globals().isReady);
     EXPECT_EQ(scenes.isLoaded(name), name == "sceneWeb");

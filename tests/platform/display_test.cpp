@@ -5,36 +5,36 @@
 using namespace korva;
 
 TEST(Display, BoundsFollowAnchorsScaleRotationAndGroups) {
-  auto g = newGroup();
+  auto g = makeGroup();
   g->x = 100;
   g->y = 50;
-  auto r = newRect(g.get(), 10, 20, 40, 20);  // centred at (10, 20)
-  Bounds b = r->contentBounds();
+  auto r = g->addRect(10, 20, 40, 20);  // centred at (10, 20)
+  Bounds b = r->worldBounds();
   EXPECT_DOUBLE_EQ(b.xMin, 90);
   EXPECT_DOUBLE_EQ(b.yMin, 60);
   r->anchorX = 0;
   r->anchorY = 0;
-  b = r->contentBounds();
+  b = r->worldBounds();
   EXPECT_DOUBLE_EQ(b.xMin, 110);
   EXPECT_DOUBLE_EQ(b.yMax, 90);
   r->rotation = 90;
-  b = r->contentBounds();
+  b = r->worldBounds();
   EXPECT_NEAR(b.width(), 20, 1e-9);
   EXPECT_NEAR(b.height(), 40, 1e-9);
   g->alpha = 0.5;
   r->alpha = 0.5;
   EXPECT_DOUBLE_EQ(r->effectiveAlpha(), 0.25);
   // A group is as tall as its children reach.
-  newRect(g.get(), 0, 100, 10, 10)->anchorY = 0;
+  g->addRect(0, 100, 10, 10)->anchorY = 0;
   EXPECT_DOUBLE_EQ(g->height(), 110 - 20);
 }
 
 TEST(Display, RemovalReachesWeakHandlesAndDescendants) {
-  auto root = newGroup();
-  auto g = newGroup(root.get());
-  auto child = newRect(g.get(), 0, 0, 1, 1);
+  auto root = makeGroup();
+  auto g = root->addGroup();
+  auto child = g->addRect(0, 0, 1, 1);
   std::weak_ptr<DisplayObject> handle = child;
-  g->removeSelf();
+  g->remove();
   EXPECT_TRUE(child->isRemoved());
   EXPECT_EQ(alive(handle), nullptr);
   root->insert(g);  // re-inserted: alive again
@@ -45,24 +45,33 @@ TEST(HitTest, FrontToBackWithSwallowingInvisibleAndScrollClipping) {
   headless::Harness h;
   auto& rt = h.runtime();
   std::vector<std::string> got;
-  auto back = newRect(&rt.stage(), 50, 50, 100, 100);
-  back->onTap = [&](TapEvent&) { got.push_back("back"); return false; };
-  auto front = newRect(&rt.stage(), 50, 50, 40, 40);
-  front->onTap = [&](TapEvent&) { got.push_back("front"); return false; };
+  auto back = rt.stage().addRect(50, 50, 100, 100);
+  back->onTap = [&](TapEvent&) {
+    got.push_back("back");
+    return false;
+  };
+  auto front = rt.stage().addRect(50, 50, 40, 40);
+  front->onTap = [&](TapEvent&) {
+    got.push_back("front");
+    return false;
+  };
   h.tap(50, 50);
   EXPECT_EQ((std::vector<std::string>{"front", "back"}), got);
 
   got.clear();
-  front->onTap = [&](TapEvent&) { got.push_back("front"); return true; };  // swallows
+  front->onTap = [&](TapEvent&) {
+    got.push_back("front");
+    return true;
+  };  // swallows
   h.tap(50, 50);
   EXPECT_EQ((std::vector<std::string>{"front"}), got);
 
   got.clear();
-  front->isVisible = false;  // invisible: not hit ...
+  front->visible = false;  // invisible: not hit ...
   h.tap(50, 50);
   EXPECT_EQ((std::vector<std::string>{"back"}), got);
   got.clear();
-  front->isHitTestable = true;  // ... unless hit-testable
+  front->hitTestableWhenHidden = true;  // ... unless hit-testable
   h.tap(50, 50);
   EXPECT_EQ((std::vector<std::string>{"front"}), got);
 
@@ -73,14 +82,17 @@ TEST(HitTest, FrontToBackWithSwallowingInvisibleAndScrollClipping) {
   o.top = 0;
   o.width = 100;
   o.height = 100;
-  auto sv = newScrollView(o);
+  auto sv = makeScrollView(o);
   rt.stage().insert(sv);
-  auto row = newRect(nullptr, 50, 150, 100, 20);  // below the window
-  row->onTap = [&](TapEvent&) { got.push_back("row"); return true; };
+  auto row = makeRect(50, 150, 100, 20);  // below the window
+  row->onTap = [&](TapEvent&) {
+    got.push_back("row");
+    return true;
+  };
   sv->insertContent(row);
   h.tap(250, 150);
   EXPECT_TRUE(got.empty());
-  sv->scrollToPosition(-100, 0);
+  sv->scrollTo(-100, 0);
   h.tap(250, 50);
   EXPECT_EQ((std::vector<std::string>{"row"}), got);
 }
@@ -92,7 +104,7 @@ TEST(ScrollView, DragScrollsAndFlingsUnderFrictionWithinLimits) {
   o.width = 300;
   o.height = 400;
   o.scrollHeight = 2000;
-  auto sv = newScrollView(o);
+  auto sv = makeScrollView(o);
   rt.stage().insert(sv);
   rt.queueTouch(TouchPhase::Began, 100, 300);
   h.frames(1);
@@ -106,14 +118,15 @@ TEST(ScrollView, DragScrollsAndFlingsUnderFrictionWithinLimits) {
   h.advance(1000);
   EXPECT_LT(sv->contentY(), atRelease);  // momentum carried it on
   EXPECT_GE(sv->contentY(), -1600);
-  sv->scrollToPosition(-5000, 0);
+  sv->scrollTo(-5000, 0);
   EXPECT_DOUBLE_EQ(sv->contentY(), -1600);
 }
 
 TEST(Keys, ListenersSeeThePhaseAndTheLogRecordsWhetherHandled) {
   headless::Harness h;
   auto& rt = h.runtime();
-  rt.addKeyListener([](const KeyEvent& e) { return e.keyName == "back" && e.phase == KeyPhase::Down; });
+  rt.addKeyListener(
+      [](const KeyEvent& e) { return e.keyName == "back" && e.phase == KeyPhase::Down; });
   rt.queueKey("back", KeyPhase::Down);
   rt.queueKey("back", KeyPhase::Up);
   rt.queueKey("volumeUp", KeyPhase::Down);

@@ -10,13 +10,13 @@ std::vector<std::string> gEvents;
 class Probe : public Scene {
  public:
   explicit Probe(std::string n) : name_(std::move(n)) {
-    gEvents.push_back(name_ + ":load current=" + rt().scenes().currentName());
+    gEvents.push_back(name_ + ":load current=" + rt().scenes().current());
   }
   void create() override { gEvents.push_back(name_ + ":create"); }
   void show(Phase p) override {
     gEvents.push_back(name_ + ":show " + phaseName(p));
     if (p == Phase::Did && !removeOnShow.empty()) {
-      rt().scenes().removeScene(removeOnShow);
+      rt().scenes().remove(removeOnShow);
       gEvents.push_back(name_ + ":asked removal");
     }
   }
@@ -44,26 +44,29 @@ struct ScenesTest : ::testing::Test {
 
 TEST_F(ScenesTest, LifecycleRunsInOrderAndChangesWaitForTheEndOfTheFrame) {
   auto& sm = h.runtime().scenes();
-  ASSERT_TRUE(sm.gotoScene("A"));
+  ASSERT_TRUE(sm.moveTo("A"));
   EXPECT_TRUE(gEvents.empty());  // nothing happens inside the call
   h.frames(1);
-  EXPECT_EQ(sm.currentName(), "A");
+  EXPECT_EQ(sm.current(), "A");
 
   gEvents.clear();
-  sm.gotoScene("B", Effect::SlideLeft, 400);
+  sm.moveTo("B", Effect::SlideLeft, 400);
   h.frames(1);
-  EXPECT_EQ((std::vector<std::string>{"B:load current=A", "B:create", "A:hide will", "B:show will"}), gEvents);
+  EXPECT_EQ(
+      (std::vector<std::string>{"B:load current=A", "B:create", "A:hide will", "B:show will"}),
+      gEvents);
   EXPECT_TRUE(sm.isTransitioning());
   auto* b = sm.get("B");
   EXPECT_GT(b->view().x, 0);  // sliding in from the right
   h.advance(400);
   EXPECT_FALSE(sm.isTransitioning());
   EXPECT_EQ(gEvents.back(), "B:show did");
-  EXPECT_EQ(sm.previousName(), "A");
+  EXPECT_EQ(sm.previous(), "A");
 
-  // Back to A: A is still loaded (no create); its show "did" asks B's removal, done at the frame's end.
+  // Back to A: A is still loaded (no create); its show "did" asks B's removal, done at the frame's
+  // end.
   gEvents.clear();
-  sm.gotoScene("A", Effect::SlideRight, 400);
+  sm.moveTo("A", Effect::SlideRight, 400);
   h.advance(420);
   EXPECT_EQ((std::vector<std::string>{"B:hide will", "A:show will", "B:hide did", "A:show did",
                                       "A:asked removal", "B:destroy"}),
@@ -72,7 +75,7 @@ TEST_F(ScenesTest, LifecycleRunsInOrderAndChangesWaitForTheEndOfTheFrame) {
 
   // The next visit loads B afresh.
   gEvents.clear();
-  sm.gotoScene("B");
+  sm.moveTo("B");
   h.frames(1);
   EXPECT_EQ(gEvents[0], "B:load current=A");
   EXPECT_EQ(gEvents[1], "B:create");
@@ -80,13 +83,13 @@ TEST_F(ScenesTest, LifecycleRunsInOrderAndChangesWaitForTheEndOfTheFrame) {
 
 TEST_F(ScenesTest, AMoveToAnUnknownNameIsRefusedAndLogged) {
   auto& sm = h.runtime().scenes();
-  sm.gotoScene("A");
+  sm.moveTo("A");
   h.frames(1);
   gEvents.clear();
-  EXPECT_FALSE(sm.gotoScene("scene_Nowhere", Effect::SlideLeft, 400));
+  EXPECT_FALSE(sm.moveTo("scene_Nowhere", Effect::SlideLeft, 400));
   h.frames(30);
   EXPECT_TRUE(gEvents.empty());
-  EXPECT_EQ(sm.currentName(), "A");
+  EXPECT_EQ(sm.current(), "A");
   const auto& log = h.runtime().logEntries();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().kind, "scene");

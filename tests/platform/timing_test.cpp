@@ -8,8 +8,8 @@ TEST(Timers, FireInTheFirstFrameThatReachedTheirTimeNeverTheFrameThatMadeThem) {
   headless::Harness h;
   auto& rt = h.runtime();
   std::vector<std::pair<std::string, std::uint64_t>> fired;
-  rt.timers().performWithDelay(0, [&] { fired.emplace_back("zero", rt.frameNumber()); });
-  rt.timers().performWithDelay(20, [&] { fired.emplace_back("twenty", rt.frameNumber()); });
+  rt.timers().after(0, [&] { fired.emplace_back("zero", rt.frameNumber()); });
+  rt.timers().after(20, [&] { fired.emplace_back("twenty", rt.frameNumber()); });
   std::uint64_t start = rt.frameNumber();
   h.frames(3);
   ASSERT_EQ(fired.size(), 2u);
@@ -22,8 +22,8 @@ TEST(Timers, ZeroDelayMadeInsideATimerRunsNextFrameAndCancelWorks) {
   headless::Harness h;
   auto& rt = h.runtime();
   int inner = 0, cancelled = 0;
-  rt.timers().performWithDelay(0, [&] { rt.timers().performWithDelay(0, [&] { ++inner; }); });
-  TimerId id = rt.timers().performWithDelay(10, [&] { ++cancelled; });
+  rt.timers().after(0, [&] { rt.timers().after(0, [&] { ++inner; }); });
+  TimerId id = rt.timers().after(10, [&] { ++cancelled; });
   rt.timers().cancel(id);
   h.frames(1);
   EXPECT_EQ(inner, 0);
@@ -35,7 +35,7 @@ TEST(Timers, ZeroDelayMadeInsideATimerRunsNextFrameAndCancelWorks) {
 TEST(Tweens, ReachEndValuesWithDefaultTimeDelayAndCompletion) {
   headless::Harness h;
   auto& rt = h.runtime();
-  auto r = newRect(&rt.stage(), 0, 0, 10, 10);
+  auto r = rt.stage().addRect(0, 0, 10, 10);
   bool done = false;
   TweenParams p;
   p.x = 100;
@@ -64,12 +64,12 @@ TEST(Tweens, ReachEndValuesWithDefaultTimeDelayAndCompletion) {
 TEST(Tweens, CancelAllStopsEveryTweenAndATweenOfAGoneObjectIsDropped) {
   headless::Harness h;
   auto& rt = h.runtime();
-  auto a = newRect(&rt.stage(), 0, 0, 10, 10);
+  auto a = rt.stage().addRect(0, 0, 10, 10);
   TweenParams p;
   p.x = 100;
   rt.tweens().to(a, p);
   {
-    auto gone = newRect(nullptr, 0, 0, 1, 1);
+    auto gone = makeRect(0, 0, 1, 1);
     rt.tweens().to(gone, p);
   }
   h.advance(100);
@@ -107,8 +107,8 @@ TEST(EnterFrame, RunsInOrderSkipsARemovedListenerAndStartsANewOneNextFrame) {
 }
 
 TEST(Easing, CurvesStartAtZeroAndEndAtOne) {
-  for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::OutCubic,
-                   Easing::OutSine, Easing::OutBounce, Easing::OutInElastic}) {
+  for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad,
+                   Easing::OutCubic, Easing::OutSine, Easing::OutBounce, Easing::OutInElastic}) {
     EXPECT_NEAR(ease(e, 0), 0, 1e-9);
     EXPECT_NEAR(ease(e, 1), 1, 1e-9);
   }

@@ -67,7 +67,7 @@ TEST_F(BannerTest, ThreeBannersStackAndCloseTheirGaps) {
   EXPECT_GT(b[1]->y, 20);
   EXPECT_LT(b[1]->y, 20 + h0);
   h.advance(120);
-  EXPECT_NEAR(b[0]->yScale, 0.01, 1e-12);
+  EXPECT_NEAR(b[0]->scaleY, 0.01, 1e-12);
   EXPECT_EQ(b[1]->y, 20);
   EXPECT_EQ(b[2]->y, 20 + h1);
   EXPECT_FALSE(h.runtime().statusBar().shown);
@@ -173,8 +173,8 @@ TEST_F(BannerTest, ALoneEntryMayOpenByItselfOnce) {
       EXPECT_EQ(markerOf(nr), (Json{{"read", 1}}));
     }
     EXPECT_EQ(seen(nr), c.opens || c.markerBefore);
-    while (layer()->numChildren()) layer()->removeAt(0);
-    h.runtime().scenes().gotoScene("test_Home");
+    while (layer()->numChildren()) layer()->removeChildAt(0);
+    h.runtime().scenes().moveTo("test_Home");
     h.frames(1);
   }
 }
@@ -249,7 +249,7 @@ TEST_F(BannerTest, OpeningActsByType) {
     EXPECT_EQ(h.native().opened, c.opened);
     EXPECT_EQ(h.native().sheets, c.sheets);
     EXPECT_EQ(h.native().videos, c.videos);
-    h.runtime().scenes().gotoScene("test_Home");
+    h.runtime().scenes().moveTo("test_Home");
     h.advance(500);
   }
 }

@@ -25,10 +25,10 @@ class StandIn : public Scene {};
 
 void PollHome::create() {
   const DeviceInfo& d = rt().device();
-  scroll = newScrollView(
+  scroll = makeScrollView(
       {.width = d.contentWidth, .height = d.contentHeight, .background = Paint::none()});
   view().insert(scroll);
-  layer = newGroup(&view());
+  layer = view().addGroup();
   layer->name = "notificationLayer";
 }
 
@@ -47,7 +47,7 @@ PollTest::PollTest()
   for (const char* name :
        {"scene_Cal5", "scene_Team", "scene_Playlist", "sceneNewsV6", "sceneWeb", "scene_Box"})
     scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
-  scenes.gotoScene("test_Home");
+  scenes.moveTo("test_Home");
   h.frames(1);
   win::installPicturePolls();  // as the home feed does
 }

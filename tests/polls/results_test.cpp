@@ -156,7 +156,7 @@ TEST_F(PollTest, APicturePollShowsItsFormOrItsResults) {
       for (double w : barWidths(static_cast<Group&>(*charts[0])))
         EXPECT_NEAR(w, (width() - 30) / 2, 1e-9);
     }
-    while (content().numChildren()) content().removeAt(0);
+    while (content().numChildren()) content().removeChildAt(0);
   }
 }
 
@@ -172,8 +172,8 @@ TEST_F(PollTest, APicturePollWithoutItsPictureCanBeVoted) {
     add(win::homePollArt(top, item, listener(), 1, height));
     auto options = named(content(), "pollOption");
     ASSERT_EQ(options.size(), 2u);
-    EXPECT_EQ(options[0]->contentBounds().yMin, top + height - 128);
-    EXPECT_EQ(named(content(), "pollButton")[0]->contentBounds().yMax, top + height - 27 + 22);
+    EXPECT_EQ(options[0]->worldBounds().yMin, top + height - 128);
+    EXPECT_EQ(named(content(), "pollButton")[0]->worldBounds().yMax, top + height - 27 + 22);
     tapOn(*options[1]);
     tapOn(*named(content(), "pollButton")[0]);
     ASSERT_EQ(named(content(), "pollArtChart").size(), 1u);
@@ -181,12 +181,12 @@ TEST_F(PollTest, APicturePollWithoutItsPictureCanBeVoted) {
     auto redrawn = named(content(), "pollPicture");
     ASSERT_EQ(redrawn.size(), cached ? 1u : 0u);
     if (cached) {
-      Bounds b = redrawn[0]->contentBounds();
+      Bounds b = redrawn[0]->worldBounds();
       EXPECT_EQ(b.yMin, top);
       EXPECT_EQ(b.height(), height);
       EXPECT_EQ(b.width(), width() - globals().margin);
     }
-    while (content().numChildren()) content().removeAt(0);
+    while (content().numChildren()) content().removeChildAt(0);
     std::remove((h.dirs().temporary + "/42.json").c_str());
   }
 }
@@ -212,9 +212,9 @@ TEST_F(PollTest, ATextTooTallForItsBarGoesOnOneLine) {
     ASSERT_EQ(labels.size(), 2u);
     auto& narrow = static_cast<Text&>(*labels[static_cast<std::size_t>(c.narrow)]);
     EXPECT_EQ(narrow.wrapWidth(), 0);
-    Bounds bar = bars[static_cast<std::size_t>(c.narrow)]->contentBounds();
-    Bounds text = narrow.contentBounds();
-    Bounds pct = pcts[static_cast<std::size_t>(c.narrow)]->contentBounds();
+    Bounds bar = bars[static_cast<std::size_t>(c.narrow)]->worldBounds();
+    Bounds text = narrow.worldBounds();
+    Bounds pct = pcts[static_cast<std::size_t>(c.narrow)]->worldBounds();
     if (c.narrow == 0) {
       EXPECT_EQ(text.xMin, bar.xMin + 4);
       EXPECT_EQ(pct.xMin, text.xMin);
@@ -225,7 +225,7 @@ TEST_F(PollTest, ATextTooTallForItsBarGoesOnOneLine) {
     EXPECT_EQ(pct.yMax, text.yMin + 5);
     auto& wide = static_cast<Text&>(*labels[static_cast<std::size_t>(1 - c.narrow)]);
     EXPECT_GT(wide.wrapWidth(), 0);
-    g->removeSelf();
+    g->remove();
   }
 }
 

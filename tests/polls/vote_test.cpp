@@ -128,7 +128,7 @@ TEST_F(PollTest, VotingBeforeChoosingDoesNothing) {
     EXPECT_FALSE(marker(win::text(item, "nr")));
     EXPECT_EQ(doc["news"][0], item);
     EXPECT_EQ(content().numChildren(), before + (item["tipo"] == "P" ? 1 : 2));  // form (+ picture)
-    while (content().numChildren()) content().removeAt(0);
+    while (content().numChildren()) content().removeChildAt(0);
   }
 }
 

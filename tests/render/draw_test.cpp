@@ -19,16 +19,17 @@ bool near(const Pixel& p, int r, int g, int b, int tol = 3) {
 }
 
 std::shared_ptr<Rect> cornerRect(Group* parent, double x, double y, double w, double h, Color c) {
-  auto r = newRect(parent, x, y, w, h);
+  auto r = makeRect(x, y, w, h);
+  if (parent) parent->insert(r);
   r->anchorX = r->anchorY = 0;
-  r->setFillColor(c);
+  r->fill = c;
   return r;
 }
 
 TEST(Draw, HalfTransparentGroupOverOverlappingRectsIsOneUniformColour) {
   Renderer renderer({}, 1);
   Canvas canvas(100, 40);
-  auto g = newGroup();
+  auto g = makeGroup();
   g->alpha = 0.5;
   cornerRect(g.get(), 0, 0, 60, 40, {1, 0, 0, 1});
   cornerRect(g.get(), 30, 0, 60, 40, {1, 0, 0, 1});
@@ -42,9 +43,9 @@ TEST(Draw, HalfTransparentGroupOverOverlappingRectsIsOneUniformColour) {
 TEST(Draw, AlphaMultipliesDownThroughSingleChildGroups) {
   Renderer renderer({}, 1);
   Canvas canvas(20, 20);
-  auto outer = newGroup();
+  auto outer = makeGroup();
   outer->alpha = 0.5;
-  auto inner = newGroup(outer.get());
+  auto inner = outer->addGroup();
   auto r = cornerRect(inner.get(), 0, 0, 20, 20, {0, 0, 0, 1});
   r->alpha = 0.5;
   renderer.drawTree(canvas.cr(), *outer);
@@ -57,10 +58,10 @@ TEST(Draw, ScrollViewClipsContentToItsViewAndPaintsItsBackground) {
   ScrollViewOptions o;
   o.left = 10, o.top = 10, o.width = 50, o.height = 50, o.scrollHeight = 200;
   o.background = Paint::solid({0, 1, 0, 1});
-  auto sv = newScrollView(o);
+  auto sv = makeScrollView(o);
   cornerRect(&sv->content(), 0, 0, 100, 30, {0, 0, 1, 1});  // wider than the view
   cornerRect(&sv->content(), 0, 60, 100, 140, {0, 0, 1, 1});
-  sv->scrollToPosition(-20, 0);
+  sv->scrollTo(-20, 0);
   renderer.drawTree(canvas.cr(), *sv);
   EXPECT_TRUE(near(canvas.at(30, 12), 0, 0, 255));      // content row 20..30, scrolled up by 20
   EXPECT_TRUE(near(canvas.at(30, 25), 0, 255, 0));      // background between the rows
@@ -78,9 +79,9 @@ TEST(Draw, AnchorsPlaceTheBoxAroundThePosition) {
   for (const Case& c : cases) {
     Renderer renderer({}, 1);
     Canvas canvas(100, 100);
-    auto r = newRect(nullptr, 50, 50, 20, 20);
+    auto r = makeRect(50, 50, 20, 20);
     r->anchorX = r->anchorY = c.anchor;
-    r->setFillColor({0, 0, 0, 1});
+    r->fill = Color{0, 0, 0, 1};
     renderer.drawTree(canvas.cr(), *r);
     EXPECT_TRUE(near(canvas.at(c.insideX, c.insideX), 0, 0, 0)) << c.anchor;
     EXPECT_TRUE(near(canvas.at(c.outsideX, c.outsideX), 255, 255, 255)) << c.anchor;
@@ -91,11 +92,11 @@ TEST(Draw, RotationTurnsARectClockwiseAboutItsAnchorAtEveryScale) {
   for (double scale : {1.0, 2.0}) {
     Renderer renderer({}, scale);
     Canvas canvas(static_cast<int>(100 * scale), static_cast<int>(100 * scale));
-    auto g = newGroup();
-    auto r = newRect(g.get(), 50, 50, 40, 10);
+    auto g = makeGroup();
+    auto r = g->addRect(50, 50, 40, 10);
     r->anchorX = 0, r->anchorY = 0.5;  // pivots at its left edge
     r->rotation = 90;
-    r->setFillColor({0, 0, 0, 1});
+    r->fill = Color{0, 0, 0, 1};
     renderer.drawTree(canvas.cr(), *g);
     auto at = [&](double x, double y) {
       return canvas.at(static_cast<int>(x * scale), static_cast<int>(y * scale));
@@ -103,7 +104,7 @@ TEST(Draw, RotationTurnsARectClockwiseAboutItsAnchorAtEveryScale) {
     EXPECT_TRUE(near(at(50, 85), 0, 0, 0)) << scale;        // now runs downward
     EXPECT_TRUE(near(at(50, 45), 255, 255, 255)) << scale;  // not above the pivot
     EXPECT_TRUE(near(at(80, 50), 255, 255, 255)) << scale;  // no longer to the right
-    Bounds b = r->contentBounds();
+    Bounds b = r->worldBounds();
     EXPECT_NEAR(b.yMax, 90, 1e-9);
   }
 }
@@ -111,13 +112,13 @@ TEST(Draw, RotationTurnsARectClockwiseAboutItsAnchorAtEveryScale) {
 TEST(Draw, GroupsIgnoreAnchorsAndLinesStartAtTheirPosition) {
   Renderer renderer({}, 1);
   Canvas canvas(100, 100);
-  auto g = newGroup();
+  auto g = makeGroup();
   g->x = 20, g->y = 20;
   g->anchorX = g->anchorY = 1;  // has no effect on a group
   cornerRect(g.get(), 0, 0, 10, 10, {0, 0, 0, 1});
-  auto line = newLine(g.get(), 40, 40, 70, 40);
+  auto line = g->addLine(40, 40, 70, 40);
   line->strokeWidth = 4;
-  line->setStrokeColor({1, 0, 0, 1});
+  line->strokeColor = {1, 0, 0, 1};
   renderer.drawTree(canvas.cr(), *g);
   EXPECT_TRUE(near(canvas.at(25, 25), 0, 0, 0));
   EXPECT_TRUE(near(canvas.at(75, 60), 255, 0, 0));  // line from (60,60) to (90,60)
@@ -147,8 +148,8 @@ TEST(Draw, GradientsRunFromTheFirstColourInTheirDirection) {
 TEST(Draw, InvisibleAndTransparentObjectsDrawNothing) {
   Renderer renderer({}, 1);
   Canvas canvas(40, 40);
-  auto g = newGroup();
-  cornerRect(g.get(), 0, 0, 20, 40, {0, 0, 0, 1})->isVisible = false;
+  auto g = makeGroup();
+  cornerRect(g.get(), 0, 0, 20, 40, {0, 0, 0, 1})->visible = false;
   cornerRect(g.get(), 20, 0, 20, 40, {0, 0, 0, 1})->alpha = 0;
   renderer.drawTree(canvas.cr(), *g);
   EXPECT_TRUE(near(canvas.at(10, 20), 255, 255, 255));
@@ -160,17 +161,17 @@ TEST(Draw, BadNumbersSkipTheirObjectAndTheRestStillDraws) {
   const double inf = std::numeric_limits<double>::infinity();
   Renderer renderer({}, 1);
   Canvas canvas(40, 40);
-  auto g = newGroup();
+  auto g = makeGroup();
   cornerRect(g.get(), nan, 0, 10, 10, {1, 0, 0, 1});
   cornerRect(g.get(), 0, 0, inf, 10, {1, 0, 0, 1});
-  cornerRect(g.get(), 0, 0, 10, 10, {1, 0, 0, 1})->xScale = nan;
-  newRoundedRect(g.get(), 5, 5, 10, 10, nan)->setFillColor({1, 0, 0, 1});
-  auto tiny = newGroup(g.get());
-  tiny->xScale = 1e-320;  // no inverse
+  cornerRect(g.get(), 0, 0, 10, 10, {1, 0, 0, 1})->scaleX = nan;
+  g->addRoundedRect(5, 5, 10, 10, nan)->fill = Color{1, 0, 0, 1};
+  auto tiny = g->addGroup();
+  tiny->scaleX = 1e-320;  // no inverse
   cornerRect(tiny.get(), 0, 0, 10, 10, {1, 0, 0, 1});
-  newText(g.get(), {.text = "x", .fontSize = nan});
-  newImageRect(g.get(), "none.png", BaseDir::Temporary, nan, 10);
-  auto line = newLine(g.get(), 0, 0, nan, 5);
+  g->addText({.text = "x", .fontSize = nan});
+  g->addImage("none.png", BaseDir::Temporary, nan, 10);
+  auto line = g->addLine(0, 0, nan, 5);
   line->strokeWidth = inf;
   cornerRect(g.get(), 20, 20, 20, 20, {0, 0, 0, 1});
   renderer.drawTree(canvas.cr(), *g);
@@ -181,7 +182,7 @@ TEST(Draw, BadNumbersSkipTheirObjectAndTheRestStillDraws) {
 TEST(Draw, StageBackgroundShowsAroundOpaqueCoversAndUnderTranslucentOnes) {
   Runtime rt(Services{});
   rt.setStageBackground({0, 0, 1, 1});
-  auto view = newGroup(&rt.stage());
+  auto view = rt.stage().addGroup();
   cornerRect(view.get(), 10, 10, 100, 100, {1, 1, 1, 1});  // opaque: nothing under it
   cornerRect(view.get(), 120, 10, 50, 50, {1, 1, 1, 0.5});
   Renderer renderer({}, 2);
@@ -199,20 +200,20 @@ TEST(Draw, StageBackgroundShowsAroundOpaqueCoversAndUnderTranslucentOnes) {
 // The second frame comes from cached rasters; it must look like the first, drawn directly.
 TEST(Draw, CachedRastersLookLikeDirectDrawingAndFollowAScroll) {
   Renderer renderer({}, 2);
-  auto g = newGroup();
-  auto card = newRoundedRect(g.get(), 10, 10, 60, 30, 8);
+  auto g = makeGroup();
+  auto card = g->addRoundedRect(10, 10, 60, 30, 8);
   card->anchorX = card->anchorY = 0;
-  card->setFillColor({0.2, 0.4, 0.8, 1});
+  card->fill = Color{0.2, 0.4, 0.8, 1};
   card->strokeWidth = 2;
-  card->setStrokeColor({0, 0, 0, 1});
+  card->strokeColor = {0, 0, 0, 1};
   auto fade = cornerRect(g.get(), 10, 50, 60, 20, {});
   fade->fill = Paint::gradient({0, 0, 0, 0}, {0, 0, 0, 0.8}, "down");
-  auto tri = newPolygon(g.get(), 90, 30, {{0, 0}, {20, 0}, {10, 30}});
-  tri->setFillColor({0, 0.6, 0, 1});
-  newCircle(g.get(), 90, 65, 8)->setFillColor({0.8, 0, 0, 0.5});
-  auto t = newText(g.get(), {.text = "Clásico 85 - 78", .x = 10, .y = 75, .fontSize = 12});
+  auto tri = g->addPolygon(90, 30, {{0, 0}, {20, 0}, {10, 30}});
+  tri->fill = Color{0, 0.6, 0, 1};
+  g->addCircle(90, 65, 8)->fill = Color{0.8, 0, 0, 0.5};
+  auto t = g->addText({.text = "Clásico 85 - 78", .x = 10, .y = 75, .fontSize = 12});
   t->anchorX = t->anchorY = 0;
-  t->setFillColor({0.1, 0.1, 0.1, 1});
+  t->fill = Color{0.1, 0.1, 0.1, 1};
 
   auto frame = [&](double dy) {
     auto c = std::make_unique<Canvas>(240, 200);

@@ -59,7 +59,7 @@ TEST(Images, TheDoubleVariantIsDrawnAtScaleTwo) {
   writeColorPng(dir.file("logo@2x.png"), 20, 20, 0, 0, 1);
   Renderer renderer(resourcesAt(dir.path()), 2);
   Canvas canvas(40, 40);
-  auto img = newImageRect(nullptr, "logo.png", BaseDir::Resource, 10, 10);
+  auto img = makeImage("logo.png", BaseDir::Resource, 10, 10);
   img->x = 10, img->y = 10;
   renderer.drawTree(canvas.cr(), *img);
   Pixel p = canvas.at(20, 20);
@@ -74,11 +74,11 @@ TEST(Images, TintMultipliesThePictureColours) {
   for (double scale : {1.0, 2.0}) {
     Renderer renderer(resourcesAt(dir.path()), scale);
     Canvas canvas(static_cast<int>(40 * scale), static_cast<int>(20 * scale));
-    auto g = newGroup();
-    auto a = newImageRect(g.get(), "white.png", BaseDir::Resource, 20, 20);
+    auto g = makeGroup();
+    auto a = g->addImage("white.png", BaseDir::Resource, 20, 20);
     a->x = 10, a->y = 10;
     a->setTint({1, 0, 0, 1});
-    auto b = newImageRect(g.get(), "grey.png", BaseDir::Resource, 20, 20);
+    auto b = g->addImage("grey.png", BaseDir::Resource, 20, 20);
     b->x = 30, b->y = 10;
     b->rotation = 90;  // drawn through the unscaled picture
     b->setTint({0, 1, 1, 1});
@@ -102,11 +102,11 @@ TEST(Images, JpegAndPngDecodeAndBrokenFilesDrawNothing) {
   std::ofstream(dir.file("empty.jpg"));
   Renderer renderer(resourcesAt(dir.path()), 1);
   Canvas canvas(40, 20);
-  auto g = newGroup();
-  auto jpg = newImageRect(g.get(), "blue.jpg", BaseDir::Temporary, 16, 16);
+  auto g = makeGroup();
+  auto jpg = g->addImage("blue.jpg", BaseDir::Temporary, 16, 16);
   jpg->x = 10, jpg->y = 10;
   for (const char* bad : {"broken.png", "empty.jpg", "absent.png", ""}) {
-    auto b = newImageRect(g.get(), bad, BaseDir::Temporary, 16, 16);
+    auto b = g->addImage(bad, BaseDir::Temporary, 16, 16);
     b->x = 30, b->y = 10;
   }
   renderer.drawTree(canvas.cr(), *g);

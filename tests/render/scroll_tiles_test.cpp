@@ -24,19 +24,18 @@ List makeList() {
   ScrollViewOptions o;
   o.left = 10, o.top = 20, o.width = 80, o.height = 100, o.scrollHeight = 1200;
   o.background = Paint::solid({0.9, 0.9, 0.9, 1});
-  List l{newScrollView(o), nullptr, nullptr};
+  List l{makeScrollView(o), nullptr, nullptr};
   for (int i = 0; i < 40; ++i) {
-    auto row = newGroup(&l.sv->content());
+    auto row = l.sv->content().addGroup();
     row->y = i * 30;
-    auto r = newRoundedRect(row.get(), 5, 3, 70, 24, 4);
+    auto r = row->addRoundedRect(5, 3, 70, 24, 4);
     r->anchorX = r->anchorY = 0;
-    r->setFillColor({0.1 * (i % 10), 0.3, 0.6, 1});
-    auto t =
-        newText(row.get(), {.text = "Fila " + std::to_string(i), .x = 10, .y = 8, .fontSize = 10});
+    r->fill = Color{0.1 * (i % 10), 0.3, 0.6, 1};
+    auto t = row->addText({.text = "Fila " + std::to_string(i), .x = 10, .y = 8, .fontSize = 10});
     t->anchorX = t->anchorY = 0;
     if (i == 0) l.first = r;
   }
-  l.picture = newImageRect(&l.sv->content(), "late.png", BaseDir::Temporary, 20, 20);
+  l.picture = l.sv->content().addImage("late.png", BaseDir::Temporary, 20, 20);
   l.picture->x = 60, l.picture->y = 45;
   return l;
 }
@@ -63,7 +62,7 @@ TEST(ScrollTiles, TiledFramesMatchDirectDrawingAtEveryOffset) {
   draw(tiled, *l.sv);  // content seen for the first time: drawn directly
   EXPECT_EQ(tiled.scrollTiles().tilesMade(), 0u);
   for (double offset : {0.0, -7.5, -100.0, -333.5}) {
-    l.sv->scrollToPosition(offset, 0);
+    l.sv->scrollTo(offset, 0);
     Renderer direct({}, 2);
     auto expected = draw(direct, *l.sv);
     EXPECT_LE(maxDiff(*expected, *draw(tiled, *l.sv)), 3) << offset;
@@ -71,7 +70,7 @@ TEST(ScrollTiles, TiledFramesMatchDirectDrawingAtEveryOffset) {
   EXPECT_GT(tiled.scrollTiles().tilesMade(), 0u);
   // Scrolling back within the tiles kept makes none.
   std::size_t made = tiled.scrollTiles().tilesMade();
-  l.sv->scrollToPosition(-320, 0);
+  l.sv->scrollTo(-320, 0);
   draw(tiled, *l.sv);
   EXPECT_EQ(tiled.scrollTiles().tilesMade(), made);
 }
@@ -82,12 +81,12 @@ TEST(ScrollTiles, AnyChangeInTheContentShowsInTheNextFrame) {
   draw(r, *l.sv);
   draw(r, *l.sv);  // from tiles now
   auto firstRow = [&](const Canvas& c) { return c.at(2 * 50, 2 * 30); };
-  l.first->setFillColor({1, 0, 0, 1});
+  l.first->fill = Color{1, 0, 0, 1};
   EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 255);
   draw(r, *l.sv);
-  l.first->isVisible = false;
+  l.first->visible = false;
   EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 230);  // the background
-  l.first->isVisible = true;
+  l.first->visible = true;
   draw(r, *l.sv);
   l.first->x = 50;  // moved right, out of the sampled point
   EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 230);

@@ -119,14 +119,14 @@ TEST(Text, TextObjectsMeasureThroughTheRuntimesMeasurerThatTheRendererDrawsWith)
   Services services;
   services.text = measurer;
   Runtime rt(services);
-  auto t = newText(&rt.stage(), {.text = "ESTADÍSTICAS", .x = 100, .y = 20, .fontSize = 16});
+  auto t = rt.stage().addText({.text = "ESTADÍSTICAS", .x = 100, .y = 20, .fontSize = 16});
   EXPECT_DOUBLE_EQ(
       t->width(), measurer->measure("ESTADÍSTICAS", fonts::kRegular, 16, 0, TextAlign::Left).width);
   Renderer renderer(rt.dirs(), 2);
   EXPECT_EQ(&renderer.text(), measurer.get());
   std::size_t misses = measurer->misses();
   Canvas canvas(750, 100);
-  t->setFillColor({0, 0, 0, 1});
+  t->fill = Color{0, 0, 0, 1};
   renderer.drawFrame(canvas.cr(), rt);
   EXPECT_EQ(measurer->misses(), misses);
 }

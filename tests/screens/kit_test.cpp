@@ -1,10 +1,9 @@
 // The chrome and the picture completions of `win`.
-#include "screen_fixture.h"
-
 #include <fstream>
 
 #include "app/fa.h"
 #include "kit/win.h"
+#include "screen_fixture.h"
 
 namespace korva::testing {
 namespace {
@@ -15,7 +14,7 @@ class KitTest : public ScreenTest {
   // A row group on the stage with one picture request of `kind` completed.
   std::shared_ptr<Group> picture(const std::string& kind, const Json& item, double ww, double hh,
                                  win::Completion c = win::Completion::Net) {
-    auto g = newGroup(&h.runtime().stage());
+    auto g = (h.runtime().stage()).addGroup();
     win::Picture p;
     p.file = "p.jpg";
     p.ww = ww;
@@ -33,9 +32,12 @@ class KitTest : public ScreenTest {
   static std::vector<std::string> layers(const Group& g) {
     std::vector<std::string> out;
     for (const auto& c : g.children()) {
-      if (c->kind() == ObjectKind::Image) out.push_back("image:" + static_cast<const Image&>(*c).file);
-      else if (c->kind() == ObjectKind::Text) out.push_back("text:" + static_cast<const Text&>(*c).text());
-      else out.push_back(kindName(c->kind()));
+      if (c->kind() == ObjectKind::Image)
+        out.push_back("image:" + static_cast<const Image&>(*c).file);
+      else if (c->kind() == ObjectKind::Text)
+        out.push_back("text:" + static_cast<const Text&>(*c).text());
+      else
+        out.push_back(kindName(c->kind()));
     }
     return out;
   }
@@ -49,13 +51,26 @@ TEST_F(KitTest, EachKindSizesThePictureAndDrawsItsOverlays) {
     double width, height;
     std::vector<std::string> layers;
   } cases[] = {
-      {"N6", {{"title", "Titular"}, {"head", "NOTICIAS"}}, 320, 160,
+      {"N6",
+       {{"title", "Titular"}, {"head", "NOTICIAS"}},
+       320,
+       160,
        {"image:p.jpg", "image:fade2.png", "text:Titular", "text:Titular", "text:NOTICIAS"}},
-      {"N6", {{"descrip", "Sin titulo"}}, 320, 160,
+      {"N6",
+       {{"descrip", "Sin titulo"}},
+       320,
+       160,
        {"image:p.jpg", "image:fade2.png", "text:Sin titulo", "text:Sin titulo"}},
-      {"H", {{"descrip", "Portada"}, {"head", "HOY"}}, 375, 187,
+      {"H",
+       {{"descrip", "Portada"}, {"head", "HOY"}},
+       375,
+       187,
        {"image:p.jpg", "image:fade1_512.png", "text:Portada", "text:Portada", "text:HOY"}},
-      {"E", {{"descrip", "YOUTUBE"}, {"live", "Y"}}, 320, 160, {"image:p.jpg", "image:play.png", "image:live128.png"}},
+      {"E",
+       {{"descrip", "YOUTUBE"}, {"live", "Y"}},
+       320,
+       160,
+       {"image:p.jpg", "image:play.png", "image:live128.png"}},
       {"E", {{"descrip", "YOUTUBE"}, {"live", "N"}}, 320, 160, {"image:p.jpg", "image:play.png"}},
       {"E", {{"descrip", "WEB"}, {"live", "Y"}}, 320, 160, {"image:p.jpg"}},
       {"V", Json::object(), 320, 160, {"image:p.jpg", "image:play.png"}},
@@ -76,7 +91,7 @@ TEST_F(KitTest, EachKindSizesThePictureAndDrawsItsOverlays) {
     EXPECT_EQ(img->height(), c.height);
     EXPECT_EQ(img->fieldText("idx"), "4");
     EXPECT_EQ(img->x, c.kind == "Z" ? 375 - 60 : 187.5);
-    g->removeSelf();
+    g->remove();
   }
   // The shadow copy sits one point right and down, in black at half opacity.
   auto g = picture("H", {{"descrip", "Portada"}}, 1000, 500);
@@ -108,20 +123,21 @@ TEST_F(KitTest, APlayerPhotoIsARoundSquareOf39AndFadedWhenInactive) {
     EXPECT_EQ(mask.width(), 40);
     EXPECT_EQ(mask.tint, (Color{30 / 255.0, 30 / 255.0, 30 / 255.0, 1}));
     EXPECT_EQ(h.runtime().tweens().count(), 0u);
-    g->removeSelf();
+    g->remove();
   }
 }
 
 TEST_F(KitTest, APollCardShowsTheFormUntilVotedOrInTestMode) {
   std::vector<std::string> built;
-  win::pollBuilders().form = [&](double top, const Json& item, TapListener, int idx, double height) {
-    built.push_back("form " + std::to_string(static_cast<int>(top)) + " " + std::to_string(idx) + " " +
-                    std::to_string(static_cast<int>(height)));
-    return newGroup();
+  win::pollBuilders().form = [&](double top, const Json& item, TapListener, int idx,
+                                 double height) {
+    built.push_back("form " + std::to_string(static_cast<int>(top)) + " " + std::to_string(idx) +
+                    " " + std::to_string(static_cast<int>(height)));
+    return makeGroup();
   };
   win::pollBuilders().chart = [&](double, const Json&, TapListener, int, double) {
     built.push_back("chart");
-    return newGroup();
+    return makeGroup();
   };
   Json poll = {{"nr", "77"}, {"st", "Y"}};
   picture("K", poll, 1000, 500);
@@ -131,11 +147,12 @@ TEST_F(KitTest, APollCardShowsTheFormUntilVotedOrInTestMode) {
   picture("K", poll, 1000, 500);
   globals().isAlert = 0;
   picture("K", {{"nr", "78"}, {"st", "N"}}, 1000, 500);
-  EXPECT_EQ(built, (std::vector<std::string>{"form 206 4 187", "chart", "form 206 4 187", "chart"}));
+  EXPECT_EQ(built,
+            (std::vector<std::string>{"form 206 4 187", "chart", "form 206 4 187", "chart"}));
 }
 
 TEST_F(KitTest, RequestsAreRefusedWithoutANameOrASizeAndCachedFilesAskNothing) {
-  auto g = newGroup(&h.runtime().stage());
+  auto g = (h.runtime().stage()).addGroup();
   win::Picture p;
   p.group = g;
   p.kind = "AD";
@@ -173,17 +190,17 @@ TEST_F(KitTest, RequestsAreRefusedWithoutANameOrASizeAndCachedFilesAskNothing) {
 }
 
 TEST_F(KitTest, DestroyEmptiesGroupsOnly) {
-  auto g = newGroup(&h.runtime().stage());
+  auto g = (h.runtime().stage()).addGroup();
   EXPECT_TRUE(win::destroy(g.get()));
-  for (int i = 0; i < 3; ++i) newRect(g.get(), 0, 0, 1, 1);
+  for (int i = 0; i < 3; ++i) g->addRect(0, 0, 1, 1);
   auto first = g->child(0);
   EXPECT_TRUE(win::destroy(g.get()));
   EXPECT_EQ(g->numChildren(), 0u);
   EXPECT_TRUE(first->isRemoved());
-  auto rect = newRect(nullptr, 0, 0, 1, 1);
+  auto rect = makeRect(0, 0, 1, 1);
   EXPECT_FALSE(win::destroy(rect.get()));
-  newRect(g.get(), 0, 0, 1, 1);
-  g->removeSelf();
+  g->addRect(0, 0, 1, 1);
+  g->remove();
   EXPECT_FALSE(win::destroy(g.get()));
   EXPECT_EQ(g->numChildren(), 1u);
   EXPECT_FALSE(win::destroy(nullptr));
@@ -213,7 +230,8 @@ TEST_F(KitTest, ToastsRiseStayAndDropEachOnItsOwnTiming) {
 TEST_F(KitTest, TheHomeBarAndTheShareButtonTakeTheirTaps) {
   int menu = 0, shares = 0;
   auto home = win::homeBar("ignored", "", [&](TapEvent&) { return ++menu, true; });
-  ASSERT_EQ(layers(*home), (std::vector<std::string>{"rect", "rect", "text:" + fa::menu, "image:krv128.png"}));
+  ASSERT_EQ(layers(*home),
+            (std::vector<std::string>{"rect", "rect", "text:" + fa::menu, "image:krv128.png"}));
   EXPECT_EQ(home->child(0)->height(), 64 + 20 + 44);
   EXPECT_EQ(home->child(0)->fill.kind, Paint::Kind::Gradient);
   EXPECT_EQ(home->child(3)->width(), 93);
@@ -222,7 +240,7 @@ TEST_F(KitTest, TheHomeBarAndTheShareButtonTakeTheirTaps) {
   h.runtime().stage().insert(home);
   h.tap(20, 52);
   EXPECT_EQ(menu, 1);
-  home->removeSelf();
+  home->remove();
 
   auto share = win::barShare([&](TapEvent&) { return ++shares, true; });
   h.runtime().stage().insert(share);
@@ -232,7 +250,7 @@ TEST_F(KitTest, TheHomeBarAndTheShareButtonTakeTheirTaps) {
   h.tap(375 - 22, 42);
   EXPECT_EQ(shares, 1);
 
-  auto r = newRect(nullptr, 0, 0, 1, 1);
+  auto r = makeRect(0, 0, 1, 1);
   win::color(*r, 8);
   EXPECT_EQ(r->fill.color, (Color{203 / 255.0, 20 / 255.0, 22 / 255.0, 1}));
 }

@@ -5,7 +5,8 @@ namespace korva::testing {
 namespace {
 
 Json leader(const std::string& grupo, const std::string& name) {
-  return {{"grupo", grupo}, {"pos", "1"}, {"ioc", "LOB"}, {"name", name}, {"jj", 9}, {"num", "96"}, {"pct", "10.7"}};
+  return {{"grupo", grupo}, {"pos", "1"},  {"ioc", "LOB"}, {"name", name},
+          {"jj", 9},        {"num", "96"}, {"pct", "10.7"}};
 }
 
 class LeadersTest : public ScreenTest {
@@ -23,7 +24,8 @@ TEST_F(LeadersTest, BlocksFollowTheDocumentWithTheirHeadingsAndLabels) {
   serve({leader("R", "a"), leader("R", "b"), leader("P", "c"), leader("A", "d"), leader("R", "e")});
   open("scene_Leaders");
   ASSERT_NE(rows(), nullptr);
-  EXPECT_EQ(named("heading"), (std::vector<std::string>{"REBOTES", "ANOTACIONES", "ASISTENCIAS", "REBOTES"}));
+  EXPECT_EQ(named("heading"),
+            (std::vector<std::string>{"REBOTES", "ANOTACIONES", "ASISTENCIAS", "REBOTES"}));
   EXPECT_EQ(named("categoryLabel"), (std::vector<std::string>{"REB", "PTS", "AST", "REB"}));
   // Heading at 32, labels at 64, rows from 120; the next block 64 + 88 further down.
   std::vector<double> ys;
@@ -47,7 +49,7 @@ TEST_F(LeadersTest, TappingARowChangesNothing) {
   open("scene_Leaders");
   std::size_t logSize = h.runtime().logEntries().size();
   h.tap(187, 64 + 120);
-  EXPECT_EQ(h.runtime().scenes().currentName(), "scene_Leaders");
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_Leaders");
   EXPECT_EQ(h.runtime().logEntries().size(), logSize);
   EXPECT_EQ(globals().team, "");
   EXPECT_TRUE(h.native().opened.empty());

@@ -1,15 +1,16 @@
 // The live screen: headings at every change of `ma`, pictures of kind "TOR" with the live badge
 // rule, tap areas reaching 32 above each picture; and the life of its pictures.
-#include "screen_fixture.h"
-
 #include <fstream>
+
+#include "screen_fixture.h"
 
 namespace korva::testing {
 namespace {
 
 Json item(const std::string& ma, const std::string& img, int ww, int hh, const std::string& live,
           const std::string& days, const std::string& url) {
-  return {{"ma", ma}, {"img", img}, {"ww", ww}, {"hh", hh}, {"url", url}, {"nr", img}, {"live", live}, {"days", days}};
+  return {{"ma", ma},   {"img", img}, {"ww", ww},     {"hh", hh},
+          {"url", url}, {"nr", img},  {"live", live}, {"days", days}};
 }
 
 // Pictures 355 wide: 133, 177, 355 and 133 high.
@@ -71,18 +72,19 @@ TEST_F(LiveTest, ARowOpensItsWebLinkAlsoFromTheStripAboveItsPicture) {
   open("scene_Live");
   h.tap(187, 64 + 80);   // the strip above the first picture
   h.tap(187, 64 + 430);  // the second picture
-  EXPECT_EQ(h.native().opened, (std::vector<std::string>{"https://tv.test/a", "https://tv.test/b"}));
+  EXPECT_EQ(h.native().opened,
+            (std::vector<std::string>{"https://tv.test/a", "https://tv.test/b"}));
   ScrollView* view = screen("scene_Live")->scrollView();
-  view->scrollToPosition(-700, 0);
+  view->scrollTo(-700, 0);
   h.tap(187, 64 + 1000 + view->contentY());  // the last row's link is not a web address
   EXPECT_EQ(h.native().opened.size(), 2u);
-  EXPECT_EQ(h.runtime().scenes().currentName(), "scene_Live");
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_Live");
 }
 
 TEST_F(LiveTest, ACachedPictureIsShownWithoutARequestAndStillFadesIn) {
   { std::ofstream(h.dirs().temporary + "/a.jpg") << "cached"; }
   serve(Json::array({items()[0]}), 100000);
-  h.runtime().scenes().gotoScene("scene_Live", Effect::SlideLeft, 400);
+  h.runtime().scenes().moveTo("scene_Live", Effect::SlideLeft, 400);
   h.frames(2);
   ASSERT_NE(rows(), nullptr);
   for (const auto& r : requests()) EXPECT_EQ(r.find("/files/fotos/"), std::string::npos) << r;
@@ -104,7 +106,7 @@ TEST_F(LiveTest, APictureThatArrivesAfterTheScreenWasRemovedDrawsNothing) {
   std::shared_ptr<DisplayObject> held = screen("scene_Live")->scrollView()->content().child(0);
   h.tap(22, 42);
   h.advance(450);
-  h.runtime().scenes().removeScene("scene_Live");
+  h.runtime().scenes().remove("scene_Live");
   h.frames(1);
   EXPECT_TRUE(held->isRemoved());
   h.advance(1000);
@@ -124,7 +126,8 @@ TEST_F(LiveTest, AFailedDownloadLeavesTheRowWithoutPictureButItsLinkWorks) {
 }
 
 TEST_F(LiveTest, AZeroPictureWidthReservesNoSlotAndAsksNothing) {
-  serve(Json::array({item("A", "a.jpg", 0, 240, "Y", "1", "https://tv.test/a"), item("A", "b.jpg", 640, 240, "N", "", "")}));
+  serve(Json::array({item("A", "a.jpg", 0, 240, "Y", "1", "https://tv.test/a"),
+                     item("A", "b.jpg", 640, 240, "N", "", "")}));
   open("scene_Live");
   EXPECT_EQ(requests().size(), 2u);  // the document and the second picture
   auto areas = targets(*rows(), "url");

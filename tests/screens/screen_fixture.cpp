@@ -22,7 +22,7 @@ ScreenTest::ScreenTest()
   SceneManager& scenes = h.runtime().scenes();
   screens::registerScreens(scenes);
   scenes.registerScene("test_Start", [] { return std::make_unique<StandIn>(); });
-  scenes.gotoScene("test_Start");
+  scenes.moveTo("test_Start");
   h.frames(1);
 }
 
@@ -32,7 +32,7 @@ ScreenTest::~ScreenTest() {
 }
 
 void ScreenTest::open(const std::string& name, double ms) {
-  h.runtime().scenes().gotoScene(name, Effect::SlideLeft, 400);
+  h.runtime().scenes().moveTo(name, Effect::SlideLeft, 400);
   h.advance(ms);
 }
 
@@ -41,12 +41,12 @@ screens::TemplateScreen* ScreenTest::screen(const std::string& name) {
 }
 
 Group* ScreenTest::rows() {
-  auto* s = dynamic_cast<screens::TemplateScreen*>(h.runtime().scenes().current());
+  auto* s = dynamic_cast<screens::TemplateScreen*>(h.runtime().scenes().currentScene());
   return s ? s->rowsGroup() : nullptr;
 }
 
 double ScreenTest::scrollHeight() {
-  auto* s = dynamic_cast<screens::TemplateScreen*>(h.runtime().scenes().current());
+  auto* s = dynamic_cast<screens::TemplateScreen*>(h.runtime().scenes().currentScene());
   return s && s->scrollView() ? s->scrollView()->scrollHeight() : -1;
 }
 
@@ -59,12 +59,15 @@ std::vector<std::string> ScreenTest::texts(const Group& root) {
   return headless::textsBelow(root);
 }
 
-std::vector<std::shared_ptr<DisplayObject>> ScreenTest::targets(const Group& root, const std::string& key) {
+std::vector<std::shared_ptr<DisplayObject>> ScreenTest::targets(const Group& root,
+                                                                const std::string& key) {
   return find(root, [&](const DisplayObject& o) { return o.fields.contains(key); });
 }
 
 std::vector<std::shared_ptr<DisplayObject>> ScreenTest::pictures(const Group& root) {
-  return find(root, [](const DisplayObject& o) { return o.kind() == ObjectKind::Image && o.name == "picture"; });
+  return find(root, [](const DisplayObject& o) {
+    return o.kind() == ObjectKind::Image && o.name == "picture";
+  });
 }
 
 std::string demoDocument(const std::string& file) {

@@ -24,8 +24,8 @@ inline const std::string kBase = "http://league.test";
 // other engineers write (it goes back to where it came from when asked).
 class StandIn : public Scene {
  public:
-  StandIn() : previous_(rt().scenes().currentName()) {}
-  void close() override { rt().scenes().gotoScene(previous_, Effect::SlideRight, 400); }
+  StandIn() : previous_(rt().scenes().current()) {}
+  void close() override { rt().scenes().moveTo(previous_, Effect::SlideRight, 400); }
 
  private:
   std::string previous_;
@@ -49,7 +49,8 @@ class ScreenTest : public ::testing::Test {
   // The texts under `root`, in tree order.
   static std::vector<std::string> texts(const Group& root);
   // The objects under `root` carrying tap field `key`.
-  static std::vector<std::shared_ptr<DisplayObject>> targets(const Group& root, const std::string& key = "idx");
+  static std::vector<std::shared_ptr<DisplayObject>> targets(const Group& root,
+                                                             const std::string& key = "idx");
   // The pictures (images named "picture") under `root`.
   static std::vector<std::shared_ptr<DisplayObject>> pictures(const Group& root);
   // A tap at the screen centre of an object.

@@ -7,8 +7,10 @@ namespace {
 TEST_F(ScreenTest, TenTeamsGiveRowsSeventyFourApartAndAScrollHeightOf772) {
   Json list = Json::array();
   for (int i = 1; i <= 10; ++i)
-    list.push_back({{"ioc", "T" + std::to_string(i)}, {"descrip", "Team " + std::to_string(i)},
-                    {"nr", std::to_string(100 + i)}, {"grupo", i % 2 ? "NORTE" : "SUR"}});
+    list.push_back({{"ioc", "T" + std::to_string(i)},
+                    {"descrip", "Team " + std::to_string(i)},
+                    {"nr", std::to_string(100 + i)},
+                    {"grupo", i % 2 ? "NORTE" : "SUR"}});
   h.http().route("/app_krv4/teams_json.asp", list.dump());
   open("scene_TeamsV2");
   ASSERT_NE(rows(), nullptr);
@@ -32,11 +34,12 @@ TEST_F(ScreenTest, TenTeamsGiveRowsSeventyFourApartAndAScrollHeightOf772) {
   h.tap(200, 64 + 37 + 74 * 2);
   EXPECT_EQ(globals().team, "103");
   h.advance(450);
-  EXPECT_EQ(h.runtime().scenes().currentName(), "scene_Team");
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_Team");
 }
 
 TEST_F(ScreenTest, AHostileTeamCodeNamesNoFileOutsideTheLogoFolder) {
-  h.http().route("/app_krv4/teams_json.asp", R"([{"ioc":"../../etc/passwd","descrip":"x","nr":1},{"ioc":5}])");
+  h.http().route("/app_krv4/teams_json.asp",
+                 R"([{"ioc":"../../etc/passwd","descrip":"x","nr":1},{"ioc":5}])");
   open("scene_TeamsV2");
   auto logos = find(*rows(), [](const DisplayObject& o) { return o.name == "logo"; });
   ASSERT_EQ(logos.size(), 2u);

@@ -1,16 +1,16 @@
 // The screen template: load, create, the data listener's failure paths, back and removal.
-#include "screen_fixture.h"
-
 #include "kit/bars.h"
+#include "screen_fixture.h"
 
 namespace korva::testing {
 namespace {
 
-const std::string kTeams = R"([{"ioc":"ZEB","descrip":"Cebras","nr":"1"},{"ioc":"TOR","descrip":"Toros","nr":"2"}])";
+const std::string kTeams =
+    R"([{"ioc":"ZEB","descrip":"Cebras","nr":"1"},{"ioc":"TOR","descrip":"Toros","nr":"2"}])";
 
 TEST_F(ScreenTest, LoadAndCreateBuildTheBarAndTheScrollViewAndFetch) {
   h.http().route("/app_krv4/standingV2_json.asp", R"({"standing":[{"grupo":"A","nr":"1"}]})");
-  h.runtime().scenes().gotoScene("scene_Standing", Effect::SlideLeft, 400);
+  h.runtime().scenes().moveTo("scene_Standing", Effect::SlideLeft, 400);
   h.frames(1);
   EXPECT_EQ(h.runtime().stageBackground, (Color{15 / 255.0, 15 / 255.0, 15 / 255.0, 1}));
   EXPECT_FALSE(globals().isReady);
@@ -46,7 +46,7 @@ TEST_F(ScreenTest, OfflineShowsTheAlertOnceAndLeavesTheScreenEmpty) {
   EXPECT_TRUE(requests().empty());
   EXPECT_FALSE(h.runtime().activityIndicator());
   EXPECT_EQ(rows(), nullptr);
-  EXPECT_EQ(h.runtime().scenes().currentName(), "scene_TeamsV2");
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_TeamsV2");
 }
 
 // An answer with its error flag set, or a body that is not the expected document, leaves the
@@ -74,12 +74,12 @@ TEST_F(ScreenTest, AnErrorOrAnUnexpectedBodyBuildsNothing) {
     h.http().clearRoutes();
     h.http().route("/app_krv4/" + c.path, c.body, c.status);
     open(c.screen);
-    EXPECT_EQ(h.runtime().scenes().currentName(), c.screen);
+    EXPECT_EQ(h.runtime().scenes().current(), c.screen);
     EXPECT_EQ(rows(), nullptr);
     EXPECT_EQ(scrollHeight(), 2000);
     EXPECT_FALSE(h.runtime().activityIndicator());
-    h.runtime().scenes().gotoScene("test_Start");
-    h.runtime().scenes().removeScene(c.screen);
+    h.runtime().scenes().moveTo("test_Start");
+    h.runtime().scenes().remove(c.screen);
     h.frames(1);
   }
   EXPECT_TRUE(logged("alert").empty());
@@ -91,12 +91,13 @@ TEST_F(ScreenTest, AnAnswerForARemovedScreenIsIgnoredAndTheIndicatorGoesOff) {
   EXPECT_TRUE(h.runtime().activityIndicator());
   h.tap(22, 42);  // the back arrow
   h.advance(500);
-  h.runtime().scenes().removeScene("scene_TeamsV2");
+  h.runtime().scenes().remove("scene_TeamsV2");
   h.frames(1);
   ASSERT_FALSE(h.runtime().scenes().isLoaded("scene_TeamsV2"));
   h.advance(2000);
   EXPECT_FALSE(h.runtime().activityIndicator());
-  EXPECT_TRUE(find(h.runtime().stage(), [](const DisplayObject& o) { return o.name == "teams"; }).empty());
+  EXPECT_TRUE(
+      find(h.runtime().stage(), [](const DisplayObject& o) { return o.name == "teams"; }).empty());
 }
 
 TEST_F(ScreenTest, BackCancelsTweensAndSlidesRightToThePreviousScreen) {
@@ -104,7 +105,7 @@ TEST_F(ScreenTest, BackCancelsTweensAndSlidesRightToThePreviousScreen) {
   for (bool byKeyPath : {false, true}) {
     SCOPED_TRACE(byKeyPath ? "close" : "back arrow");
     open("scene_TeamsV2");
-    auto spinning = newRect(&screen("scene_TeamsV2")->view(), 0, 0, 10, 10);
+    auto spinning = (screen("scene_TeamsV2")->view()).addRect(0, 0, 10, 10);
     h.runtime().tweens().to(spinning, {.rotation = 360.0, .time = 5000});
     if (byKeyPath)
       screen("scene_TeamsV2")->close();
@@ -119,14 +120,14 @@ TEST_F(ScreenTest, BackCancelsTweensAndSlidesRightToThePreviousScreen) {
     h.advance(300);
     EXPECT_TRUE(h.runtime().scenes().isTransitioning());
     h.advance(150);
-    EXPECT_EQ(h.runtime().scenes().currentName(), "test_Start");
+    EXPECT_EQ(h.runtime().scenes().current(), "test_Start");
     // Still loaded: a move back shows it as it was, without a new request.
     std::size_t before = requests().size();
     open("scene_TeamsV2");
     EXPECT_EQ(requests().size(), before);
     ASSERT_NE(rows(), nullptr);
-    h.runtime().scenes().gotoScene("test_Start");
-    h.runtime().scenes().removeScene("scene_TeamsV2");
+    h.runtime().scenes().moveTo("test_Start");
+    h.runtime().scenes().remove("scene_TeamsV2");
     h.frames(1);
   }
 }
@@ -148,19 +149,19 @@ TEST_F(ScreenTest, ShowDidRemovesTheScreensOnTheRemovalList) {
     open(c.screen);
     EXPECT_EQ(screen(c.screen)->scrollView()->background.kind,
               c.darkBackground ? Paint::Kind::Solid : Paint::Kind::None);
-    h.runtime().scenes().gotoScene("scene_Team", Effect::SlideLeft, 400);
+    h.runtime().scenes().moveTo("scene_Team", Effect::SlideLeft, 400);
     h.advance(500);
     h.runtime().setStatusBar(false);
     std::size_t before = requests().size();
-    h.runtime().scenes().current()->close();
+    h.runtime().scenes().currentScene()->close();
     h.advance(500);
-    EXPECT_EQ(h.runtime().scenes().currentName(), c.screen);
+    EXPECT_EQ(h.runtime().scenes().current(), c.screen);
     EXPECT_EQ(h.runtime().scenes().isLoaded("scene_Team"), !c.removesTeam);
     EXPECT_EQ(h.runtime().statusBar().shown, c.removesTeam);
     EXPECT_EQ(requests().size(), before);
-    h.runtime().scenes().gotoScene("test_Start");
-    h.runtime().scenes().removeScene(c.screen);
-    h.runtime().scenes().removeScene("scene_Team");
+    h.runtime().scenes().moveTo("test_Start");
+    h.runtime().scenes().remove(c.screen);
+    h.runtime().scenes().remove("scene_Team");
     h.frames(1);
   }
 }
@@ -169,12 +170,12 @@ TEST_F(ScreenTest, TheBarSwallowsTapsAndItsTitleIsUpperCase) {
   auto bar = win::bar("posiciones", "", {});
   EXPECT_EQ(bar->numChildren(), 5u);
   EXPECT_EQ(static_cast<Text&>(*bar->child(2)).text(), "POSICIONES");
-  EXPECT_FALSE(bar->child(4)->isVisible);
+  EXPECT_FALSE(bar->child(4)->visible);
   EXPECT_EQ(win::upper("camión ñandú"), "CAMIÓN ÑANDÚ");
 
   // Rows scrolled beneath the bar never take a tap through it, with or without a listener.
   int beneath = 0;
-  auto row = newRect(&h.runtime().stage(), 187, 30, 375, 60);
+  auto row = (h.runtime().stage()).addRect(187, 30, 375, 60);
   row->onTap = [&](TapEvent&) { return ++beneath, true; };
   h.runtime().stage().insert(bar);
   for (double x : {22.0, 187.0, 300.0}) h.tap(x, 42);

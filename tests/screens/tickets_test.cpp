@@ -6,11 +6,18 @@ namespace {
 
 TEST_F(ScreenTest, OnlyOffersWithALinkShowTheArrowAndTakeTaps) {
   Json offers = {
-      {{"ioc", "JAG"}, {"nr", "1"}, {"grupo", "B"}, {"descrip", "Jaguares vs Lobos"}, {"url", "https://tickets.test/1"}},
+      {{"ioc", "JAG"},
+       {"nr", "1"},
+       {"grupo", "B"},
+       {"descrip", "Jaguares vs Lobos"},
+       {"url", "https://tickets.test/1"}},
       {{"ioc", "ZEB"}, {"nr", "2"}, {"grupo", "A"}, {"descrip", "AGOTADO"}, {"url", ""}},
-      {{"ioc", "HAL"}, {"nr", 3}, {"grupo", "A"},
-       {"descrip", "Halcones vs Tiburones, sábado 13:00, Palacio de los Deportes de Montealto, puerta 4, "
-                   "entradas en taquilla y en línea hasta una hora antes del partido"},
+      {{"ioc", "HAL"},
+       {"nr", 3},
+       {"grupo", "A"},
+       {"descrip",
+        "Halcones vs Tiburones, sábado 13:00, Palacio de los Deportes de Montealto, puerta 4, "
+        "entradas en taquilla y en línea hasta una hora antes del partido"},
        {"url", "https://tickets.test/3"}},
       {{"ioc", "PIR"}, {"nr", "4"}, {"descrip", "Sin enlace"}},
   };
@@ -30,8 +37,9 @@ TEST_F(ScreenTest, OnlyOffersWithALinkShowTheArrowAndTakeTaps) {
   EXPECT_EQ(scrollHeight(), rows()->height() + 32);
 
   for (int i = 0; i < 4; ++i) h.tap(200, 64 + 37 + 74 * i);
-  EXPECT_EQ(h.native().opened, (std::vector<std::string>{"https://tickets.test/1", "https://tickets.test/3"}));
-  EXPECT_EQ(h.runtime().scenes().currentName(), "scene_Ticket");
+  EXPECT_EQ(h.native().opened,
+            (std::vector<std::string>{"https://tickets.test/1", "https://tickets.test/3"}));
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_Ticket");
 }
 
 TEST_F(ScreenTest, TheDemoOffersBuildOneRowEach) {

@@ -29,9 +29,12 @@ std::string keyName(SDL_Keycode key) {
   switch (key) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: return "back";
-    case SDLK_x: return "x";
-    default: return "";
+    case SDLK_AC_BACK:
+      return "back";
+    case SDLK_x:
+      return "x";
+    default:
+      return "";
   }
 }
 
@@ -97,7 +100,9 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   startMs_ = SDL_GetTicks64();
 }
 
-DesktopBackend::~DesktopBackend() { closeWindow(); }
+DesktopBackend::~DesktopBackend() {
+  closeWindow();
+}
 
 bool DesktopBackend::bindFrame() {
   SDL_Surface* window = SDL_GetWindowSurface(window_);
@@ -173,7 +178,9 @@ bool DesktopBackend::pump(Runtime& rt) {
 void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
   double scale = options_.scale;
   switch (e.type) {
-    case SDL_QUIT: closed_ = true; return;
+    case SDL_QUIT:
+      closed_ = true;
+      return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       // A new size gives the window a new surface, from the next frame on.
@@ -221,7 +228,8 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
       if (alertButton_ != 0) {
         int pressed = alertButton_;
         alertButton_ = 0;
-        if (rt.openAlert() && render::alertButtonAt(rt, x, y) == pressed) rt.pressAlertButton(pressed);
+        if (rt.openAlert() && render::alertButtonAt(rt, x, y) == pressed)
+          rt.pressAlertButton(pressed);
         return;
       }
       if (web_.active) {
@@ -258,7 +266,8 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
       if (!name.empty() && keysDown_.erase(name)) rt.queueKey(name, KeyPhase::Up);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -276,8 +285,8 @@ void DesktopBackend::present(Runtime& rt) {
   presented_ = true;
   // Once a move between scenes has settled, what the last screen freed goes back to the system.
   SceneManager& scenes = rt.scenes();
-  if (!scenes.isTransitioning() && scenes.currentName() != settledScene_) {
-    settledScene_ = scenes.currentName();
+  if (!scenes.isTransitioning() && scenes.current() != settledScene_) {
+    settledScene_ = scenes.current();
     malloc_trim(0);
   }
 }

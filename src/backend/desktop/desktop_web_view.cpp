@@ -9,7 +9,9 @@
 namespace korva::desktop {
 
 namespace {
-std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+std::string withoutFragment(const std::string& url) {
+  return url.substr(0, url.find('#'));
+}
 
 WebViewEvent loadError(const std::string& url, int code, const std::string& message) {
   WebViewEvent e;
@@ -80,7 +82,9 @@ void DesktopWebView::layout() {
   dirty_ = true;
 }
 
-double DesktopWebView::pageHeight() const { return doc_ ? doc_->height() : 0; }
+double DesktopWebView::pageHeight() const {
+  return doc_ ? doc_->height() : 0;
+}
 
 void DesktopWebView::setBounds(double x, double y, double w, double h) {
   bool resized = w != bounds_.width() || h != bounds_.height();
@@ -173,7 +177,7 @@ void DesktopWebView::emitLater(WebViewEvent e) {
   if (!hasRuntime()) return;
   std::weak_ptr<DesktopWebView> self = weak_from_this();
   std::uint64_t load = load_;
-  rt().timers().performWithDelay(0, [self, load, e] {
+  rt().timers().after(0, [self, load, e] {
     auto view = self.lock();
     if (view && load == view->load_) view->emit(e);
   });

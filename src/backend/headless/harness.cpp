@@ -29,7 +29,9 @@ Harness::Harness(HarnessOptions o) : temp_(o.resourceDir) {
   runtime_ = std::make_unique<Runtime>(std::move(s));
 }
 
-Harness::~Harness() { runtime_.reset(); }
+Harness::~Harness() {
+  runtime_.reset();
+}
 
 void Harness::advance(double ms) {
   target_ = std::max(target_, runtime_->now()) + msToTicks(ms);
@@ -47,7 +49,7 @@ void Harness::tap(double x, double y) {
 }
 
 void Harness::tapOn(const DisplayObject& obj) {
-  Bounds b = obj.contentBounds();
+  Bounds b = obj.worldBounds();
   tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
 }
 
