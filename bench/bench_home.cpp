@@ -142,7 +142,7 @@ void BM_MenuSlideFrame(benchmark::State& state) {
   phone.h.http().route("/app_krv4/home_jsonV24.asp", demoHome().dump());
   Settings settings;
   settings.service = "http://league.test";
-  screens::registerHome(rt.scenes(), settings);
+  screens::registerScreen(rt.scenes(), screens::scene::HomeV2, settings);
   startApp(rt, settings, std::nullopt);
   phone.h.advance(1000);
   auto* home = dynamic_cast<screens::scene_HomeV2*>(rt.scenes().get("scene_HomeV2"));

@@ -91,7 +91,7 @@ HomeApp::~HomeApp() {
 void HomeApp::launch(const std::string& body) {
   h.http().route("/app_krv4/home_jsonV24.asp", body);
   SceneManager& scenes = h.runtime().scenes();
-  screens::registerHome(scenes, settings);
+  screens::registerScreen(scenes, screens::scene::HomeV2, settings);
   for (const auto& name : kStandIns)
     scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
   startApp(h.runtime(), settings, std::nullopt);

@@ -13,7 +13,7 @@
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "render/text_layout.h"
-#include "screens/register_screens.h"
+#include "screens/routes.h"
 #include "screens/template_screen.h"
 
 namespace korva::testing {
