@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/push.h"
@@ -27,7 +28,7 @@ std::string prefText(const Json& prefs, const char* key) {
 void startApp(Runtime& runtime, const Settings& settings,
               const std::optional<Json>& launchNotification) {
   // The push facility and the shared state, with its defaults.
-  globals() = Globals{};
+  resetAppContext();
   Globals& g = globals();
   service::configure(settings.service, settings.sister);
   note(runtime, "globals");
