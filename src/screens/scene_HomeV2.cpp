@@ -335,7 +335,6 @@ bool scene_HomeV2::click(TapEvent& e) {
   if (!e.target) return true;
   const DisplayObject& target = *e.target;
   std::string tipo = target.fieldText("tipo");
-  Globals& g = globals();
   if (tipo == "H" || tipo == "N" || tipo == "Z") {
     openStory(target.fieldText("nr"), target.fieldText("url"));
   } else if (tipo == "S") {
