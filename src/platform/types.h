@@ -37,6 +37,14 @@ struct Bounds {
   }
 };
 
+// What a laid-out paragraph takes: its box (the wrap width, or the one line's width, by the
+// height of its lines) and the extent of those lines inside the box, relative to its top-left
+// corner (narrower than the box when every line is shorter than the wrap width).
+struct TextMetrics {
+  Size size;
+  Bounds lines;
+};
+
 // The four directories a file operation may name.
 enum class BaseDir { Documents, Caches, Resource, Temporary };
 
