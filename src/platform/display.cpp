@@ -252,8 +252,10 @@ std::string capped(std::string t, std::size_t maxChars) {
 }  // namespace
 
 void Text::setText(std::string t) {
+  std::size_t size = t.size();
   t = capped(std::move(t), kMaxTextChars);
   if (t != text_) {
+    capped_ = t.size() != size;
     text_ = std::move(t);
     measured_ = false;
   }
@@ -285,13 +287,18 @@ void Text::measure() const {
     // Without a measurer: a rough metric of 0.55 em a byte and 1.2 em a line.
     double width = fontSize_ * 0.55 * static_cast<double>(text_.size());
     double lines = 1;
+    metrics_.ellipsized = false;
     if (wrapWidth_ > 0 && width > wrapWidth_) {
       lines = std::ceil(width / wrapWidth_);
-      if (maxLines_ > 0) lines = std::min(lines, static_cast<double>(maxLines_));
+      metrics_.ellipsized = maxLines_ > 0 && lines > maxLines_;
+      if (metrics_.ellipsized) lines = maxLines_;
       width = wrapWidth_;
     }
     metrics_.size = {width, fontSize_ * 1.2 * lines};
-    metrics_.lines = {0, 0, width, metrics_.size.height};
+    double box = std::max(width, wrapWidth_);
+    double left =
+        align == TextAlign::Left ? 0 : (box - width) / (align == TextAlign::Center ? 2 : 1);
+    metrics_.lines = {left, 0, left + width, metrics_.size.height};
   }
   if (wrapWidth_ > 0) metrics_.size.width = wrapWidth_;
   measured_ = true;
@@ -316,6 +323,11 @@ Bounds Text::localInk() const {
           clampTo(box.yMin + l.yMin, box.yMin, box.yMax),
           clampTo(box.xMin + l.xMax, box.xMin, box.xMax),
           clampTo(box.yMin + l.yMax, box.yMin, box.yMax)};
+}
+
+bool Text::ellipsized() const {
+  measure();
+  return capped_ || metrics_.ellipsized;
 }
 
 Bounds Text::worldInk() const {

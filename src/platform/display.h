@@ -254,11 +254,14 @@ class Text : public DisplayObject {
   // the whole box), and on screen: what the glyphs can cover, never more than the box.
   Bounds localInk() const;
   Bounds worldInk() const;
+  // Whether text was left out: cut at kMaxTextChars, or lines beyond maxLines.
+  bool ellipsized() const;
 
  private:
   std::string text_, font_ = fonts::kRegular;
   double fontSize_ = 14, wrapWidth_ = 0;
   int maxLines_ = 0;
+  bool capped_ = false;
   mutable bool measured_ = false;
   mutable TextAlign measuredAlign_ = TextAlign::Left;
   mutable TextMetrics metrics_;

@@ -39,10 +39,12 @@ struct Bounds {
 
 // What a laid-out paragraph takes: its box (the wrap width, or the one line's width, by the
 // height of its lines) and the extent of those lines inside the box, relative to its top-left
-// corner (narrower than the box when every line is shorter than the wrap width).
+// corner (narrower than the box when every line is shorter than the wrap width), and whether
+// text was left out under a line ceiling (the last line shown then ends in an ellipsis).
 struct TextMetrics {
   Size size;
   Bounds lines;
+  bool ellipsized = false;
 };
 
 // The four directories a file operation may name.

@@ -74,6 +74,14 @@ std::string firstLines(const std::string& text, int maxLines) {
   return text.substr(0, at) + kEllipsis;
 }
 
+// The line breaks of a text ("\r\n" counts once).
+int lineBreaks(const std::string& text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++n;
+  return n;
+}
+
 }  // namespace
 
 std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
@@ -178,6 +186,9 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
                   points(logical.height)};
   metrics.lines = {points(logical.x), points(logical.y), points(logical.x + logical.width),
                    points(logical.y + logical.height)};
+  metrics.ellipsized =
+      pango_layout_is_ellipsized(layout) ||
+      (key.maxLines > 0 && key.wrapWidth <= 0 && lineBreaks(key.text) >= key.maxLines);
   entries_.push_front(Entry{key, layout, metrics});
   index_.emplace(std::move(key), entries_.begin());
   while (entries_.size() > capacity_) {

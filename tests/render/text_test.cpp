@@ -142,6 +142,7 @@ TEST(Text, ALineCeilingEndsTheLastLineShownInAnEllipsis) {
     bool cut = c.text != "Liga";
     EXPECT_EQ(cut, pango_layout_is_ellipsized(layout) || shown.find("\u2026") != std::string::npos)
         << shown;
+    EXPECT_EQ(cut, t.ellipsized) << shown;
   }
 }
 
@@ -169,8 +170,10 @@ TEST(Text, AnAbsurdlyLongTextIsCutBeforeItIsLaidOut) {
   EXPECT_TRUE(g_utf8_validate(t->text().c_str(), -1, nullptr));
   double line = measurer->measure("ñ", fonts::kRegular, 14, 0, TextAlign::Left).height;
   EXPECT_NEAR(t->height(), 2 * line, 0.5);
+  EXPECT_TRUE(t->ellipsized());
   t->setText("corto");
   EXPECT_EQ(t->text(), "corto");
+  EXPECT_FALSE(t->ellipsized());
 }
 
 TEST(Text, TextObjectsMeasureThroughTheRuntimesMeasurerThatTheRendererDrawsWith) {
