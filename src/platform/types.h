@@ -47,6 +47,13 @@ struct TextMetrics {
   bool ellipsized = false;
 };
 
+// A scale variant of the resource pictures: the file with `suffix` before its extension is
+// drawn from a pixel scale of `minScale` on (e.g. "@2x" from 1.5).
+struct ImageVariant {
+  std::string suffix;
+  double minScale = 1;
+};
+
 // The four directories a file operation may name.
 enum class BaseDir { Documents, Caches, Resource, Temporary };
 
