@@ -19,6 +19,7 @@
 #include "kit/home_poll.h"
 #include "kit/links.h"
 #include "kit/values.h"
+#include "platform/json_read.h"
 
 namespace korva::screens {
 
@@ -208,7 +209,7 @@ void scene_HomeV2::fetch() {
 
 void scene_HomeV2::onData(const HttpResponse& event) {
   if (event.isError) return;
-  Json doc = Json::parse(event.response, nullptr, false);
+  Json doc = responseJson(event);
   if (doc.is_discarded() || !doc.is_object()) return;
   document_ = std::move(doc);
   copySettings(document_);

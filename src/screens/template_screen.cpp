@@ -7,6 +7,7 @@
 #include "app/loadsave.h"
 #include "kit/bars.h"
 #include "kit/values.h"
+#include "platform/json_read.h"
 
 namespace korva::screens {
 
@@ -61,7 +62,7 @@ void TemplateScreen::fetch() {
 
 void TemplateScreen::onData(const HttpResponse& event) {
   if (event.isError) return;
-  Json decoded = Json::parse(event.response, nullptr, false);
+  Json decoded = responseJson(event);
   if (decoded.is_discarded()) return;
   Json doc = input(std::move(decoded));
   const Json* list = row_.rows(doc);
