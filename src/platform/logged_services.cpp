@@ -20,6 +20,15 @@ void LoggedHttpClient::get(const std::string& url, HttpCallback done) {
   inner_->get(url, std::move(done));
 }
 
+void LoggedHttpClient::getJson(const std::string& url, HttpCallback done) {
+  log_("request", {{"url", url}});
+  if (!inner_) {
+    failures_.push_back(std::move(done));
+    return;
+  }
+  inner_->getJson(url, std::move(done));
+}
+
 void LoggedHttpClient::download(const std::string& url, const std::string& destPath,
                                 HttpCallback done) {
   log_("request", {{"url", url}, {"download", leafOf(destPath)}});

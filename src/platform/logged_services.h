@@ -19,6 +19,7 @@ class LoggedHttpClient : public HttpClient {
   LoggedHttpClient(std::shared_ptr<HttpClient> inner, CallLogger log)
       : inner_(std::move(inner)), log_(std::move(log)) {}
   void get(const std::string& url, HttpCallback done) override;
+  void getJson(const std::string& url, HttpCallback done) override;
   // Logs the saved file once a download has succeeded.
   void download(const std::string& url, const std::string& destPath, HttpCallback done) override;
   // Without an inner client every request fails here, in the next poll.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/json_read.h"
+
 namespace korva {
 
 namespace {
@@ -206,6 +208,10 @@ void Runtime::httpGet(const std::string& url, HttpCallback done) {
   services_.http->get(url, std::move(done));
 }
 
+void Runtime::httpGetJson(const std::string& url, HttpCallback done) {
+  services_.http->getJson(url, std::move(done));
+}
+
 void Runtime::httpDownload(const std::string& url, const std::string& fileName, BaseDir dir,
                            HttpCallback done) {
   services_.http->download(url, path(fileName, dir), std::move(done));
@@ -239,6 +245,13 @@ void Runtime::setNotificationListener(std::function<void(const Json&)> listener)
 }
 
 void Runtime::deliverNotification(const Json& event) {
+  // Parsed events are bounded already; this keeps an event built by other means from taking
+  // the copies and walks below deeper than the stack allows.
+  if (!withinDepth(event)) {
+    log("note", {{"notification",
+                  "refused: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"}});
+    return;
+  }
   log("push", {{"event", event}});
   if (notificationListener_) notificationListener_(event);
 }

@@ -117,6 +117,8 @@ class Runtime {
 
   // --- network --------------------------------------------------------------------------
   void httpGet(const std::string& url, HttpCallback done);
+  // The same for a JSON document: the client may hand the decoded value over (responseJson).
+  void httpGetJson(const std::string& url, HttpCallback done);
   void httpDownload(const std::string& url, const std::string& fileName, BaseDir dir,
                     HttpCallback done);
   bool probe(std::string& errorText);
