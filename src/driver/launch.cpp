@@ -23,6 +23,7 @@
 #include "driver/window_host.h"
 #endif
 #include "screens/routes.h"
+#include "tools/lint.h"
 
 namespace korva::driver {
 namespace {
@@ -113,6 +114,9 @@ std::string defaultResourceDir() {
 
 int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
+  // The editors' tools: a first word names one.
+  if (!args.empty() && args[0] == "lint")
+    return tools::lintMain({args.begin() + 1, args.end()}, out, err, defaultResourceDir());
   DriverOptions o;
   std::string error;
   if (!parseCommandLine(args, o, error)) {
