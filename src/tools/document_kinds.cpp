@@ -78,7 +78,7 @@ const Record kNotification = [] {
                 "the banner shows again on every start"),
             req("title", T::Text, "first line of the banner", "the banner has no title"),
             opt("descrip", T::Text, "second line of the banner", "the banner has one line"),
-            req("type", T::Text, "what opening does", "opening it does nothing"),
+            req("type", T::Text, "notification type", "opening it does nothing"),
             req("url", T::TextOrNumber, "parameter of the type", "opening it leads nowhere"),
             opt("sn", T::Text, "\"1\" shows the banner", "the banner does not show")}};
   for (auto type : screens::notificationTypes()) r.fields[3].oneOf.emplace_back(type);
