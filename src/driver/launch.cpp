@@ -24,6 +24,7 @@
 #endif
 #include "screens/routes.h"
 #include "tools/lint.h"
+#include "tools/push_inbox.h"
 
 namespace korva::driver {
 namespace {
@@ -65,7 +66,8 @@ std::shared_ptr<Prober> makeProber(const Settings& settings) {
   return std::make_shared<TcpProber>(target->host, target->port);
 }
 
-std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings) {
+std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
+                               tools::PushInbox* inbox) {
   const AppConfig config = appConfig(settings);
   if (o.headless) {
     HeadlessConfig c;
@@ -97,6 +99,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
   c.seed = o.seed;
   c.http = std::make_shared<CurlHttpClient>();
   c.prober = makeProber(settings);
+  if (inbox) c.pushes = [inbox] { return inbox->take(); };
   return std::make_unique<WindowHost>(std::move(c));
 #else
   throw std::runtime_error("this build has no window: run with --headless");
@@ -117,6 +120,8 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // The editors' tools: a first word names one.
   if (!args.empty() && args[0] == "lint")
     return tools::lintMain({args.begin() + 1, args.end()}, out, err, defaultResourceDir());
+  if (!args.empty() && args[0] == "push")
+    return tools::pushMain({args.begin() + 1, args.end()}, out, err);
   DriverOptions o;
   std::string error;
   if (!parseCommandLine(args, o, error)) {
@@ -159,9 +164,19 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (settings.sister.empty()) settings.sister = settings.service;
   }
 
+  // A window listens for the editors' pushes (korva push) in its data folder's runtime directory.
+  std::unique_ptr<tools::PushInbox> inbox;
+  if (!o.headless) {
+    try {
+      inbox = std::make_unique<tools::PushInbox>(o.dataDir);
+    } catch (const std::exception& e) {
+      err << "korva: pushes cannot reach this window: " << e.what() << '\n';
+    }
+  }
+
   std::unique_ptr<Host> host;
   try {
-    host = makeHost(o, settings);
+    host = makeHost(o, settings, inbox.get());
   } catch (const std::exception& e) {
     err << "korva: " << e.what() << '\n';
     return kExitFailure;

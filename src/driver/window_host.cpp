@@ -9,7 +9,8 @@ namespace {
 constexpr std::size_t kWindowLogCapacity = 20000;
 }  // namespace
 
-WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
+WindowHost::WindowHost(WindowConfig config)
+    : backend_(config.desktop), pushes_(std::move(config.pushes)) {
   Services s = backend_.makeServices();
   http_ = std::make_shared<HoldingHttpClient>(config.http);
   prober_ = std::make_shared<SwitchProber>(config.prober);
@@ -40,6 +41,8 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
     Ticks t = backend_.now();
     if (!endless && t >= end) return true;
     if (beforeFrame) beforeFrame(ticksToMs(t - start));
+    if (pushes_)
+      for (const Json& event : pushes_()) rt.deliverNotification(event);
     rt.frame(t);
     backend_.present(rt);
     frameDone();
