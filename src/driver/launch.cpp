@@ -19,10 +19,12 @@
 #include "driver/options.h"
 #include "driver/runner.h"
 #include "driver/script.h"
+#include "platform/json_read.h"
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
 #endif
 #include "screens/routes.h"
+#include "tools/gallery.h"
 #include "tools/lint.h"
 #include "tools/push_inbox.h"
 
@@ -108,6 +110,47 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 
 }  // namespace
 
+int runGalleryJob(const tools::GalleryJob& job, std::ostream& out, std::ostream& err,
+                  const tools::ShotHooks& hooks) {
+  DriverOptions o;
+  o.headless = true;
+  o.device = job.device;
+  o.scale = job.scale;
+  o.today = job.today;
+  o.todayDate = parseDate(job.today);
+  o.seed = 1;
+  demo::DemoServerOptions d;
+  d.root = job.root.string();
+  d.today = job.today;
+  demo::DemoServer server(d);
+  if (!server.start()) {
+    err << "korva gallery-worker: cannot serve " << d.root << '\n';
+    return kExitFailure;
+  }
+  Settings settings = o.settings;
+  settings.service = server.baseUrl();
+  settings.sister = settings.service;
+  std::unique_ptr<Host> host;
+  try {
+    host = makeHost(o, settings, nullptr);
+  } catch (const std::exception& e) {
+    err << "korva gallery-worker: " << e.what() << '\n';
+    return kExitFailure;
+  }
+  screens::registerScreens(host->runtime().scenes(), settings);
+  startApp(host->runtime(), settings, std::nullopt);
+  auto results =
+      tools::takeShots(*host, settings.service, job.shots, job.outDir, job.prefix, out, hooks);
+  Json list = Json::array();
+  for (const auto& r : results) list.push_back(tools::resultJson(r));
+  std::string error;
+  if (!job.resultFile.empty() && !writeJsonFile(job.resultFile, list, error)) {
+    err << "korva gallery-worker: " << error << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 std::string defaultDemoRoot() {
   return firstExistingDir(KORVA_DEMO_DIR, "demo");
 }
@@ -122,6 +165,17 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return tools::lintMain({args.begin() + 1, args.end()}, out, err, defaultResourceDir());
   if (!args.empty() && args[0] == "push")
     return tools::pushMain({args.begin() + 1, args.end()}, out, err);
+  if (!args.empty() && args[0] == "gallery")
+    return tools::galleryMain({args.begin() + 1, args.end()}, out, err, defaultResourceDir());
+  if (args.size() == 2 && args[0] == "gallery-worker") {
+    std::string text;
+    Json job = readFile(args[1], text) ? parseJson(text) : Json();
+    if (!job.is_object()) {
+      err << "korva gallery-worker: cannot read the job " << args[1] << '\n';
+      return kExitFailure;
+    }
+    return runGalleryJob(tools::jobFromJson(job), out, err);
+  }
   DriverOptions o;
   std::string error;
   if (!parseCommandLine(args, o, error)) {
