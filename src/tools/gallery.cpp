@@ -224,6 +224,7 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
       const ShotResult& r = it->second;
       screen.title = r.title;
       screen.group = r.group;
+      screen.scene = r.scene;
       if (r.error.empty()) {
         ++taken;
       } else {

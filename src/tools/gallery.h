@@ -47,7 +47,7 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
 
 // The page: one section per group, one row per screen with its shots per profile.
 struct GalleryScreen {
-  std::string id, title, group;
+  std::string id, title, group, scene;
   std::vector<std::pair<std::string, ShotResult>> shots;  // by device
   std::vector<std::string> documents;                     // files the screen read
 };

@@ -101,8 +101,8 @@ std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintRep
       group = s.group;
       h << "<h2 id=\"" << anchor(group) << "\">" << esc(group) << "</h2>\n";
     }
-    h << "<section class=\"screen\" id=\"" << anchor("shot-" + s.id) << "\"><h3>" << esc(s.title)
-      << "</h3><div class=\"row\">\n";
+    h << "<section class=\"screen\" id=\"" << anchor("shot-" + s.id) << "\" data-scene=\""
+      << esc(s.scene) << "\"><h3>" << esc(s.title) << "</h3><div class=\"row\">\n";
     std::ostringstream checks;
     for (const auto& [device, r] : s.shots) {
       auto p = deviceProfile(device);

@@ -102,13 +102,14 @@ std::vector<Shot> home(const Served&) {
            .steps = {moveTo(screens::scene::HomeV2)},
            .settleMs = 2600,
            .pages = 12};
-  Shot menu{.id = "menu",
-            .title = "Side menu",
-            .group = "Home",
-            .scene = screens::scene::HomeV2,
-            .steps = {{{{"closeBanners", true}}}, {{{"tapText", "\uf0c9"}}}},
-            .continues = true,
-            .settleMs = 700};
+  Shot menu{
+      .id = "menu",
+      .title = "Side menu",
+      .group = "Home",
+      .scene = screens::scene::HomeV2,
+      .steps = {{{{"scrollTop", true}}}, {{{"closeBanners", true}}}, {{{"tapText", "\uf0c9"}}}},
+      .continues = true,
+      .settleMs = 700};
   return {top, menu};
 }
 

@@ -18,6 +18,7 @@ namespace korva::tools {
 //   {"tap": {"tipo": "T", "idx": 2}, "times": N} taps on the front-most object with those fields
 //   {"tapText": TEXT}                            a tap on a text on screen
 //   {"closeBanners": true}                       taps on the close mark of every banner
+//   {"scrollTop": true}                          the screen's list back at its top
 //   {"wait": MS}
 struct Step {
   Json spec;

@@ -168,6 +168,10 @@ class Runner {
       }
       return true;
     }
+    if (s.contains("scrollTop")) {
+      if (auto scroll = mainScroll(rt)) scroll->scrollTo(0, 0);
+      return advance(kInputMs);
+    }
     if (s.contains("wait")) return advance(win::number(s, "wait"));
     return error = "unknown step " + s.dump(), false;
   }
