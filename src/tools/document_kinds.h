@@ -114,6 +114,9 @@ struct DocumentKind {
   bool json = true;                    // false: an HTML page
   bool list = false;                   // the document is a list of `record`
   const Record* record = nullptr;      // null: the app does not read the document
+  // Records the app makes from the document and its builders read back (not checked: the app
+  // writes them itself).
+  const Record* derived = nullptr;
 };
 
 // Every document kind of the content service, by endpoint.

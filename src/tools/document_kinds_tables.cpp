@@ -63,6 +63,16 @@ const Record kSnippet{
 const Record kPlaylistEntry{"playlist entry",
                             {record("snippet", true, kSnippet, "the video", "no row")}};
 
+// The row the playlist screen makes of each entry for its builder.
+const Record kVideoRow{
+    "video row",
+    {opt("descrip", T::Text, "the entry's title", ""),
+     opt("img", T::Text, "videoId + \".jpg\"", ""),
+     opt("imgURL", T::Address, "the medium thumbnail's url", ""),
+     opt("ww", T::Number, "its width", ""), opt("hh", T::Number, "its height", ""),
+     opt("url", T::Address, "the watch page", ""), opt("days", T::Text, "\"0\"", ""),
+     opt("live", T::Text, "none: no live badge", "")}};
+
 const Record kPlaylist{"playlist document",
                        {list("items", true, kPlaylistEntry, "the videos", "the list is empty")}};
 
@@ -270,6 +280,9 @@ const Record& liveRecord() {
 const Record& playlistRecord() {
   return kPlaylist;
 }
+const Record& videoRowRecord() {
+  return kVideoRow;
+}
 const Record& ticketRecord() {
   return kTicket;
 }
@@ -317,7 +330,8 @@ const std::vector<DocumentKind>& documentKinds() {
        "the video playlist",
        true,
        false,
-       &playlistRecord()},
+       &playlistRecord(),
+       &videoRowRecord()},
       {"tickets", "app_krv4/tickets_json", {}, "the tickets screen", true, true, &ticketRecord()},
       {"standings",
        "app_krv4/standingV2_json",
@@ -383,6 +397,7 @@ std::set<std::string> describedKeys(const DocumentKind& kind) {
   std::set<std::string> keys;
   std::set<const Record*> seen;
   if (kind.record) collect(*kind.record, keys, seen);
+  if (kind.derived) collect(*kind.derived, keys, seen);
   return keys;
 }
 

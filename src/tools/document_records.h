@@ -113,6 +113,7 @@ const Record& boxRecord();
 const Record& relatedNewsRecord();
 const Record& liveRecord();
 const Record& playlistRecord();
+const Record& videoRowRecord();
 const Record& ticketRecord();
 const Record& standingsRecord();
 const Record& leaderRecord();

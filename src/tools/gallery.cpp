@@ -15,12 +15,12 @@
 #include <thread>
 
 #include "driver/dump.h"
-#include "kit/values.h"
 #include "placeholders.h"
 #include "platform/device_profiles.h"
 #include "platform/json_read.h"
 #include "routing.h"
 #include "tools/editor_folder.h"
+#include "tools/json_values.h"
 
 extern char** environ;
 
@@ -38,14 +38,14 @@ Json jobJson(const GalleryJob& j) {
 
 GalleryJob jobFromJson(const Json& j) {
   GalleryJob job;
-  job.root = win::text(j, "root");
-  job.today = win::text(j, "today");
-  job.device = win::text(j, "device");
-  job.scale = win::number(j, "scale");
-  job.outDir = win::text(j, "outDir");
-  job.prefix = win::text(j, "prefix");
-  job.resultFile = win::text(j, "resultFile");
-  if (win::member(j, "shots").is_array())
+  job.root = json::text(j, "root");
+  job.today = json::text(j, "today");
+  job.device = json::text(j, "device");
+  job.scale = json::number(j, "scale");
+  job.outDir = json::text(j, "outDir");
+  job.prefix = json::text(j, "prefix");
+  job.resultFile = json::text(j, "resultFile");
+  if (json::at(j, "shots").is_array())
     for (const Json& s : j["shots"]) job.shots.push_back(shotFromJson(s));
   return job;
 }
@@ -101,9 +101,9 @@ bool readWorker(Worker& w, int& shots) {
 std::vector<std::string> documentsOf(const fs::path& root, const Json& requests) {
   std::vector<std::string> out;
   for (const Json& r : requests) {
-    std::string target = win::text(r, "path");
+    std::string target = json::text(r, "path");
     if (target.rfind("/files/", 0) == 0) continue;
-    if (!win::text(r, "query").empty()) target += "?" + win::text(r, "query");
+    if (!json::text(r, "query").empty()) target += "?" + json::text(r, "query");
     demo::Resolution res = demo::resolveTarget(root, target);
     if (res.status != 200) continue;
     std::error_code ec;

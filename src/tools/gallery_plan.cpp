@@ -11,6 +11,7 @@
 #include "routing.h"
 #include "screens/routes.h"
 #include "tools/editor_folder.h"
+#include "tools/json_values.h"
 
 namespace korva::tools {
 
@@ -31,16 +32,16 @@ Json shotJson(const Shot& s) {
 
 Shot shotFromJson(const Json& j) {
   Shot s;
-  s.id = win::text(j, "id");
-  s.title = win::text(j, "title");
-  s.group = win::text(j, "group");
-  s.scene = win::text(j, "scene");
-  const Json& steps = win::member(j, "steps");
+  s.id = json::text(j, "id");
+  s.title = json::text(j, "title");
+  s.group = json::text(j, "group");
+  s.scene = json::text(j, "scene");
+  const Json& steps = json::at(j, "steps");
   if (steps.is_array())
     for (const Json& st : steps) s.steps.push_back({st});
-  s.continues = win::member(j, "continues").is_boolean() && win::member(j, "continues").get<bool>();
-  s.settleMs = win::number(j, "settleMs");
-  s.pages = static_cast<int>(win::number(j, "pages"));
+  s.continues = json::flag(j, "continues");
+  s.settleMs = json::number(j, "settleMs");
+  s.pages = static_cast<int>(json::number(j, "pages"));
   return s;
 }
 

@@ -6,10 +6,10 @@
 #include "app/service.h"
 #include "driver/dump.h"
 #include "driver/tap_text.h"
-#include "kit/values.h"
 #include "platform/scroll_view.h"
 #include "screens/routes.h"
 #include "tools/gallery_checks.h"
+#include "tools/json_values.h"
 
 namespace korva::tools {
 
@@ -20,14 +20,14 @@ Json resultJson(const ShotResult& r) {
 
 ShotResult resultFromJson(const Json& j) {
   ShotResult r;
-  r.id = win::text(j, "id");
-  r.title = win::text(j, "title");
-  r.group = win::text(j, "group");
-  r.scene = win::text(j, "scene");
-  r.png = win::text(j, "png");
-  if (win::member(j, "requests").is_array()) r.requests = j["requests"];
-  if (win::member(j, "marks").is_array()) r.marks = j["marks"];
-  r.error = win::text(j, "error");
+  r.id = json::text(j, "id");
+  r.title = json::text(j, "title");
+  r.group = json::text(j, "group");
+  r.scene = json::text(j, "scene");
+  r.png = json::text(j, "png");
+  if (json::at(j, "requests").is_array()) r.requests = j["requests"];
+  if (json::at(j, "marks").is_array()) r.marks = j["marks"];
+  r.error = json::text(j, "error");
   return r;
 }
 
@@ -45,8 +45,7 @@ const screens::Route* routeNamed(const std::string& name) {
 screens::Target targetFrom(const Json& t) {
   screens::Target out;
   auto field = [&](const char* key, std::optional<std::string>& into) {
-    if (win::member(t, key).is_string() || win::member(t, key).is_number())
-      into = win::text(t, key);
+    if (json::at(t, key).is_string() || json::at(t, key).is_number()) into = json::text(t, key);
   };
   field("url", out.url);
   field("title", out.title);
@@ -129,21 +128,21 @@ class Runner {
   bool step(const Json& s, std::string& error) {
     Runtime& rt = host_.runtime();
     if (s.contains("go")) {
-      const screens::Route* r = routeNamed(win::text(s, "go"));
-      if (!r) return error = "no screen " + win::text(s, "go"), false;
-      screens::go(r->name, targetFrom(win::member(s, "target")), Effect::None, 0);
+      const screens::Route* r = routeNamed(json::text(s, "go"));
+      if (!r) return error = "no screen " + json::text(s, "go"), false;
+      screens::go(r->name, targetFrom(json::at(s, "target")), Effect::None, 0);
       return advance(kInputMs);
     }
     if (s.contains("story")) {
       screens::go(screens::scene::Web,
-                  {.url = service::storyUrl(win::text(s, "story")),
+                  {.url = service::storyUrl(json::text(s, "story")),
                    .title = "KORVA",
-                   .surl = win::text(s, "surl")},
+                   .surl = json::text(s, "surl")},
                   Effect::None, 0);
       return advance(kInputMs);
     }
     if (s.contains("tap")) {
-      int times = std::max(1, static_cast<int>(win::number(s, "times")));
+      int times = std::max(1, static_cast<int>(json::number(s, "times")));
       for (int i = 0; i < times; ++i) {
         auto at = tappable(rt, s["tap"]);
         if (!at) return error = "nothing to tap with the fields " + s["tap"].dump(), false;
@@ -153,8 +152,8 @@ class Runner {
       return true;
     }
     if (s.contains("tapText")) {
-      auto at = driver::findTapText(rt, win::text(s, "tapText"));
-      if (!at) return error = "no text " + win::text(s, "tapText") + " on screen", false;
+      auto at = driver::findTapText(rt, json::text(s, "tapText"));
+      if (!at) return error = "no text " + json::text(s, "tapText") + " on screen", false;
       rt.queueTap(at->x, at->y);
       return advance(kInputMs);
     }
@@ -172,7 +171,7 @@ class Runner {
       if (auto scroll = mainScroll(rt)) scroll->scrollTo(0, 0);
       return advance(kInputMs);
     }
-    if (s.contains("wait")) return advance(win::number(s, "wait"));
+    if (s.contains("wait")) return advance(json::number(s, "wait"));
     return error = "unknown step " + s.dump(), false;
   }
 
@@ -192,7 +191,7 @@ class Runner {
 
 Json requestsSince(const Json& dump, double since) {
   Json out = Json::array();
-  const Json& logs = win::member(win::member(dump, "logs"), "requests");
+  const Json& logs = json::at(json::at(dump, "logs"), "requests");
   if (logs.is_array())
     for (const Json& r : logs)
       if (r.value("t", 0.0) >= since && r.contains("path") && !r.contains("download"))
