@@ -111,7 +111,7 @@ std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintRep
         << "px\">";
       if (r.error.empty()) {
         h << "<img src=\"" << esc(r.png) << "\" width=\"" << num(w) << "\" height=\"" << num(ht)
-          << "\" alt=\"" << esc(s.title + " on " + device) << "\" loading=\"lazy\">";
+          << "\" alt=\"" << esc(s.title + " on " + device) << "\" decoding=\"async\">";
       } else {
         h << "<div class=\"missing\" style=\"height:100%\">" << esc(r.error) << "</div>";
       }
