@@ -41,7 +41,7 @@ std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
     std::string grupo = text(row, "grupo");
     if (i == 0 || grupo != previous) {
       category(grupo, current);  // an unknown code keeps the texts of the block before
-      rows::left(*g, current.heading, 20, y, 0, style::kHeadingSize, fonts::kBold)->name =
+      rows::left(*g, current.heading, 20, y, w - 40, style::kHeadingSize, fonts::kBold)->name =
           "heading";
       y += 32;
       auto label = [&](const std::string& s, double x) {
@@ -62,7 +62,7 @@ std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
     target->onTap = listener;
     rows::centred(*g, text(row, "pos"), kPosX, y, 30);
     rows::logo(*g, text(row, "ioc"), 64, kLogoX, y, 40);
-    rows::left(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - kNameX));
+    rows::left(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - 4 - kNameX));
     rows::centred(*g, text(row, "jj"), jj, y, 50);
     rows::centred(*g, text(row, "num"), num, y, 50);
     rows::centred(*g, text(row, "pct"), prom, y, 50);

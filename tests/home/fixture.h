@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "backend/headless/harness.h"

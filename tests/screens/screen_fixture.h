@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"

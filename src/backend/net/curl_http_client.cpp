@@ -90,9 +90,13 @@ struct CurlHttpClient::Worker {
     std::string destPath;
     bool isDownload;
   };
+  // A finished download's whole body waits under `tmpPath` until `poll` moves it to its
+  // destination on the event thread, just before the callback runs: the file appears exactly
+  // when the app is told, never while the event thread is still busy elsewhere.
   struct Completion {
     std::uint64_t id = 0;
     HttpResponse response;
+    std::string tmpPath, destPath;
   };
   // One running transfer; the temporary file of a download is removed unless it was renamed.
   struct Transfer {
@@ -127,6 +131,8 @@ struct CurlHttpClient::Worker {
     curl_multi_wakeup(multi);
     thread.join();
     curl_multi_cleanup(multi);
+    for (const Completion& c : done)
+      if (!c.tmpPath.empty()) ::unlink(c.tmpPath.c_str());  // never delivered
   }
 
   // ---- event thread ----
@@ -282,8 +288,10 @@ struct CurlHttpClient::Worker {
     return curl_easy_strerror(result);
   }
 
-  // Closes a download's temporary file and moves it into place when the body is whole.
-  static void settleFile(Transfer& t, HttpResponse& r) {
+  // Closes a download's temporary file; a whole body is handed on with the completion (`poll`
+  // moves it into place), any other is removed with the transfer.
+  static void settleFile(Transfer& t, Completion& c) {
+    HttpResponse& r = c.response;
     int rc = ::close(t.fd);
     int closeErrno = errno;
     t.fd = -1;
@@ -292,13 +300,9 @@ struct CurlHttpClient::Worker {
       r.errorText = "cannot write " + t.tmpPath + ": " + std::strerror(closeErrno);
     }
     if (r.isError) return;  // the destructor removes the temporary file
-    if (::rename(t.tmpPath.c_str(), t.destPath.c_str()) != 0) {
-      r.isError = true;
-      r.errorText = "cannot rename into " + t.destPath + ": " + std::strerror(errno);
-      return;
-    }
+    c.tmpPath = std::move(t.tmpPath);
+    c.destPath = t.destPath;
     t.tmpPath.clear();
-    r.filePath = t.destPath;
   }
 
   void finish(CURL* easy, CURLcode result) {
@@ -307,10 +311,12 @@ struct CurlHttpClient::Worker {
     std::unique_ptr<Transfer> t = std::move(it->second);
     running.erase(it);
     curl_multi_remove_handle(multi, easy);
-    HttpResponse r;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
+    Completion c;
+    c.id = t->id;
+    HttpResponse& r = c.response;
     r.status = static_cast<int>(status);
     if (result != CURLE_OK) {
       r.isError = true;
@@ -320,12 +326,11 @@ struct CurlHttpClient::Worker {
       r.errorText = "HTTP status " + std::to_string(status);
     }
     if (t->isDownload)
-      settleFile(*t, r);
+      settleFile(*t, c);
     else if (result == CURLE_OK)
       r.response = std::move(t->body);
-    const std::uint64_t id = t->id;
     t.reset();  // removes a temporary file left over before the caller can look
-    publish({id, std::move(r)});
+    publish(std::move(c));
   }
 
   void cancelAll() {
@@ -388,6 +393,18 @@ void CurlHttpClient::poll() {
   Worker::Completion c;
   while (count-- > 0 && worker_->takeCompletion(c)) {
     auto it = callbacks_.find(c.id);
+    if (!c.tmpPath.empty()) {
+      // A whole download goes into place now, on the event thread.
+      HttpResponse& r = c.response;
+      if (it == callbacks_.end() || ::rename(c.tmpPath.c_str(), c.destPath.c_str()) != 0) {
+        int renameErrno = errno;
+        ::unlink(c.tmpPath.c_str());
+        r.isError = true;
+        r.errorText = "cannot rename into " + c.destPath + ": " + std::strerror(renameErrno);
+      } else {
+        r.filePath = c.destPath;
+      }
+    }
     if (it == callbacks_.end()) continue;
     HttpCallback callback = std::move(it->second);
     callbacks_.erase(it);
