@@ -14,6 +14,9 @@ struct Columns {
 };
 constexpr double kPosX = 20, kLogoX = 60, kTeamX = 100;
 constexpr double kCellGap = 4;  // between a one-line label and the column after it
+// A cell's text is shortened to its 50-wide column less the gap, so that neighbouring cells
+// never touch; the record's cell too (a 60-wide box would reach into the next column).
+constexpr double kCell = 50 - kCellGap;
 
 void columnHeaders(Group& g, const Columns& c, double y) {
   auto label = [&](const char* s, double x) {
@@ -36,12 +39,12 @@ void teamRow(Group& g, const Columns& c, const Json& row, int idx, double y,
   rows::centred(g, text(row, "pos"), kPosX, y, 30);
   rows::logo(g, text(row, "ioc"), 64, kLogoX, y, 40);
   // The team code runs up to the record's column, shortened to fit.
-  rows::left(g, text(row, "ioc"), kTeamX, y, std::max(1.0, c.gp - 30 - kCellGap - kTeamX),
+  rows::left(g, text(row, "ioc"), kTeamX, y, std::max(1.0, c.gp - 25 - kCellGap - kTeamX),
              style::kCellSize, fonts::kBold);
-  rows::centred(g, text(row, "win") + " / " + text(row, "lose"), c.gp, y, 60);
-  rows::centred(g, text(row, "pct"), c.pct, y, 50);
-  rows::centred(g, text(row, "hwin") + "/" + text(row, "hlose"), c.loc, y, 50);
-  rows::centred(g, text(row, "vwin") + "/" + text(row, "vlose"), c.vis, y, 50);
+  rows::centred(g, text(row, "win") + " / " + text(row, "lose"), c.gp, y, kCell);
+  rows::centred(g, text(row, "pct"), c.pct, y, kCell);
+  rows::centred(g, text(row, "hwin") + "/" + text(row, "hlose"), c.loc, y, kCell);
+  rows::centred(g, text(row, "vwin") + "/" + text(row, "vlose"), c.vis, y, kCell);
   rows::hairline(g, y + 32);
 }
 
