@@ -154,7 +154,7 @@ Json objectTree(const DisplayObject& obj) {
   return j;
 }
 
-Json groupedLogs(const std::vector<LogEntry>& log, const std::string& baseUrl) {
+Json groupedLogs(const std::deque<LogEntry>& log, const std::string& baseUrl) {
   Json out = Json::object();
   for (const auto& g : kLogGroups) out[g.group] = Json::array();
   std::map<int, std::size_t> alertIndex;  // alert id -> position in "alerts"
@@ -225,6 +225,7 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
   else
     d["alert"] = nullptr;
   d["logs"] = groupedLogs(rt.logEntries(), context.baseUrl);
+  if (rt.callLog().dropped() > 0) d["logsDropped"] = rt.callLog().dropped();
   return d;
 }
 

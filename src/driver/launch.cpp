@@ -22,7 +22,7 @@
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
 #endif
-#include "screens/register_screens.h"
+#include "screens/routes.h"
 
 namespace korva::driver {
 namespace {

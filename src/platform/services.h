@@ -35,10 +35,14 @@ TextMeasurer* textMeasurer();
 
 struct HttpResponse {
   bool isError = false;
-  int status = 0;            // HTTP status, 0 when none arrived
-  std::string response;      // body (GET); empty for a download
-  std::string errorText;     // what went wrong, when isError
-  std::string filePath;      // the saved file of a download that succeeded
+  int status = 0;         // HTTP status, 0 when none arrived
+  std::string response;   // body (GET); empty for a download
+  std::string errorText;  // what went wrong, when isError
+  std::string filePath;   // the saved file of a download that succeeded
+  // The body as a JSON value, decoded by the client off the event thread for a getJson request
+  // that succeeded (a discarded value when the body is not JSON within the depth bound); null
+  // when the client did not decode it. The callback may move the value out (responseJson).
+  std::shared_ptr<Json> json;
 };
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
@@ -48,6 +52,9 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual void get(const std::string& url, HttpCallback done) = 0;
+  // A GET of a JSON document. A client that can decodes the body before delivery, away from the
+  // event thread, and hands the value over in `json` with the text; by default a plain GET.
+  virtual void getJson(const std::string& url, HttpCallback done) { get(url, std::move(done)); }
   // Saves a complete 2xx body at destPath (written under a temporary name, renamed when whole).
   virtual void download(const std::string& url, const std::string& destPath, HttpCallback done) = 0;
   // Delivers the completions that have arrived; called once a frame on the event thread.
@@ -84,9 +91,9 @@ class NativeUi {
 
 // A native web view placed over the app. Events go to the listener set by the caller.
 struct WebViewEvent {
-  std::string type;       // "urlRequest", "loaded"
+  std::string type;  // "urlRequest", "loaded"
   std::string url;
-  std::string navigation; // "link", "other", ... for urlRequest
+  std::string navigation;  // "link", "other", ... for urlRequest
   std::string errorMessage;
   int errorCode = 0;
 };

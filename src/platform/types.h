@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/json_map.h"
+
 namespace korva {
 
-// Documents keep the service's key order.
-using Json = nlohmann::ordered_json;
+// Documents keep the service's key order; large objects are indexed (json_map.h).
+using Json = nlohmann::basic_json<IndexedMap>;
 
 struct Color {
   double r = 0, g = 0, b = 0, a = 1;

@@ -86,8 +86,16 @@ std::vector<std::string> textFaults(const Json& dump) {
   double w = dump["device"]["width"].get<double>(), h = dump["device"]["height"].get<double>();
   std::string scene = dump["scene"]["current"].get<std::string>();
   Collector c;
-  for (const auto& s : dump["scenes"])
-    if (s.value("current", false)) c.walk(s["tree"], 0, false, true);
+  for (const auto& s : dump["scenes"]) {
+    if (!s.value("current", false)) continue;
+    // The layers are the children of the first group below the scene's view that has more than
+    // one (a view may hold its layers in a group of their own).
+    const Json* layers = &s["tree"];
+    while (layers->contains("children") && (*layers)["children"].size() == 1 &&
+           (*layers)["children"][0].value("kind", "") == "group")
+      layers = &(*layers)["children"][0];
+    c.walk(*layers, 0, false, true);
+  }
   for (const auto& o : dump["overlays"]) c.walk(o, 1 << 20, false, false);
   c.assignRows();
 
