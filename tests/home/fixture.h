@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "pictures.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app_support.h"
 #include "backend/headless/harness.h"
+#include "pictures.h"
 #include "screens/scene_HomeV2.h"
 
 namespace korva::testing {

@@ -208,8 +208,7 @@ struct CurlHttpClient::Worker {
       std::deque<std::string> folders;
       {
         std::unique_lock<std::mutex> lock(mu);
-        decodable.wait(lock,
-                       [this] { return stopping || !toDecode.empty() || !toSync.empty(); });
+        decodable.wait(lock, [this] { return stopping || !toDecode.empty() || !toSync.empty(); });
         folders.swap(toSync);
         if (stopping || toDecode.empty()) {
           lock.unlock();
