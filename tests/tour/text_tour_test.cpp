@@ -1,7 +1,8 @@
 // A tour of the demo league on each phone profile: on the home screen (with its banners and
-// without), on the open side menu and on every screen the menu leads to, no visible text leaves
-// the screen or overlaps a text of another row. A screen joins the tour with a stop: its scene
-// name and the script lines that open it from the home screen with the menu closed.
+// without), on the open side menu and on every screen of the route table that the menu leads
+// to, no visible text leaves the screen or overlaps a text of another row. A screen that the
+// menu reaches joins the tour by its route; one reached otherwise joins with a stop of its own
+// (its scene name and the script lines that open it from the home screen, menu closed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <sstream>
 
 #include "driver/launch.h"
+#include "kit/home_menu.h"
 #include "screen_texts.h"
+#include "screens/routes.h"
 
 namespace korva::testing {
 namespace {
@@ -23,15 +26,23 @@ struct Device {
   friend void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 };
 
-// A screen of the tour: opened from the home screen through the side menu's entry `entry`.
+// A screen of the tour and the script lines that open it from the home screen, menu closed.
 struct Stop {
-  std::string scene, entry;
+  std::string scene, open;
 };
 
-const std::vector<Stop>& menuStops() {
-  static const std::vector<Stop> stops{
-      {"scene_Standing", "POSICIONES"}, {"scene_Leaders", "LIDERES"}, {"scene_TeamsV2", "EQUIPOS"},
-      {"scene_Live", "EN VIVO"},        {"scene_Playlist", "VIDEOS"}, {"scene_Ticket", "TICKETS"}};
+// Every screen of the route table that a side-menu entry leads to, opened through that entry.
+std::vector<Stop> menuStops() {
+  std::vector<Stop> stops;
+  for (const auto& route : screens::routeTable()) {
+    for (const auto& m : screens::menuRoutes()) {
+      if (!(m.to == std::string(route.name))) continue;
+      for (const auto& entry : win::amenu())
+        if (entry.tipo == m.tipo)
+          stops.push_back({route.name, "tap-text \\uf0c9\nwait 400\ntap-text " + entry.descrip +
+                                           "\nwait 1500\n"});
+    }
+  }
   return stops;
 }
 
@@ -62,9 +73,10 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   std::string openMenu = "tap-text \\uf0c9\nwait 400\n";
   std::string script = "wait 2500\n" + dumpLine("banners.json") + closeBanner + closeBanner +
                        "wait 300\n" + dumpLine("home.json") + openMenu + dumpLine("menu.json");
-  for (const Stop& s : menuStops())
-    script +=
-        "tap-text " + s.entry + "\nwait 1500\n" + dumpLine(s.scene + ".json") + back + openMenu;
+  script += openMenu;  // closes it again
+  std::vector<Stop> stops = menuStops();
+  EXPECT_GE(stops.size(), 6u);
+  for (const Stop& s : stops) script += s.open + dumpLine(s.scene + ".json") + back;
   std::ofstream(dir / "tour.txt") << script;
   std::ostringstream out, err;
   int rc = driver::korvaMain({"--headless", "--device", d.name, "--today", "2026-12-22", "--script",
@@ -75,7 +87,7 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   std::vector<std::pair<std::string, std::string>> dumps{{"banners.json", "scene_HomeV2"},
                                                          {"home.json", "scene_HomeV2"},
                                                          {"menu.json", "scene_HomeV2"}};
-  for (const Stop& s : menuStops()) dumps.push_back({s.scene + ".json", s.scene});
+  for (const Stop& s : stops) dumps.push_back({s.scene + ".json", s.scene});
   for (const auto& [file, scene] : dumps) {
     SCOPED_TRACE(file);
     Json dump = read(file);
