@@ -16,7 +16,7 @@ const Record kLiveItem{"live item",
                                   .fontSize = 18,
                                   .inset = 30,
                                   .lines = 1,
-                                  .shows = "runs out of its one-line heading"}),
+                                  .shows = "is shortened to its one-line heading"}),
                         req("img", T::Picture, "picture", "the row is empty"),
                         req("ww", T::Number, "picture width", "the row is 0 high"),
                         req("hh", T::Number, "picture height", "the row is 0 high"),
@@ -56,7 +56,7 @@ const Record kSnippet{
                .fontSize = 15,
                .inset = 40,
                .lines = 3,
-               .shows = "runs into the next row"}),
+               .shows = "is shortened at the end of its third line"}),
      record("resourceId", true, kResource, "the video", "a tap opens no video"),
      record("thumbnails", true, kThumbnails, "thumbnails", "the entry is left out")}};
 
@@ -76,17 +76,27 @@ const Record kVideoRow{
 const Record kPlaylist{"playlist document",
                        {list("items", true, kPlaylistEntry, "the videos", "the list is empty")}};
 
-const Record kTicket{"ticket offer",
-                     {req("ioc", T::TeamCode, "team code", "the row shows a grey logo"),
-                      withRoom(req("descrip", T::Text, "offer", "the row is empty"),
-                               {.font = "bold",
-                                .fontSize = 15,
-                                .inset = 80,
-                                .lines = 3,
-                                .shows = "runs past its 74-high row"}),
-                      opt("url", T::Address, "seller's page (\"\": none)", "a tap opens nothing"),
-                      opt("nr", T::TextOrNumber, "offer number", "none"),
-                      opt("grupo", T::Text, "group (not shown)", "none")}};
+// The offer's text: two lines beside the arrow of a row with a link, two lines across the row
+// without one.
+Field offerText(double inset) {
+  return withRoom(req("descrip", T::Text, "offer", "the row is empty"),
+                  {.font = "bold",
+                   .fontSize = 15,
+                   .inset = inset,
+                   .lines = 2,
+                   .shows = "is shortened at the end of its second line"});
+}
+
+const Record kTicket = [] {
+  Record r{"ticket offer",
+           {req("ioc", T::TeamCode, "team code", "the row shows a grey logo"), offerText(124),
+            opt("url", T::Address, "seller's page (\"\": none)", "a tap opens nothing"),
+            opt("nr", T::TextOrNumber, "offer number", "none"),
+            opt("grupo", T::Text, "group (not shown)", "none")}};
+  r.kindKey = "url";
+  r.variants = {{{""}, {offerText(80)}}};
+  return r;
+}();
 
 // --- standings, leaders, teams ----------------------------------------------------------------
 
@@ -127,7 +137,7 @@ const Record kTeamListRow{"team",
                                      .fontSize = 16,
                                      .inset = 124,
                                      .lines = 1,
-                                     .shows = "runs under the arrow"}),
+                                     .shows = "is shortened before the arrow"}),
                            req("nr", T::TextOrNumber, "team number", "a tap opens no team page"),
                            opt("grupo", T::Any, "group (not shown)", "none")}};
 

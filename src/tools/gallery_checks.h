@@ -1,5 +1,6 @@
-// The visual checks of a shot, read from the dump of the screen: texts that leave the screen,
-// texts that overlap a text of another row, texts shortened to fit their room.
+// The visual checks of a shot, read from the dump of the screen: the tours' text checks (texts
+// that leave the screen, texts that overlap a text of another row; driver/screen_texts.h) and
+// the texts shortened to fit their room.
 #pragma once
 
 #include <string>
