@@ -78,13 +78,27 @@ void alertIf(const std::string& beginning) {
   if (g.isAlert == 1) g.alert3(beginning + g.action + " = " + g.canal);
 }
 
+// Whether "notify.json" marks the first run (a missing file reads as notify 0).
+bool isFirstRun() {
+  Json record = loadsave::loadTable("notify.json");
+  const Json* notify =
+      record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
+  return notify && notify->is_number() && notify->get<double>() == 0;
+}
+
 void onRegistration() {
   Globals& g = globals();
   if (g.isiOS) {
     g.remoteRegistration = 1;
     alertIf("remote Registration ");
-    if (g.action == "add") rt().pushSubscribe(g.canal);
-    if (g.action == "del") rt().pushUnsubscribe(g.canal);
+    // Every switch made before registration completed, in order: a single slot would keep only
+    // the last of them while "prefs.json" records them all.
+    std::vector<Globals::TopicAction> pending = std::move(g.pendingTopics);
+    g.pendingTopics.clear();
+    for (const auto& a : pending) {
+      if (a.action == "add") rt().pushSubscribe(a.canal);
+      if (a.action == "del") rt().pushUnsubscribe(a.canal);
+    }
     saveToken();
   }
   alertIf("SUBSCRITO ");
@@ -116,13 +130,15 @@ void onNotification(const Json& event) {
   if (*type == "remote") onRemote(event);
 }
 
+void startPush() {
+  Globals& g = globals();
+  g.pendingTopics.clear();
+  if (g.isiOS && isFirstRun()) g.pendingTopics.push_back({"add", kDefaultTopic});
+}
+
 void fnotifyUser() {
   Globals& g = globals();
-  Json record = loadsave::loadTable("notify.json");
-  const Json* notify =
-      record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
-  bool firstRun = notify && notify->is_number() && notify->get<double>() == 0;
-  if (firstRun) {
+  if (isFirstRun()) {
     loadsave::saveTable({{"notify", 1}}, "notify.json");
     if (g.isiOS) rt().pushRegister();
     if (g.isAndroid) {
@@ -144,6 +160,7 @@ void fsetTopic(const std::string& code, const std::string& onOff) {
     g.action = on ? "add" : "del";
     g.canal = code;
     if (g.remoteRegistration == 0) {
+      g.pendingTopics.push_back({g.action, code});
       rt().pushRegister();
       return;
     }

@@ -1,9 +1,10 @@
+#include "platform/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "backend/headless/fakes.h"
-#include "platform/runtime.h"
 
 using namespace korva;
 
