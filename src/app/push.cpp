@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -113,6 +114,51 @@ void onRemote(const Json& event) {
 }
 
 }  // namespace
+
+bool isTopicCode(const std::string& code) {
+  return !code.empty() && code.find(',') == std::string::npos;
+}
+
+namespace {
+// Calls fn(entry, segment) for each entry of the list, the segment being the entry with the
+// comma that ends it (none for an unterminated last entry).
+template <class Fn>
+void eachEntry(const std::string& topics, Fn fn) {
+  std::size_t start = 0;
+  while (start < topics.size()) {
+    std::size_t comma = topics.find(',', start);
+    std::size_t end = comma == std::string::npos ? topics.size() : comma + 1;
+    std::string_view segment(topics.data() + start, end - start);
+    std::string_view entry =
+        comma == std::string::npos ? segment : segment.substr(0, end - start - 1);
+    fn(entry, segment);
+    start = end;
+  }
+}
+}  // namespace
+
+bool hasTopic(const std::string& topics, const std::string& code) {
+  if (!isTopicCode(code)) return false;
+  bool found = false;
+  eachEntry(topics, [&](std::string_view entry, std::string_view) { found |= entry == code; });
+  return found;
+}
+
+std::string addTopic(const std::string& topics, const std::string& code) {
+  if (!isTopicCode(code)) return topics;
+  std::string out = topics;
+  if (!out.empty() && out.back() != ',') out += ',';
+  return out + code + ",";
+}
+
+std::string removeTopic(const std::string& topics, const std::string& code) {
+  if (!isTopicCode(code)) return topics;
+  std::string out;
+  eachEntry(topics, [&](std::string_view entry, std::string_view segment) {
+    if (entry != code) out += segment;
+  });
+  return out;
+}
 
 std::string flattenNotification(const Json& event) {
   std::string type;

@@ -30,6 +30,17 @@ void fnotifyUser();
 // by that event.
 void fsetTopic(const std::string& code, const std::string& onOff);
 
+// The subscribed topics of `ioc` in globals: a text of entries, each followed by a comma
+// ("KRV1,"). A code names a topic only when it is not empty and holds no comma.
+bool isTopicCode(const std::string& code);
+// Whether `code` is one of the entries (a whole entry, never part of one).
+bool hasTopic(const std::string& topics, const std::string& code);
+// The list with `code` and its comma appended (after a comma of its own when the list does not
+// end with one); the list as it was for a code that names no topic.
+std::string addTopic(const std::string& topics, const std::string& code);
+// The list without any copy of the entry `code`; every other entry stays as it stood.
+std::string removeTopic(const std::string& topics, const std::string& code);
+
 // The text that a remote notification is searched in: "Notification: " + type + two line
 // breaks, then the event's fields flattened with the prefix "### ".
 std::string flattenNotification(const Json& event);

@@ -24,7 +24,8 @@ std::shared_ptr<Image> image(Group& g, const char* file, double x, double y, dou
 
 std::shared_ptr<Rect> target(Group& g, double x, double y, int idx, const char* name,
                              const TapListener& listener) {
-  auto t = g.addRect(x, y, 60, 60);  // no fill: it only takes the taps
+  auto t = g.addRect(x, y, 60, 60);
+  t->fill = Paint::none();  // it only takes the taps
   t->set("idx", idx);
   t->name = name;
   t->onTap = listener;

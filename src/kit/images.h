@@ -31,8 +31,8 @@ struct Picture {
   double ww = 0, hh = 0;  // the picture's pixel size as the document gives it
   Point centre;           // where its centre goes, in the row group's coordinates
   std::weak_ptr<Group> group;
-  int idx = 0;            // the item's position in its list, from 1
-  Json item;              // the list element whose fields the overlays read
+  int idx = 0;  // the item's position in its list, from 1
+  Json item;    // the list element whose fields the overlays read
   std::string kind;
   std::shared_ptr<DisplayObject> overlay;  // drawn over the picture by `net`, when given
   TapListener listener;
@@ -73,8 +73,8 @@ void networkListener(const PictureEvent& event, const Picture& picture, bool cac
 // height. Installed by the home feed's poll builders; while unset, a poll card shows its picture
 // only.
 struct PollBuilders {
-  using Builder = std::function<std::shared_ptr<Group>(double top, const Json& item,
-                                                       TapListener listener, int idx, double height)>;
+  using Builder = std::function<std::shared_ptr<Group>(
+      double top, const Json& item, TapListener listener, int idx, double height)>;
   Builder form;   // homePollArt
   Builder chart;  // homePollArtChart, drawn without animation
 };
@@ -82,6 +82,7 @@ PollBuilders& pollBuilders();
 // The poll of a poll card over a picture whose top edge and height are given (the slot's when
 // the picture could not be shown): the voting form when no marker file of the item's `nr` exists
 // and its `st` is "Y", or when `isAlert` is 1; otherwise the results. Inserted into `group`.
-void drawPoll(Group& group, double top, double height, const Json& item, const TapListener& listener, int idx);
+void drawPoll(Group& group, double top, double height, const Json& item,
+              const TapListener& listener, int idx);
 
 }  // namespace korva::win

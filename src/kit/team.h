@@ -41,9 +41,12 @@ std::shared_ptr<Group> ring(double x, double y, const std::string& value, const 
                             double radius, double fraction, const std::string& color);
 
 // The summary row centred on ys: the points disc and the rings "FG%" and "3pt%" from the last
-// `stats` row (with no `stats`: "0" and full rings), and the next-game block when `idxNext` of
-// globals names a game of `cal`.
+// `stats` row (with no `stats`: "0" and full rings).
 std::shared_ptr<Group> teamSummary(const Json& doc, double ys);
+// The next-game block right of the summary row, centred on ys: the date and "vs " or "@ " with
+// the other team's code under the label "PRÓXIMO", when `idxNext` of globals (which `teamgames`
+// sets) names a game of `cal`; an empty group otherwise.
+std::shared_ptr<Group> teamNext(const Json& doc, double ys);
 
 // The tab strip "JUEGOS", "ROSTER", "STATS" (tipo "T", `idx` 1 to 3) centred on `ycal` - 32,
 // the first selected; sets `ycal` to the top of the tab content.

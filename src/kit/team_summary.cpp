@@ -18,6 +18,10 @@ namespace {
 
 constexpr double kRadius = 36;
 constexpr int kWedges = 36;
+// A wedge's far corner to the right of its tip, as a share of its reach: a wedge turned to a
+// covers a to a + 11.3 degrees, so that neighbours overlap by more than a pixel's smoothing
+// and no seam shows between them.
+constexpr double kWedgeSpread = 0.2;
 constexpr Color kFigureLabel{0.75, 0.75, 0.75, 1};
 
 std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, double y, double width,
@@ -34,12 +38,14 @@ std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, doub
 }
 
 // The value centred on (x, y) and the label above it, the label's top at y - the value's height
-// - 2.
+// - kLabelGap. The seven-segment digits fill their whole line, so the label keeps a little more
+// room than two points.
+constexpr double kLabelGap = 5;
 void valueAndLabel(Group& g, const std::string& value, const std::string& label, double x,
                    double y) {
   auto v = centredText(g, value, x, y, 50, 16);
   v->name = "value";
-  auto l = centredText(g, label, x, y - v->height() - 2, 0, 10);
+  auto l = centredText(g, label, x, y - v->height() - kLabelGap, 0, 10);
   l->anchorY = 0;
   l->fill = Color{kFigureLabel};
   l->name = "label";
@@ -62,8 +68,9 @@ std::shared_ptr<Group> pointsDisc(double x, double y, const std::string& value, 
   return g;
 }
 
-// The team's next game, right-aligned 10 from the right edge and centred on ys.
-std::shared_ptr<Group> nextGame(const Json& doc, double ys) {
+}  // namespace
+
+std::shared_ptr<Group> teamNext(const Json& doc, double ys) {
   auto g = makeGroup();
   g->name = "nextGame";
   const Json& game = at(member(doc, "cal"), globals().idxNext);
@@ -98,8 +105,6 @@ std::shared_ptr<Group> nextGame(const Json& doc, double ys) {
   return g;
 }
 
-}  // namespace
-
 std::shared_ptr<Group> ring(double x, double y, const std::string& value, const std::string& label,
                             double radius, double fraction, const std::string& color) {
   auto g = makeGroup();
@@ -111,7 +116,7 @@ std::shared_ptr<Group> ring(double x, double y, const std::string& value, const 
   Color fill = convertcolor::hex(color);
   for (int k = 0; k < kWedges; ++k) {
     double angle = 10.0 * k;
-    auto wedge = g->addPolygon(x, y, {{0, 0}, {0, -reach}, {0.182 * reach, -reach}});
+    auto wedge = g->addPolygon(x, y, {{0, 0}, {0, -reach}, {kWedgeSpread * reach, -reach}});
     wedge->setPivot({0, 0});
     wedge->fill = fill;
     wedge->name = "wedge";
@@ -151,7 +156,6 @@ std::shared_ptr<Group> teamSummary(const Json& doc, double ys) {
   g->insert(pointsDisc(s / 2, ys, figure("pct1"), convertcolor::hex(color)));
   g->insert(ring(3 * s / 2, ys, figure("pct4"), "FG%", kRadius, fraction("pct4"), color));
   g->insert(ring(5 * s / 2, ys, figure("pct5"), "3pt%", kRadius, fraction("pct5"), color));
-  g->insert(nextGame(doc, ys));
   return g;
 }
 
