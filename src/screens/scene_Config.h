@@ -37,6 +37,7 @@ class scene_Config : public Scene {
 
   // This visit's number (1 on the first visit ever).
   int visit() const { return visit_; }
+  const Chrome& chrome() const { return chrome_; }
   ScrollView* scrollView() const { return chrome_.scroll.get(); }
   Group* overlay() const { return overlay_.get(); }
   // The rows' group; null before a settings list was built.
