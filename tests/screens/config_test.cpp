@@ -1,8 +1,9 @@
 // The settings screen through real taps: where the rows and the hints stand, the switches with
 // the topic list, the push calls and "prefs.json", the favourite star with the home screen's
 // button, the first-visits overlay, and the screen without its document.
-#include "app/loadsave.h"
 #include "kit/config.h"
+
+#include "app/loadsave.h"
 #include "screen_fixture.h"
 #include "screens/scene_Config.h"
 
@@ -93,7 +94,8 @@ TEST_F(ConfigTest, RowsAndHintsStandWhereTheLayoutPutsThem) {
         find(*screen()->rowsGroup(), [](const DisplayObject& o) { return o.name == "row"; });
     EXPECT_EQ(centreY(*rows.front()), 160);
     EXPECT_EQ(screen()->scrollView()->scrollHeight(), screen()->rowsGroup()->height() + 44 + 64);
-    auto hints = find(*screen()->overlay(), [](const DisplayObject& o) { return o.name == "hint"; });
+    auto hints =
+        find(*screen()->overlay(), [](const DisplayObject& o) { return o.name == "hint"; });
     ASSERT_EQ(hints.size(), 2u);
     EXPECT_EQ(hints[0]->worldBounds().yMax, c.hints);
     EXPECT_EQ(hints[0]->worldBounds().xMin, 12);
@@ -116,8 +118,9 @@ TEST_F(ConfigTest, ASwitchBothWaysChangesTheTopicsThePushServiceAndThePreference
   EXPECT_EQ(file("switchImage", tor), "on.png");
   EXPECT_EQ(globals().ioc, "KRV1,TOR,");
   EXPECT_EQ(pushCalls(), std::vector<std::string>{"subscribe TOR"});
-  EXPECT_EQ(prefs(), Json({{"login", 1}, {"ioc", "KRV1,TOR,"}, {"fav", "ZEB"}, {"star", ""},
-                           {"starNR", ""}}));
+  EXPECT_EQ(
+      prefs(),
+      Json({{"login", 1}, {"ioc", "KRV1,TOR,"}, {"fav", "ZEB"}, {"star", ""}, {"starNR", ""}}));
   EXPECT_TRUE(h.runtime().activityIndicator());
   h.advance(950);
   EXPECT_TRUE(h.runtime().activityIndicator());
@@ -138,8 +141,8 @@ TEST_F(ConfigTest, ASwitchBothWaysChangesTheTopicsThePushServiceAndThePreference
 TEST_F(ConfigTest, TheTopicListHoldsWholeEntries) {
   struct Case {
     std::string stored, cod;
-    bool on;             // the switch as shown
-    std::string after;   // ioc after one tap on the switch
+    bool on;            // the switch as shown
+    std::string after;  // ioc after one tap on the switch
   } cases[] = {
       {"BA1,A1,", "A1", true, "BA1,"},
       {"BA1,", "A1", false, "BA1,A1,"},
@@ -200,8 +203,8 @@ TEST_F(ConfigTest, OneStarAtMostAndTheHomeButtonFollows) {
   EXPECT_EQ(globals().starIDX, -1);
   EXPECT_EQ(button->file, "gear128c.png");
   EXPECT_EQ(button->alpha, 0.3);
-  EXPECT_EQ(prefs(), Json({{"login", 1}, {"ioc", "KRV1,"}, {"fav", "ZEB"}, {"star", ""},
-                           {"starNR", ""}}));
+  EXPECT_EQ(prefs(),
+            Json({{"login", 1}, {"ioc", "KRV1,"}, {"fav", "ZEB"}, {"star", ""}, {"starNR", ""}}));
 
   // A tap where a league row's star would be does nothing.
   h.tap(22, centreY(*part("starImage", 1)));
@@ -281,8 +284,9 @@ TEST_F(ConfigTest, WithoutItsListTheScreenStaysEmptyAndTheOverlayHasNoHints) {
     EXPECT_EQ(logged("alert").size() - alerts, c.alerts);
     if (h.runtime().openAlert()) h.runtime().pressAlertButton(1);
     EXPECT_EQ(screen()->overlay()->y, 0);
-    EXPECT_TRUE(
-        find(*screen()->overlay(), [](const DisplayObject& o) { return o.name == "hint"; }).empty());
+    EXPECT_TRUE(find(*screen()->overlay(), [](const DisplayObject& o) {
+                  return o.name == "hint";
+                }).empty());
     leave();
     h.prober().online = true;
     h.http().clearRoutes();

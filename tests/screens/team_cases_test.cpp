@@ -35,8 +35,8 @@ class TeamCases : public TeamTest {
   Objects objects(const std::string& name) { return named(name); }
   Arc arc(int ring) {
     Arc a;
-    auto wedges = namedIn(static_cast<const Group&>(*named("ring")[static_cast<std::size_t>(ring)]),
-                          "wedge");
+    auto wedges =
+        namedIn(static_cast<const Group&>(*named("ring")[static_cast<std::size_t>(ring)]), "wedge");
     EXPECT_EQ(wedges.size(), 36u);
     for (std::size_t k = 0; k < wedges.size(); ++k) {
       if (!wedges[k]->visible) continue;
@@ -59,8 +59,7 @@ class TeamCases : public TeamTest {
 
 TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
   const Case cases[] = {
-      {"style 1 has no watermarks",
-       [](Json&) { globals().animformat = 1; },
+      {"style 1 has no watermarks", [](Json&) { globals().animformat = 1; },
        [this] { EXPECT_TRUE(objects("watermark").empty()); }},
       {"style 2 drifts the name in capitals and the nickname",
        [](Json&) { globals().animformat = 2; },
@@ -74,15 +73,13 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          h.advance(2000);
          EXPECT_GT(marks[0]->x, 0) << "drifting to the right";
        }},
-      {"another header style gives style 1",
-       [](Json&) { globals().animformat = 7; },
+      {"another header style gives style 1", [](Json&) { globals().animformat = 7; },
        [this] {
          EXPECT_TRUE(objects("watermark").empty());
          EXPECT_EQ(objects("stripe").size(), 8u);
          EXPECT_EQ(objects("back").size(), 1u);
        }},
-      {"scores visitor first, the time without a score, home marker, figures",
-       [](Json&) {},
+      {"scores visitor first, the time without a score, home marker, figures", [](Json&) {},
        [this] {
          EXPECT_EQ(textsOf(objects("score")),
                    (std::vector<std::string>{"70 - 80", "19:00", "0 - 3"}));
@@ -103,8 +100,7 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(arc(1).shown, 36);
          EXPECT_EQ(textsOf(objects("record")), std::vector<std::string>{"\n7 - 2"});
        }},
-      {"two next games: the later one, away",
-       [](Json&) {},
+      {"two next games: the later one, away", [](Json&) {},
        [this] {
          EXPECT_EQ(globals().idxNext, 3);
          auto next = objects("next");
@@ -112,12 +108,10 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(static_cast<const Text&>(*next[0]).font(), fonts::kDisplay);
          EXPECT_EQ(next[0]->worldBounds().xMax, 375 - 10);
        }},
-      {"a home next game",
-       [](Json& d) { d["cal"][2]["n"] = 0; },
+      {"a home next game", [](Json& d) { d["cal"][2]["n"] = 0; },
        [this] {
          EXPECT_EQ(globals().idxNext, 2);
-         EXPECT_EQ(textsOf(objects("next")),
-                   std::vector<std::string>{"12 DIC\nvs ZEB"});
+         EXPECT_EQ(textsOf(objects("next")), std::vector<std::string>{"12 DIC\nvs ZEB"});
        }},
       {"no next game, no block",
        [](Json& d) {
@@ -126,12 +120,9 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
        [this] {
          EXPECT_EQ(globals().idxNext, -1);
          EXPECT_TRUE(objects("next").empty());
-         EXPECT_EQ(static_cast<const Group&>(*objects("nextGame")[0])
-                       .numChildren(),
-                   0u);
+         EXPECT_EQ(static_cast<const Group&>(*objects("nextGame")[0]).numChildren(), 0u);
        }},
-      {"roster: no notice, the inactive player dimmed and without a photo request",
-       [](Json&) {},
+      {"roster: no notice, the inactive player dimmed and without a photo request", [](Json&) {},
        [this] {
          EXPECT_TRUE(objects("msg").empty());
          Group& roster = *page()->list(2);
@@ -148,21 +139,17 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(photos[0]->fieldText("idx"), "1");
          EXPECT_FALSE(asked("p17.jpg"));
        }},
-      {"roster notice in its colour",
-       [](Json& d) { d["msg"] = "Baja: Leo Cuevas"; },
+      {"roster notice in its colour", [](Json& d) { d["msg"] = "Baja: Leo Cuevas"; },
        [this] {
          auto msg = objects("msg");
          ASSERT_EQ(msg.size(), 1u);
          EXPECT_EQ(msg[0]->fill.color, (Color{241 / 255.0, 196 / 255.0, 15 / 255.0, 1}));
        }},
-      {"statistics: 999 is no number",
-       [](Json&) {},
+      {"statistics: 999 is no number", [](Json&) {},
        [this] {
-         EXPECT_EQ(textsOf(objects("num")),
-                   (std::vector<std::string>{"5", ""}));
+         EXPECT_EQ(textsOf(objects("num")), (std::vector<std::string>{"5", ""}));
        }},
-      {"the advertisement above the first heading",
-       [](Json& d) { d["ads"] = 1; },
+      {"the advertisement above the first heading", [](Json& d) { d["ads"] = 1; },
        [this] {
          auto ad = objects("ad");
          ASSERT_EQ(ad.size(), 1u);
@@ -218,14 +205,12 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(arc(0).last, 0);
          EXPECT_EQ(arc(1).shown, 0);
        }},
-      {"a share above 100 is a full ring",
-       [](Json& d) { d["stats"].back()["pct4"] = 150; },
+      {"a share above 100 is a full ring", [](Json& d) { d["stats"].back()["pct4"] = 150; },
        [this] {
          EXPECT_EQ(arc(0).shown, 36);
          EXPECT_EQ(arc(0).last, 350);
        }},
-      {"no statistics: 0 and full rings",
-       [](Json& d) { d["stats"] = Json::array(); },
+      {"no statistics: 0 and full rings", [](Json& d) { d["stats"] = Json::array(); },
        [this] {
          EXPECT_EQ(values(), (std::vector<std::string>{"0", "0", "0"}));
          EXPECT_EQ(arc(0).shown, 36);

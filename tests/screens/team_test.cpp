@@ -1,9 +1,10 @@
 // The team page through real taps: where the header, the figures, the tabs and the lists stand,
 // the tab switch, the moves to the box score and the team's news, the advertisement, the way
 // back, and the pages that have no document.
+#include "kit/team.h"
+
 #include <cairo.h>
 
-#include "kit/team.h"
 #include "render/renderer.h"
 #include "team_fixture.h"
 
@@ -213,7 +214,8 @@ TEST_F(TeamPixels, TheFieldGoalRingDrawsItsShareClockwiseFromTwelve) {
       int x = static_cast<int>(std::lround(2 * (142.5 + r * std::sin(a))));
       int y = static_cast<int>(std::lround(2 * (239 - r * std::cos(a))));
       const unsigned char* data = cairo_image_surface_get_data(s);
-      auto p = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x];
+      auto p =
+          reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x];
       int red = (p >> 16) & 255, gr = (p >> 8) & 255, blue = p & 255;
       EXPECT_TRUE(gr > 200 && (red > 200) == (blue > 200)) << "neither white nor green";
       return red < 60 && gr > 200 && blue < 60;
