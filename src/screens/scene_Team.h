@@ -34,6 +34,9 @@ class scene_Team : public Scene {
   void close() override { back(); }
   bool back();
 
+  // Lays the page out from a team document (what the answer to the request does): header,
+  // summary row, news item, tabs, the three lists and the next game, then the scroll height.
+  void build(Json doc);
   // One handler for every tap target of the page.
   bool onTap(TapEvent& event);
   // Shows the list of tab `idx` (1 games, 2 roster, 3 statistics) and sizes the scroll height.
@@ -54,8 +57,6 @@ class scene_Team : public Scene {
   std::shared_ptr<DisplayObject> spareArrow_;  // the way back while no header stands
   std::shared_ptr<Group> header_, tabs_;
   std::array<std::shared_ptr<Group>, 3> lists_;
-
-  void build(Json doc);
 };
 
 }  // namespace korva::screens
