@@ -20,10 +20,8 @@ ScreenTest::ScreenTest() : ScreenTest(std::string()) {}
 ScreenTest::ScreenTest(const std::string& resourceDir)
     : measurer(std::make_shared<render::PangoTextMeasurer>()),
       h(withMeasurer(measurer, resourceDir)) {
-  globals() = Globals{};
-  service::configure(kBase, "");
+  resetApp(kBase);
   globals().soffset = 20;
-  globals().urlFotos = service::urlFotos();
   SceneManager& scenes = h.runtime().scenes();
   screens::registerScreens(scenes);
   scenes.registerScene("test_Start", [] { return std::make_unique<StandIn>(); });
@@ -32,8 +30,7 @@ ScreenTest::ScreenTest(const std::string& resourceDir)
 }
 
 ScreenTest::~ScreenTest() {
-  win::pollBuilders() = {};
-  service::configure("", "");
+  resetApp();
 }
 
 void ScreenTest::open(const std::string& name, double ms) {
