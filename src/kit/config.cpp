@@ -69,7 +69,8 @@ std::shared_ptr<Group> config(const Json& list, TapListener onSwitch, TapListene
     logo->x = 72;
     logo->y = y;
     logo->name = "logo";
-    rows::left(*group, text(row, "descrip"), 112, y, std::max(1.0, w - 112 - 64), style::kCellSize);
+    rows::left(*group, text(row, "descrip"), 112, y, std::max(1.0, w - 112 - 64), style::kCellSize)
+        ->setMaxLines(2);
 
     bool on = number(row, "onoff") == 1;
     image(*group, on ? kSwitchOn : kSwitchOff, w - 31, y, 42, 26, idx, "switchImage");

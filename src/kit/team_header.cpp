@@ -133,14 +133,17 @@ std::shared_ptr<Group> header(const Json& doc, TapListener back, bool watermarks
   };
   std::string name = text(doc, "descrip");
   auto title = whiteText(*group, name, 0, 0, boxWidth, figureFont(name), 24, TextAlign::Right);
+  title->setMaxLines(2);
   place(title, 27 + g.soffset / 2, 0);
   title->name = "name";
   std::string record = "\n" + text(doc, "win") + " - " + text(doc, "lose");
   auto wins = whiteText(*group, record, 0, 0, boxWidth, figureFont(record), 22, TextAlign::Right);
+  wins->setMaxLines(2);
   place(wins, title->y + title->height(), 0);
   wins->name = "record";
   auto coach =
       whiteText(*group, text(doc, "coach"), 0, 0, boxWidth, fonts::kRegular, 15, TextAlign::Right);
+  coach->setMaxLines(1);
   place(coach, hh - 5, 1);
   coach->name = "coach";
   auto label = whiteText(*group, "COACH", 0, 0, boxWidth, fonts::kBold, 15, TextAlign::Right);

@@ -83,7 +83,9 @@ double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& game,
 void heading(Group& g, const std::string& s, double y, Color teamColour) {
   double w = rows::contentWidth();
   rows::band(g, y, kRow, kHeadingBand)->name = "headingBand";
-  rows::centred(g, s, w / 2, y, 0, style::kHeadingSize, fonts::kDisplay)->name = "heading";
+  auto t = rows::centred(g, s, w / 2, y, w - 20, style::kHeadingSize, fonts::kDisplay);
+  t->setMaxLines(1);
+  t->name = "heading";
   g.addRect(w / 2, y + 28, w - 20, 4)->fill = teamColour;
 }
 
@@ -213,8 +215,12 @@ std::shared_ptr<Group> team(const Json& roster, TapListener listener, const Json
       requestPicture(itemPicture(player, idx, {60, y}, group, "", listener),
                      Completion::NetworkListener);
     rows::centred(*row, text(player, "num"), kNumX, y, 30, style::kCellSize, fonts::kBold);
-    rows::left(*row, text(player, "n"), kNameX, y - 9, 0, 13)->fill = Color{kDim};
-    rows::left(*row, text(player, "a"), kNameX, y + 9, 0, style::kCellSize, fonts::kBold);
+    double nameWidth = std::max(1.0, c.pos - 27.5 - kNameX - 4);
+    auto first = rows::left(*row, text(player, "n"), kNameX, y - 9, nameWidth, 13);
+    first->fill = Color{kDim};
+    first->setMaxLines(1);
+    rows::left(*row, text(player, "a"), kNameX, y + 9, nameWidth, style::kCellSize, fonts::kBold)
+        ->setMaxLines(1);
     rows::centred(*row, text(player, "pos"), c.pos, y, 55);
     rows::centred(*row, text(player, "alt"), c.alt, y, 55);
     if (text(player, "st") == "0")
@@ -254,7 +260,8 @@ std::shared_ptr<Group> teamstats(const Json& stats, TapListener listener) {
     rows::centred(*group, num == "999" ? "" : num, kNumX, y, 30, style::kCellSize, fonts::kBold)
         ->name = "num";
     rows::left(*group, text(row, "name"), kStatsNameX, y,
-               std::max(1.0, c.jj - 25 - kStatsNameX - 4), 14);
+               std::max(1.0, c.jj - 25 - kStatsNameX - 4), 14)
+        ->setMaxLines(2);
     rows::centred(*group, text(row, "jj"), c.jj, y, 50);
     auto cell = [&](const char* total, const char* perGame, double x, Color colour) {
       rows::centred(*group, text(row, total), x, y - 9, 50)->fill = colour;

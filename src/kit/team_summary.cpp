@@ -44,6 +44,7 @@ constexpr double kLabelGap = 5;
 void valueAndLabel(Group& g, const std::string& value, const std::string& label, double x,
                    double y) {
   auto v = centredText(g, value, x, y, 50, 16);
+  v->setMaxLines(1);
   v->name = "value";
   auto l = centredText(g, label, x, y - v->height() - kLabelGap, 0, 10);
   l->anchorY = 0;
@@ -83,7 +84,8 @@ std::shared_ptr<Group> teamNext(const Json& doc, double ys) {
                        .width = 100,
                        .font = figureFont(line),
                        .fontSize = 16,
-                       .align = TextAlign::Right});
+                       .align = TextAlign::Right,
+                       .maxLines = 2});
   t->anchorX = 1;
   t->x = w - 10;
   t->y = ys;

@@ -79,6 +79,14 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(objects("stripe").size(), 8u);
          EXPECT_EQ(objects("back").size(), 1u);
        }},
+      {"a long name keeps to two lines above the record and the coach",
+       [](Json& d) { d["descrip"] = "Club Atlético y Deportivo de los Tiburones de Bahía Azul"; },
+       [this] {
+         const auto& name = static_cast<const Text&>(*objects("name")[0]);
+         EXPECT_TRUE(name.ellipsized());
+         EXPECT_LE(objects("record")[0]->worldBounds().yMax,
+                   objects("coach")[0]->worldBounds().yMin - 15);
+       }},
       {"scores visitor first, the time without a score, home marker, figures", [](Json&) {},
        [this] {
          EXPECT_EQ(textsOf(objects("score")),

@@ -230,3 +230,27 @@ TEST_F(TeamPixels, TheFieldGoalRingDrawsItsShareClockwiseFromTwelve) {
 
 }  // namespace
 }  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+TEST_F(TeamTest, EveryDemoTeamPageBuildsItsListsAndItsNextGame) {
+  for (int nr = 1; nr <= 10; ++nr) {
+    SCOPED_TRACE(nr);
+    std::string file = "app_krv4/team_json_2023/team=" + std::to_string(nr) + ".json";
+    Json doc = Json::parse(demoDocument(file));
+    serve(doc);
+    openTeam(std::to_string(nr));
+    ASSERT_NE(page()->header(), nullptr);
+    EXPECT_EQ(named("game").size(), doc["cal"].size());
+    EXPECT_EQ(namedIn(*page()->list(2), "player").size(), doc["roster"].size());
+    EXPECT_EQ(namedIn(*page()->list(3), "player").size(), doc["stats"].size());
+    EXPECT_EQ(named("next").size(), 1u);
+    EXPECT_EQ(named("ad").size(), 1u);
+    EXPECT_EQ(scrollHeight(), page()->list(1)->height() + 64 + 468.5);
+    closeTeam();
+  }
+}
+
+}  // namespace
+}  // namespace korva::testing
