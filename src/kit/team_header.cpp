@@ -136,7 +136,8 @@ std::shared_ptr<Group> header(const Json& doc, TapListener back, bool watermarks
   title->setMaxLines(2);
   place(title, 27 + g.soffset / 2, 0);
   title->name = "name";
-  std::string record = "\n" + text(doc, "win") + " - " + text(doc, "lose");
+  std::string record = "\n";  // an empty first line, then the record
+  record.append(text(doc, "win")).append(" - ").append(text(doc, "lose"));
   auto wins = whiteText(*group, record, 0, 0, boxWidth, figureFont(record), 22, TextAlign::Right);
   wins->setMaxLines(2);
   place(wins, title->y + title->height(), 0);

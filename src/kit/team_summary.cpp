@@ -78,8 +78,8 @@ std::shared_ptr<Group> teamNext(const Json& doc, double ys) {
   if (!game.is_object()) return g;
   double w = rows::contentWidth();
   bool home = text(game, "h") == text(doc, "ioc");
-  std::string line =
-      text(game, "f") + "\n" + (home ? "vs " + text(game, "v") : "@ " + text(game, "h"));
+  std::string line = text(game, "f");
+  line.append(home ? "\nvs " : "\n@ ").append(text(game, home ? "v" : "h"));
   auto t = g->addText({.text = line,
                        .width = 100,
                        .font = figureFont(line),

@@ -41,7 +41,9 @@ class TeamCases : public TeamTest {
     for (std::size_t k = 0; k < wedges.size(); ++k) {
       if (!wedges[k]->visible) continue;
       ++a.shown;
-      if (k + 1 < wedges.size()) EXPECT_EQ(wedges[k]->rotation, 10.0 * static_cast<double>(k));
+      if (k + 1 < wedges.size()) {
+        EXPECT_EQ(wedges[k]->rotation, 10.0 * static_cast<double>(k));
+      }
     }
     if (wedges.back()->visible) a.last = wedges.back()->rotation;
     return a;

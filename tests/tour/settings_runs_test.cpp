@@ -87,9 +87,11 @@ TEST_F(SettingsRuns, ASecondRunFindsTheSwitchesAndTheFavouriteAsTheyWereLeft) {
   Json home = dump("home.json"), settings = dump("settings.json"), team = dump("team.json");
   ASSERT_FALSE(settings.is_discarded());
   EXPECT_EQ(home["globals"]["star"], "ZEB");
-  for (const auto& s : home["scenes"])
-    if (s.value("name", "") == "scene_HomeV2")
+  for (const auto& s : home["scenes"]) {
+    if (s.value("name", "") == "scene_HomeV2") {
       EXPECT_EQ(namedImage(s["tree"], "star"), "128/ZEB.png") << "the favourite button";
+    }
+  }
 
   auto shown = sceneImages(settings, "scene_Config");
   EXPECT_EQ(count(shown, "starOn2.png"), 1);
