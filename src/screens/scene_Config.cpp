@@ -41,6 +41,13 @@ scene_Config::scene_Config() : previous_(arrive()) {}
 
 scene_Config::~scene_Config() {
   *life_ = false;
+  if (!hasRuntime()) return;
+  if (overlayTimer_) rt().timers().cancel(overlayTimer_);
+  // A switch tapped just before the screen went: its indicator must not stay on.
+  if (indicatorTimer_) {
+    rt().timers().cancel(indicatorTimer_);
+    globals().fload(false);
+  }
 }
 
 void scene_Config::create() {

@@ -138,6 +138,20 @@ TEST_F(ConfigTest, ASwitchBothWaysChangesTheTopicsThePushServiceAndThePreference
   EXPECT_EQ(globals().ioc, "KRV1,KRVRES,");
 }
 
+TEST_F(ConfigTest, LeavingRightAfterASwitchLeavesNoIndicatorOn) {
+  serveDemo();
+  openConfig();
+  tapSwitch(4);
+  EXPECT_TRUE(h.runtime().activityIndicator());
+  screen()->close();
+  h.advance(500);
+  h.runtime().scenes().remove("scene_Config");  // as the home screen does once shown
+  h.frames(2);
+  EXPECT_FALSE(h.runtime().activityIndicator());
+  h.advance(1500);
+  EXPECT_FALSE(h.runtime().activityIndicator());
+}
+
 TEST_F(ConfigTest, TheTopicListHoldsWholeEntries) {
   struct Case {
     std::string stored, cod;
