@@ -9,8 +9,10 @@
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "kit/builders.h"
+#include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "kit/team.h"
 
 using namespace korva;
 
@@ -49,6 +51,17 @@ void buildAll(Group& stage, const Json& v) {
   place(stage, win::homeHero(v, tap));
   place(stage, win::homeCal(v, tap));
   place(stage, win::homeNewsV3(v, tap));
+  // The team page's builders take its document (the roster and statistics their lists), the
+  // settings rows their list.
+  place(stage, win::teamHeader(1, v, tap));
+  place(stage, win::teamHeader(2, v, tap));
+  place(stage, win::teamSummary(v, 239));
+  place(stage, win::tab(v, tap));
+  place(stage, win::teamgames(v, tap));
+  place(stage, win::teamNext(v, 239));
+  place(stage, win::team(v, tap, v));
+  place(stage, win::teamstats(v, tap));
+  place(stage, win::config(v, tap, tap));
 }
 
 }  // namespace

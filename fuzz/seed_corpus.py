@@ -29,7 +29,7 @@ def write(area, name, text):
 
 
 for name in ["standingV2_json", "leaders_json", "teams_json", "tickets_json", "live_json",
-             "home_jsonV24", "newsV6_json", "cal23_json"]:
+             "home_jsonV24", "newsV6_json", "cal23_json", "team_json_2023", "config_json"]:
     with open(os.path.join(demo, name + ".json")) as f:
         write("builders", name + ".json", json.dumps(cut(json.loads(fill(f.read())))))
 write("builders", "playlist_records.json", json.dumps([{
