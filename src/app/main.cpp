@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/push.h"
@@ -41,7 +42,7 @@ void startApp(Runtime& runtime, const Settings& settings,
               const std::optional<Json>& launchNotification) {
   // The push facility and the shared state, with its defaults.
   removeLeftovers(runtime);
-  globals() = Globals{};
+  resetAppContext();
   Globals& g = globals();
   service::configure(settings.service, settings.sister);
   note(runtime, "globals");

@@ -16,10 +16,17 @@ namespace korva {
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
-  // Size of `text` in points. wrapWidth > 0 wraps to that width (the result's width is then
-  // wrapWidth); 0 lays it out on one line.
-  virtual Size measure(const std::string& text, const std::string& font, double fontSize,
-                       double wrapWidth, TextAlign align) = 0;
+  // Lays out `text` in points. wrapWidth > 0 wraps to that width (the box is then wrapWidth
+  // wide); 0 lays it out on one line. maxLines > 0 keeps at most that many lines: when text is
+  // left out, the last line shown ends in an ellipsis (with wrapWidth > 0 it is shortened to
+  // the width, so one line of at most a width is maxLines 1 with that wrap width).
+  virtual TextMetrics metrics(const std::string& text, const std::string& font, double fontSize,
+                              double wrapWidth, TextAlign align, int maxLines) = 0;
+  // The box alone.
+  Size measure(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
+               TextAlign align, int maxLines = 0) {
+    return metrics(text, font, fontSize, wrapWidth, align, maxLines).size;
+  }
 };
 
 // The text measurer that Text objects use; installed by the runtime.
