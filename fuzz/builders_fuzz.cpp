@@ -3,6 +3,9 @@
 // that the picture completions run against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+#include "fuzz_support.h"
 
 #include "app/context.h"
 #include "app/globals.h"
@@ -11,6 +14,7 @@
 #include "kit/builders.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "platform/json_read.h"
 
 using namespace korva;
 
@@ -19,6 +23,7 @@ namespace {
 headless::Harness& harness() {
   static headless::Harness* h = [] {
     auto* made = new headless::Harness();
+    std::atexit([] { delete h; });  // takes its temporary folder away
     service::configure("http://league.test", "");
     made->http().route("/files/fotos/", "picture");
     made->http().route("/app_krv4/app_vote.asp", "{}");
@@ -53,9 +58,16 @@ void buildAll(Group& stage, const Json& v) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::useOwnScratchFolder("builders");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > fuzz::kMaxInput) return -1;
   headless::Harness& h = harness();
-  Json doc = Json::parse(data, data + size, nullptr, false);
+  // Read as the screens read an answer.
+  Json doc = parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (doc.is_discarded()) return -1;
 
   resetAppContext();
