@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz_support.h"
-
 #include "app/context.h"
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
+#include "fuzz_support.h"
 #include "kit/builders.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"

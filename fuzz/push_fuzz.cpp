@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzz_support.h"
-
 #include "app/context.h"
 #include "app/globals.h"
 #include "app/push.h"
 #include "backend/headless/harness.h"
+#include "fuzz_support.h"
 #include "platform/json_read.h"
 
 using namespace korva;

@@ -262,6 +262,22 @@ TEST_P(HostileNotification, StaysUpAndReadsTheNextGoodOne) {
 INSTANTIATE_TEST_SUITE_P(Documents, HostileNotification, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// An event that a backend built deeper than the bound is refused before any copy or walk.
+TEST_F(HomeTest, ANotificationBuiltTooDeepIsRefusedAtDelivery) {
+  start(demoHome());
+  Json deep = Json::array();
+  for (int i = 0; i < 20000; ++i) deep = Json::array({std::move(deep)});
+  Json event = {{"type", "remote"}, {"custom", {{"gcm.notification.custom", "NR:99"}}}};
+  event["x"] = std::move(deep);
+  const std::size_t pushesBefore = logged("push").size();
+  h.runtime().deliverNotification(event);
+  EXPECT_EQ(globals().notif, "");
+  EXPECT_EQ(logged("push").size(), pushesBefore);
+  ASSERT_FALSE(logged("note").empty());
+  EXPECT_EQ(logged("note").back().value("notification", ""),
+            "refused: nested deeper than 256 levels");
+}
+
 // The bound itself: 256 levels are read, 257 are not, wherever a text comes in.
 TEST(DepthBound, TwoHundredFiftySixLevelsAreReadAndNoMore) {
   EXPECT_FALSE(parseJson(nestedArrays(256)).is_discarded());
