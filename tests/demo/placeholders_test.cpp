@@ -72,6 +72,10 @@ TEST(ExpandDirectives, NumbersAndUntouchedTexts) {
   EXPECT_EQ(expandDirectives(plain, today), plain);  // no directive: the editor's layout stays
   const std::string broken = "{\"$number\": ";
   EXPECT_EQ(expandDirectives(broken, today), broken);
+  // A document nested past the reading bound is served as it is.
+  const std::string deep =
+      "{\"$number\": \"1\", \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(expandDirectives(deep, today), deep);
 }
 
 TEST(ExpandDirectives, CalendarFollowsTheRealMonths) {

@@ -2,15 +2,17 @@
 
 #include <charconv>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "placeholders.h"
+#include "platform/json_read.h"
 
 namespace korva::demo {
 namespace {
 
 using namespace std::chrono;
-using Json = nlohmann::ordered_json;
+// Read as the app reads documents: key order kept, linear in size, nesting bounded (a document
+// too deep is served as it is, unexpanded).
+using korva::Json;
 
 constexpr int kMaxDayOffset = 3660;  // ten years either way
 
@@ -126,7 +128,7 @@ bool expand(Json& value, sys_days today) {
 
 std::string expandDirectives(const std::string& text, sys_days today) {
   if (text.find("\"$") == std::string::npos) return text;
-  Json document = Json::parse(text, nullptr, false);
+  Json document = parseJson(text);
   if (document.is_discarded() || !expand(document, today)) return text;
   return document.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
