@@ -184,6 +184,7 @@ struct HttpServer::Impl {
   bool stopping = false;                // guarded by mu
 
   std::vector<ConnectionPtr> watched;  // the connection thread's own
+  Clock::time_point acceptAgain;       // the connection thread's own: accept no sooner
 
   void wake() {
     std::uint64_t one = 1;
@@ -203,11 +204,14 @@ struct HttpServer::Impl {
     while (!isStopping()) {
       adoptReturned();
       const std::size_t open = watched.size() + busyCount();
+      Clock::time_point now = Clock::now();
+      const bool accepting = open < limits.maxConnections && now >= acceptAgain;
       fds.clear();
       fds.push_back({wakeFd, POLLIN, 0});
-      fds.push_back({listenFd, static_cast<short>(open < limits.maxConnections ? POLLIN : 0), 0});
-      Clock::time_point now = Clock::now();
+      fds.push_back({listenFd, static_cast<short>(accepting ? POLLIN : 0), 0});
       Clock::time_point next = now + std::chrono::seconds(1);
+      if (!accepting)
+        next = std::min(next, std::max(acceptAgain, now + std::chrono::milliseconds(50)));
       for (const auto& c : watched) {
         // One that has ended its side only waits for its deadline.
         fds.push_back({c->fd, static_cast<short>(c->peerDone ? 0 : POLLIN), 0});
@@ -267,7 +271,13 @@ struct HttpServer::Impl {
   void acceptAll() {
     for (;;) {
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) return;
+      if (fd < 0) {
+        // Out of descriptors or memory: the waiting connections stay queued a moment instead of
+        // spinning on a listener that stays readable.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+          acceptAgain = Clock::now() + std::chrono::milliseconds(100);
+        return;
+      }
       if (watched.size() + busyCount() >= limits.maxConnections) {
         ::close(fd);
         continue;
