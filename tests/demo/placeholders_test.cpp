@@ -76,6 +76,14 @@ TEST(ExpandDirectives, NumbersAndUntouchedTexts) {
   const std::string deep =
       "{\"$number\": \"1\", \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
   EXPECT_EQ(expandDirectives(deep, today), deep);
+  std::string flood = "{\"dia\": {\"$number\": \"7\"}";
+  for (int i = 0; i < 6000; ++i) flood += ", \"k" + std::to_string(i) + "\": 0";
+  flood += "}";
+  EXPECT_EQ(expandDirectives(flood, today), flood);
+  std::string list = "{\"dia\": {\"$number\": \"7\"}, \"l\": [0";
+  for (int i = 0; i < 6000; ++i) list += ", 0";
+  list += "]}";
+  EXPECT_NE(expandDirectives(list, today), list);  // a long array is fine
 }
 
 TEST(ExpandDirectives, CalendarFollowsTheRealMonths) {
