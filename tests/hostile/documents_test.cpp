@@ -132,7 +132,11 @@ TEST_P(HostileHome, StaysUpAndShowsTheNextGoodDocument) {
       break;
     case Expect::Cut: {
       EXPECT_GT(hostileSlots, 0u);
-      EXPECT_FALSE(banners().empty());
+      auto shown = banners();
+      EXPECT_FALSE(shown.empty());
+      // Two lines of title at most: the banner stays a banner, clear of most of the screen.
+      for (const auto& b : shown)
+        EXPECT_LT(b->height(), h.runtime().device().contentHeight / 4) << "banner height";
       auto cut = headless::findObjects(h.runtime().stage(), [](const DisplayObject& o) {
         auto* text = dynamic_cast<const Text*>(&o);
         return text && text->ellipsized();
