@@ -3,16 +3,19 @@
 // that the picture completions run against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/context.h"
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
+#include "fuzz_support.h"
 #include "kit/builders.h"
 #include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
 #include "kit/team.h"
+#include "platform/json_read.h"
 
 using namespace korva;
 
@@ -21,6 +24,7 @@ namespace {
 headless::Harness& harness() {
   static headless::Harness* h = [] {
     auto* made = new headless::Harness();
+    std::atexit([] { delete h; });  // takes its temporary folder away
     service::configure("http://league.test", "");
     made->http().route("/files/fotos/", "picture");
     made->http().route("/app_krv4/app_vote.asp", "{}");
@@ -66,9 +70,16 @@ void buildAll(Group& stage, const Json& v) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::useOwnScratchFolder("builders");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > fuzz::kMaxInput) return -1;
   headless::Harness& h = harness();
-  Json doc = Json::parse(data, data + size, nullptr, false);
+  // Read as the screens read an answer.
+  Json doc = parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (doc.is_discarded()) return -1;
 
   resetAppContext();

@@ -29,7 +29,7 @@ std::string valueText(const Json& v) {
 
 // A notification is a few kilobytes; the text of a hostile one stops growing here (each level
 // adds to the prefix of every field below it, so a deep one would otherwise grow past its size).
-constexpr std::size_t kMaxFlattenedText = std::size_t{1} << 20;
+constexpr std::size_t kMaxFlattenedText = std::size_t{16} << 20;
 
 void flatten(const Json& table, const std::string& prefix, std::string& out) {
   auto field = [&](const std::string& name, const Json& v) {

@@ -43,7 +43,7 @@ std::string removeTopic(const std::string& topics, const std::string& code);
 
 // The text that a remote notification is searched in: "Notification: " + type + two line
 // breaks, then the event's fields flattened with the prefix "### " (the fields stop at about
-// 1 MiB of text; an event nested deeper than kMaxJsonDepth gives only the first line).
+// 16 MiB of text; an event nested deeper than kMaxJsonDepth gives only the first line).
 std::string flattenNotification(const Json& event);
 
 }  // namespace korva
