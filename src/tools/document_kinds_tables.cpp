@@ -247,20 +247,29 @@ const Record kTeam = [] {
 
 // --- settings, push -----------------------------------------------------------------------------
 
-const Record kTopic{"notification topic",
-                    {{.key = "cod",
-                      .type = T::Text,
-                      .required = true,
-                      .what = "push topic",
-                      .wrong = "the switch subscribes nothing",
-                      .nonEmpty = true},
-                     req("nr", T::TextOrNumber, "team number", "the favourite opens no team page"),
-                     req("ioc", T::TeamCode, "team code", "the row shows a grey logo"),
-                     req("descrip", T::Text, "row name", "the row is empty"),
-                     req("grupo", T::Text, "heading", "the row joins no group"),
-                     opt("tipo", T::Text, "\"B\": no favourite star", "the row has a star"),
-                     opt("onoff", T::Number, "switch state (0 as served)", "the switch starts off"),
-                     opt("onoff2", T::Number, "star state (0 as served)", "the star starts off")}};
+const Record kTopic = [] {
+  Record r{"notification topic",
+           {{.key = "cod",
+             .type = T::Text,
+             .required = true,
+             .what = "push topic",
+             .wrong = "the switch subscribes nothing",
+             .nonEmpty = true},
+            req("nr", T::TextOrNumber, "team number", "the favourite opens no team page"),
+            req("ioc", T::TeamCode, "team code", "the row shows a grey logo"),
+            req("descrip", T::Text, "row name", "the row is empty"),
+            req("grupo", T::Text, "heading", "the row joins no group"),
+            opt("tipo", T::Text, "\"B\": no favourite star", "the row has a star"),
+            opt("onoff", T::Number, "switch state (0 as served)", "the switch starts off"),
+            opt("onoff2", T::Number, "star state (0 as served)", "the star starts off")}};
+  // A topic without a star (the league's news, the results) names no team: a code without a
+  // logo of its own shows the neutral badge there, which is what such a row wants.
+  r.kindKey = "tipo";
+  r.variants = {{{"B"},
+                 {opt("ioc", T::Text, "badge code (the neutral badge when no team has it)",
+                      "the row shows the neutral badge")}}};
+  return r;
+}();
 
 const Record kPushPayload = [] {
   Record r{"push payload",
