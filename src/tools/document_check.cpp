@@ -9,6 +9,7 @@
 #include "platform/json_read.h"
 #include "routing.h"
 #include "tools/document_records.h"
+#include "tools/editor_folder.h"
 
 namespace korva::tools {
 
@@ -361,8 +362,18 @@ class Checker {
     }
     demo::Resolution res = demo::resolveTarget(ctx_.root, "/files/fotos/" + photo);
     if (res.status != 200)
-      add(Severity::Error, path + "/" + pointerToken(p.file),
+      return add(
+          Severity::Error, path + "/" + pointerToken(p.file),
           "picture " + inQuotes(photo) + " is not in files/fotos/: the " + p.what + " stays empty");
+    // The slot keeps the document's proportions, whatever the file's are.
+    const double w = win::number(r, p.width), h = win::number(r, p.height);
+    auto real = p.sized && w > 0 && h > 0 ? pictureSize(res.file) : std::nullopt;
+    if (real && real->first > 0 && real->second > 0 &&
+        std::abs((w / h) / (1.0 * real->first / real->second) - 1) > 0.02)
+      add(Severity::Warning, path + "/" + pointerToken(p.width),
+          "picture " + inQuotes(photo) + " is " + std::to_string(real->first) + "x" +
+              std::to_string(real->second) + " pixels but the document says " + numberText(w) +
+              "x" + numberText(h) + ": it is drawn out of proportion");
   }
 
   // Every text of the document: placeholders the demo server would leave as they stand.

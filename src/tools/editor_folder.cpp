@@ -91,6 +91,30 @@ bool readText(const fs::path& file, std::string& out) {
   return !in.bad();
 }
 
+std::optional<std::pair<int, int>> pictureSize(const fs::path& file) {
+  std::string b;
+  if (!readText(file, b)) return std::nullopt;
+  auto u = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+  if (b.size() > 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
+    return std::pair<int, int>((u(16) << 24) | (u(17) << 16) | (u(18) << 8) | u(19),
+                               (u(20) << 24) | (u(21) << 16) | (u(22) << 8) | u(23));
+  if (b.size() < 4 || u(0) != 0xFF || u(1) != 0xD8) return std::nullopt;
+  // JPEG: the segments up to the first frame header (SOF0 to SOF15 but DHT, JPG and DAC).
+  for (std::size_t i = 2; i + 9 < b.size();) {
+    if (u(i) != 0xFF) return std::nullopt;
+    unsigned marker = u(i + 1);
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    std::size_t length = (u(i + 2) << 8) | u(i + 3);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return std::pair<int, int>((u(i + 7) << 8) | u(i + 8), (u(i + 5) << 8) | u(i + 6));
+    i += 2 + length;
+  }
+  return std::nullopt;
+}
+
 std::set<std::string> teamCodes(const fs::path& teamList) {
   std::set<std::string> codes;
   std::string text;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/document_kinds.h"
@@ -30,6 +31,9 @@ std::optional<EditorFolder> readFolder(const std::filesystem::path& root, std::s
 // The codes of the league's team list (a JSON list of {"nr", "ioc", ...}, as the app's
 // team.json); empty when the file cannot be read.
 std::set<std::string> teamCodes(const std::filesystem::path& teamList);
+
+// The pixel size of a PNG or JPEG file; nothing for any other file.
+std::optional<std::pair<int, int>> pictureSize(const std::filesystem::path& file);
 
 // The whole file as text; false when it cannot be read.
 bool readText(const std::filesystem::path& file, std::string& out);

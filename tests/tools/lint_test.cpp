@@ -28,6 +28,9 @@ class Folder {
     fs::create_directories(root_ / "files" / "fotos");
     for (const char* picture : {"a.jpg", "w200_a.jpg"})
       std::ofstream(root_ / "files/fotos" / picture);
+    // A PNG of 4 x 2 pixels (its header is all that is read).
+    std::ofstream(root_ / "files/fotos/p.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x02\x08\x06\0\0\0", 33);
     for (const auto& [name, text] : files) {
       fs::create_directories((root_ / name).parent_path());
       std::ofstream(root_ / name) << text;
@@ -243,6 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "Pabellón Las Rayas, puertas a las 18:00, entradas en taquilla "
                       "y en línea hasta agotar existencias"),
              "/0/descrip", Severity::Warning, "longer than its row shows"},
+        Case{
+            "PictureOutOfProportion", "app_krv4/live_json.json",
+            R"([{"ma": "LIGA", "img": "p.png", "ww": 640, "hh": 640, "url": "https://x.example"}])",
+            "/0/ww", Severity::Warning, "is 4x2 pixels but the document says 640x640"},
         Case{"FileNoEndpointAsks", "app_krv4/teams_json2.json", "[]", "", Severity::Warning,
              "no endpoint of the app"},
         Case{"VariantKeyNeverSent", "app_krv4/team_json_2023/nr=1.json", teamPage("1"), "",
