@@ -130,7 +130,7 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
   for (const std::string& d : o.devices) fs::create_directories(o.out / "shots" / d, ec);
   if (ec) return err << "korva gallery: cannot write " << o.out.string() << '\n', 2;
 
-  const std::vector<Shot> plan = planGallery(o.root, *today);
+  const std::vector<Shot> plan = firstOfEachScreen(planGallery(o.root, *today), o.perScreen);
   int jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   // A few parts per profile keep every core busy to the end.
@@ -261,7 +261,7 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
                 const fs::path& resourceDir) {
   static const char* usage =
       "usage: korva gallery DIR --out OUT [--today YYYY-MM-DD] [--jobs N] [--scale S]\n"
-      "                     [--device ios|ios-tall|android]...\n"
+      "                     [--device ios|ios-tall|android]... [--per-screen N]\n"
       "  renders every screen the documents of DIR reach, on the phone profiles, into OUT\n";
   GalleryOptions o;
   o.teamList = resourceDir / "team.json";
@@ -288,6 +288,10 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
       auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), o.scale);
       if (ec != std::errc() || o.scale < 0.5 || o.scale > 4)
         return err << "korva gallery: --scale: expected 0.5 to 4\n", 2;
+    } else if (a == "--per-screen" && (v = value())) {
+      auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), o.perScreen);
+      if (ec != std::errc() || o.perScreen < 1)
+        return err << "korva gallery: --per-screen: expected a number above 0\n", 2;
     } else if (a == "--device" && (v = value())) {
       if (!deviceProfile(*v)) return err << "korva gallery: unknown device " << *v << '\n', 2;
       devices.push_back(*v);

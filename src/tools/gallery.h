@@ -19,6 +19,7 @@ struct GalleryOptions {
   std::string today;  // "YYYY-MM-DD" the documents' dates follow; "" = the local date
   int jobs = 0;       // parallel renders; 0 = one per core
   double scale = 2;   // pixels per point of the shots
+  int perScreen = 0;  // at most this many shots of each screen (a quick look); 0 = all
   std::vector<std::string> devices{"ios", "ios-tall", "android"};
   std::filesystem::path teamList;  // the league's team list, for the lint
   std::string workerExe;           // the korva executable the workers run; "" = this one
@@ -41,7 +42,7 @@ GalleryJob jobFromJson(const Json& j);
 int runGallery(const GalleryOptions& options, std::ostream& out, std::ostream& err);
 
 // The command line: `korva gallery DIR --out OUT [--today D] [--jobs N] [--scale S]
-// [--device NAME]...`.
+// [--device NAME]... [--per-screen N]`.
 int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const std::filesystem::path& resourceDir);
 

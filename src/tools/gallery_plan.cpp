@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "directives.h"
@@ -296,6 +297,26 @@ std::vector<Shot> planGallery(const fs::path& root, std::chrono::sys_days today)
                                   : std::vector<Shot>{plain(route.name.value, route.name.value,
                                                             "Other screens", route.name)};
     for (Shot& s : shots) out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<Shot> firstOfEachScreen(const std::vector<Shot>& shots, int perScreen) {
+  if (perScreen <= 0) return shots;
+  std::vector<Shot> out;
+  std::map<std::string, int> taken;
+  bool keeping = false;
+  std::string head;
+  for (const Shot& s : shots) {
+    // A shot that goes on from another is a part of it (a tab, a page further down) when its
+    // id extends the other's, else a screen of its own (the next day of the calendar).
+    if (!s.continues) {
+      head = s.id;
+      keeping = ++taken[s.scene] <= perScreen;
+    } else if (s.id.rfind(head + "-", 0) != 0) {
+      keeping = keeping && ++taken[s.scene] <= perScreen;
+    }
+    if (keeping) out.push_back(s);
   }
   return out;
 }

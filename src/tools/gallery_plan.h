@@ -41,6 +41,9 @@ Shot shotFromJson(const Json& j);
 // The shots for a folder, in gallery order. `today` is the day the documents' dates follow.
 std::vector<Shot> planGallery(const std::filesystem::path& root, std::chrono::sys_days today);
 
+// At most `perScreen` shots of each screen (with the shots that go on from them); all when 0.
+std::vector<Shot> firstOfEachScreen(const std::vector<Shot>& shots, int perScreen);
+
 // Shots split into at most `parts` runs of about equal length; a shot that continues stays
 // with the shot before it.
 std::vector<std::vector<Shot>> splitShots(const std::vector<Shot>& shots, int parts);

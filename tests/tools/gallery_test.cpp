@@ -47,6 +47,7 @@ TEST_F(LongTitleFolder, ShowsEveryScreenAndMarksTheLongTitle) {
   o.jobs = 2;
   o.scale = 1;
   o.devices = {"ios", "android"};
+  o.perScreen = 2;  // two stories, two days, two box scores, two team pages ... are enough here
   o.teamList = fs::path(KORVA_RES_DIR) / "team.json";
   o.workerExe = KORVA_EXE;
   std::ostringstream out, err;
