@@ -11,6 +11,7 @@
 #include "kit/builders.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "pictures.h"
 
 using namespace korva;
 
@@ -20,7 +21,8 @@ headless::Harness& harness() {
   static headless::Harness* h = [] {
     auto* made = new headless::Harness();
     service::configure("http://league.test", "");
-    made->http().route("/files/fotos/", "picture");
+    // A whole picture, so that the completions draw their overlays.
+    made->http().route("/files/fotos/", testing::kTinyPng);
     made->http().route("/app_krv4/app_vote.asp", "{}");
     win::installPicturePolls();
     return made;
