@@ -28,7 +28,8 @@ std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, d
 // The height of one line of text in a font and size.
 double lineHeight(const std::string& font, double size);
 // The team logo "<size folder>/<code>.png" as a square of `side` centred on (x, y).
-std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y, double side);
+std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
+                            double side);
 // The `right` glyph of the icon font in mid grey, centred on (x, y).
 std::shared_ptr<Text> arrow(Group& g, double x, double y);
 

@@ -7,11 +7,13 @@
 #include "kit/home_menu.h"
 #include "kit/links.h"
 #include "platform/runtime.h"
+#include "screens/scene_Config.h"
 #include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
 #include "screens/scene_Live.h"
 #include "screens/scene_Playlist.h"
 #include "screens/scene_Standing.h"
+#include "screens/scene_Team.h"
 #include "screens/scene_TeamsV2.h"
 #include "screens/scene_Ticket.h"
 
@@ -175,6 +177,8 @@ const std::vector<Route>& routeTable() {
          return std::make_unique<scene_Playlist>(s.videoHost);
        }},
       plain<scene_Ticket>(scene::Ticket),
+      plain<scene_Team>(scene::Team),
+      plain<scene_Config>(scene::Config),
   };
   return table;
 }

@@ -6,15 +6,20 @@
 namespace korva::testing {
 
 namespace {
-headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m) {
+headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m,
+                                      const std::string& resourceDir) {
   headless::HarnessOptions o;
   o.text = m;
+  o.resourceDir = resourceDir;
   return o;
 }
 }  // namespace
 
-ScreenTest::ScreenTest()
-    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
+ScreenTest::ScreenTest() : ScreenTest(std::string()) {}
+
+ScreenTest::ScreenTest(const std::string& resourceDir)
+    : measurer(std::make_shared<render::PangoTextMeasurer>()),
+      h(withMeasurer(measurer, resourceDir)) {
   resetApp(kBase);
   globals().soffset = 20;
   SceneManager& scenes = h.runtime().scenes();

@@ -25,6 +25,8 @@ inline const std::string kBase = "http://league.test";
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest();
+  // With the app's images in `resourceDir` (KORVA_RES_DIR for the generated ones).
+  explicit ScreenTest(const std::string& resourceDir);
   ~ScreenTest() override;
 
   // Moves from the starting screen to `name` and lets the slide and the answer finish.

@@ -29,6 +29,7 @@ struct Device {
 // A screen of the tour and the script lines that open it from the home screen, menu closed.
 struct Stop {
   std::string scene, open;
+  std::string back;  // the script lines that lead home again; "" = the bar's back arrow
 };
 
 // Every screen of the route table that a side-menu entry leads to, opened through that entry.
@@ -76,7 +77,15 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   script += openMenu;  // closes it again
   std::vector<Stop> stops = menuStops();
   EXPECT_GE(stops.size(), 6u);
-  for (const Stop& s : stops) script += s.open + dumpLine(s.scene + ".json") + back;
+  // The team page first (the settings' first-visits overlay holds taps a while), from the teams
+  // list; its back arrow sits in its header.
+  stops.insert(
+      stops.begin(),
+      Stop{screens::scene::Team,
+           openMenu + "tap-text EQUIPOS\nwait 1500\ntap-text Cebras de Valdoria\nwait 1500\n",
+           "tap " + at(27, d.statusBar + 17) + "\nwait 800\n" + back});
+  for (const Stop& s : stops)
+    script += s.open + dumpLine(s.scene + ".json") + (s.back.empty() ? back : s.back);
   std::ofstream(dir / "tour.txt") << script;
   std::ostringstream out, err;
   int rc = driver::korvaMain({"--headless", "--device", d.name, "--today", "2026-12-22", "--script",
