@@ -124,8 +124,12 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
   auto lint = lintFolder({.root = o.root, .teamList = o.teamList, .today = todayText}, error);
   if (!lint) return err << "korva gallery: " << error << '\n', 2;
 
+  // The gallery's own files are made afresh: shots of an earlier run would linger otherwise.
   std::error_code ec;
   const fs::path work = o.out / ".work";
+  fs::remove_all(o.out / "shots", ec);
+  fs::remove_all(work, ec);
+  ec.clear();
   fs::create_directories(work, ec);
   for (const std::string& d : o.devices) fs::create_directories(o.out / "shots" / d, ec);
   if (ec) return err << "korva gallery: cannot write " << o.out.string() << '\n', 2;

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -321,9 +320,13 @@ int pushMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "korva push: which payload?\n" << usage;
     return 2;
   }
-  if (*payload == "-")
-    payload =
-        std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  if (*payload == "-") {
+    // Past the payload limit the rest is not read: the check refuses it anyway.
+    std::string text(kMaxPayload + 1, '\0');
+    std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::cin.gcount()));
+    payload = std::move(text);
+  }
   return sendPush(dataDir, *payload, out, err);
 }
 
