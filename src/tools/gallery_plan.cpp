@@ -204,8 +204,10 @@ std::vector<Shot> boxScores(const Served& docs) {
     if (nr.empty() || !scored(game) || !seen.insert(nr).second) return;
     std::string title = win::text(game, "v") + " " + win::text(game, "vs") + " - " +
                         win::text(game, "hs") + " " + win::text(game, "h");
-    out.push_back(plain("box-" + nr, title, "Box scores", screens::scene::Box,
-                        {{"url", ""}, {"title", "TITULO"}, {"nr", nr}}));
+    Shot box = plain("box-" + nr, title, "Box scores", screens::scene::Box,
+                     {{"url", ""}, {"title", "TITULO"}, {"nr", nr}});
+    box.pages = 1;  // the second team's table
+    out.push_back(std::move(box));
   };
   Json cal = docs.get("/app_krv4/cal23_json.asp");
   if (list(cal, "all").is_array())
@@ -234,16 +236,18 @@ std::vector<Shot> teamPages(const Served& docs) {
          .group = "Team pages",
          .scene = screens::scene::Team,
          .steps = {moveTo(screens::scene::Team, {{"url", ""}, {"title", "TITULO"}, {"team", nr}})},
-         .settleMs = 1500});
+         .settleMs = 1500,
+         .pages = 1});
     const char* tabs[] = {"ROSTER", "STATS"};
     for (int tab = 2; tab <= 3; ++tab)
       out.push_back({.id = id + "-" + (tab == 2 ? "roster" : "stats"),
                      .title = name + " · " + tabs[tab - 2],
                      .group = "Team pages",
                      .scene = screens::scene::Team,
-                     .steps = {tap({{"tipo", "T"}, {"idx", tab}})},
+                     .steps = {{{{"scrollTop", true}}}, tap({{"tipo", "T"}, {"idx", tab}})},
                      .continues = true,
-                     .settleMs = 500});
+                     .settleMs = 500,
+                     .pages = tab == 2 ? 1 : 0});
   }
   return out;
 }
