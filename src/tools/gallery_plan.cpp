@@ -120,6 +120,45 @@ std::vector<Shot> lists(const std::string& id, const std::string& title, screens
   return {plain(id, title, "Lists", s, std::move(target))};
 }
 
+// The news, then each category chosen in the panel, then each team's news as its team page
+// opens them.
+std::vector<Shot> news(const Served& docs) {
+  Json all = listTarget();
+  all["IOCfilter"] = "";
+  std::vector<Shot> out = lists("news", "NOTICIAS", screens::scene::NewsV6, all);
+  out[0].settleMs = 1500;
+  Json doc = docs.get("/app_krv4/newsV6_json.asp");
+  const Json& cats = list(doc, "cats");
+  for (std::size_t i = 1; cats.is_array() && i < cats.size(); ++i) {
+    const Json& c = cats[i];
+    out.push_back({.id = "news-" + std::to_string(i + 1),
+                   .title = win::text(c, "name"),
+                   .group = "Lists",
+                   .scene = screens::scene::NewsV6,
+                   .steps = {{{{"tapText", "\uf0c9"}}},
+                             {{{"wait", 400}}},
+                             tap({{"idx", static_cast<int>(i + 1)}})},
+                   .continues = true,
+                   .settleMs = 1800});
+  }
+  Json teams = docs.get("/app_krv4/teams_json.asp");
+  for (const Json& team : teams.is_array() ? teams : Json::array()) {
+    std::string nr = win::text(team, "nr");
+    Json page = docs.get("/app_krv4/team_json_2023.asp?team=" + nr);
+    if (nr.empty() || !list(page, "news").is_array() || list(page, "news").empty()) continue;
+    out.push_back(
+        {.id = "news-team-" + nr,
+         .title = win::text(page, "name"),
+         .group = "Lists",
+         .scene = screens::scene::NewsV6,
+         .steps = {moveTo(screens::scene::Team, {{"url", ""}, {"title", "TITULO"}, {"team", nr}}),
+                   {{{"wait", 600}}},
+                   tap({{"tipo", "N"}})},
+         .settleMs = 1500});
+  }
+  return out;
+}
+
 // A story once, whichever list names it first.
 std::vector<Shot> stories(const Served& docs) {
   std::vector<Shot> out;
@@ -257,12 +296,7 @@ const std::vector<std::pair<screens::SceneName, Recipe>>& recipes() {
   using namespace screens;
   static const std::vector<std::pair<SceneName, Recipe>> table{
       {scene::HomeV2, home},
-      {scene::NewsV6,
-       [](const Served&) {
-         Json t = listTarget();
-         t["IOCfilter"] = "";
-         return lists("news", "NOTICIAS", scene::NewsV6, t);
-       }},
+      {scene::NewsV6, news},
       {scene::Playlist, [](const Served&) { return lists("videos", "VIDEOS", scene::Playlist); }},
       {scene::Standing,
        [](const Served&) { return lists("standings", "POSICIONES", scene::Standing); }},

@@ -214,9 +214,16 @@ std::vector<ShotResult> takeShots(driver::Host& host, const std::string& baseUrl
     double since = rt.nowMs();
     std::string error;
     bool ok = true;
-    if (!shot.continues && rt.scenes().current() != std::string(screens::scene::HomeV2)) {
-      screens::go(screens::scene::HomeV2, {}, Effect::None, 0);
-      ok = run.advance(kInputMs);
+    // A shot of its own starts on the home screen with every other screen unloaded, so that
+    // each one is made afresh from its document.
+    if (!shot.continues) {
+      if (rt.scenes().current() != std::string(screens::scene::HomeV2)) {
+        screens::go(screens::scene::HomeV2, {}, Effect::None, 0);
+        ok = run.advance(kInputMs);
+      }
+      for (const std::string& name : rt.scenes().loadedNames())
+        if (name != std::string(screens::scene::HomeV2)) rt.scenes().remove(name);
+      if (ok) ok = run.advance(kInputMs);
     }
     for (const Step& s : shot.steps)
       if (ok) ok = run.step(s.spec, error);
