@@ -215,8 +215,8 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
   }
   for (const Shot& s : plan) {
     if (byId.count(s.id)) order.push_back(s.id);
-    for (int k = 2; byId.count(s.id + "-" + std::to_string(k)); ++k)
-      order.push_back(s.id + "-" + std::to_string(k));
+    for (int k = 2; byId.count(s.id + "-p" + std::to_string(k)); ++k)
+      order.push_back(s.id + "-p" + std::to_string(k));
   }
   std::vector<GalleryScreen> page;
   int taken = 0, marks = 0, missing = 0;

@@ -131,7 +131,7 @@ std::vector<Shot> news(const Served& docs) {
   const Json& cats = list(doc, "cats");
   for (std::size_t i = 1; cats.is_array() && i < cats.size(); ++i) {
     const Json& c = cats[i];
-    out.push_back({.id = "news-" + std::to_string(i + 1),
+    out.push_back({.id = "news-cat-" + std::to_string(i + 1),
                    .title = win::text(c, "name"),
                    .group = "Lists",
                    .scene = screens::scene::NewsV6,

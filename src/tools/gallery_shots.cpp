@@ -251,7 +251,7 @@ std::vector<ShotResult> takeShots(driver::Host& host, const std::string& baseUrl
       if (!scroll || scroll->contentY() <= scroll->minOffset() + 1) break;
       scroll->scrollTo(scroll->contentY() - (scroll->viewHeight() - 100), 0);
       ok = run.advance(400);
-      take(shot.id + "-" + std::to_string(page + 1),
+      take(shot.id + "-p" + std::to_string(page + 1),
            shot.title + " (" + std::to_string(page + 1) + ")");
     }
   }
