@@ -6,15 +6,18 @@
 namespace korva::testing {
 
 namespace {
-headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m) {
+headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m,
+                                      const ScreenSetup& setup) {
   headless::HarnessOptions o;
   o.text = m;
+  o.device = setup.device;
+  o.resourceDir = setup.resourceDir;
   return o;
 }
 }  // namespace
 
-ScreenTest::ScreenTest()
-    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
+ScreenTest::ScreenTest(const ScreenSetup& setup)
+    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer, setup)) {
   globals() = Globals{};
   service::configure(kBase, "");
   globals().soffset = 20;

@@ -31,9 +31,17 @@ class StandIn : public Scene {
   std::string previous_;
 };
 
+// The harness a screen test runs on: the phone profile and the resource folder (none: no
+// shipped images, no team.json).
+struct ScreenSetup {
+  std::string device = "ios";
+  std::string resourceDir;
+};
+
 class ScreenTest : public ::testing::Test {
  protected:
-  ScreenTest();
+  ScreenTest() : ScreenTest(ScreenSetup{}) {}
+  explicit ScreenTest(const ScreenSetup& setup);
   ~ScreenTest() override;
 
   // Moves from the starting screen to `name` and lets the slide and the answer finish.
