@@ -100,6 +100,7 @@ std::shared_ptr<Group> caltab(const Json&, TapListener listener) {
   date->set("idx", -1);
   date->name = "date";
   auto label = tabText(*g, "FECHA", kTabCentre);
+  label->name = "dateText";
   auto icon = glyph(*g, fa::calendar, 0, kTabCentre);
   icon->x = w / 2 - label->width() / 2 - 10 - icon->width() / 2;
   arrowSquares(*g, kTabCentre, listener);
@@ -220,7 +221,7 @@ std::shared_ptr<Group> calmestab(const Json&, TapListener listener) {
   auto g = makeGroup();
   g->name = "calmestab";
   area(*g, w / 2, y, w - 138, kTabHeight, kCalRowGrey, "M", listener)->name = "month";
-  tabText(*g, "MES", y);
+  tabText(*g, "MES", y)->name = "monthText";
   arrowSquares(*g, y, listener);
   return g;
 }

@@ -54,6 +54,17 @@ std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, doubl
   return i;
 }
 
+const std::string& scoreFace(const std::string& text, const std::string& otherwise) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != ' ' && c != '-')
+      return otherwise;
+  }
+  return digit ? fonts::kScore : otherwise;
+}
+
 std::shared_ptr<Text> arrow(Group& g, double x, double y) {
   auto t = g.addText({.text = fa::right,
                       .x = x,

@@ -17,12 +17,18 @@ std::shared_ptr<Rect> band(Group& g, double y, double height, Color fill);
 std::shared_ptr<Rect> hairline(Group& g, double bottom);
 // A text centred on (x, y): `width` > 0 centres it in a column of that width.
 std::shared_ptr<Text> centred(Group& g, const std::string& s, double x, double y, double width,
-                              double size = style::kCellSize, const std::string& font = fonts::kRegular);
+                              double size = style::kCellSize,
+                              const std::string& font = fonts::kRegular);
 // A text whose left edge is at x, vertically centred on y (wrapped to `width` when above 0).
 std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, double width,
-                           double size = style::kCellSize, const std::string& font = fonts::kRegular);
+                           double size = style::kCellSize,
+                           const std::string& font = fonts::kRegular);
 // The team logo "<size folder>/<code>.png" as a square of `side` centred on (x, y).
-std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y, double side);
+std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
+                            double side);
+// The scoreboard face for a text of digits (spaces and hyphens between them allowed, as in
+// "76 - 89"); `otherwise` for any other text, since the face draws digits only.
+const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold);
 // The `right` glyph of the icon font in mid grey, centred on (x, y).
 std::shared_ptr<Text> arrow(Group& g, double x, double y);
 

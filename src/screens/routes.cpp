@@ -7,6 +7,7 @@
 #include "kit/home_menu.h"
 #include "kit/links.h"
 #include "platform/runtime.h"
+#include "screens/scene_Cal5.h"
 #include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
 #include "screens/scene_Live.h"
@@ -175,6 +176,7 @@ const std::vector<Route>& routeTable() {
          return std::make_unique<scene_Playlist>(s.videoHost);
        }},
       plain<scene_Ticket>(scene::Ticket),
+      plain<scene_Cal5>(scene::Cal5),
   };
   return table;
 }

@@ -12,6 +12,7 @@ headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMea
   o.text = m;
   o.device = setup.device;
   o.resourceDir = setup.resourceDir;
+  o.today = setup.today;
   return o;
 }
 }  // namespace

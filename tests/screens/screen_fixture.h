@@ -36,6 +36,7 @@ class StandIn : public Scene {
 struct ScreenSetup {
   std::string device = "ios";
   std::string resourceDir;
+  LocalDate today{2026, 12, 22};
 };
 
 class ScreenTest : public ::testing::Test {
