@@ -49,7 +49,8 @@ ROLES = [("B", (178, 190), 1.25, 0.5, 2.6), ("E", (188, 197), 1.35, 0.7, 1.2),
          ("E", (188, 197), 0.8, 0.5, 0.8), ("A", (196, 203), 0.7, 0.8, 0.5),
          ("AP", (201, 207), 0.6, 1.1, 0.4), ("P", (206, 214), 0.55, 1.3, 0.3)]
 
-# Four legs of nine rounds, one round a week: a Saturday game and four on Sunday. Round 18
+# Four legs of nine rounds, one round a week: one game on the first day and four on the next
+# (the days are counted from today, so their weekdays follow it). Round 18
 # (index 17) is played yesterday and today, so the season reaches about four months either way.
 LEGS = 4
 ROUNDS_PER_LEG = 9

@@ -22,6 +22,7 @@ constexpr double kTabCentre = 37;
 constexpr double kDateTextSize = 18;
 constexpr double kTabGlyphSize = 22;
 constexpr double kLogoSide = 54;
+constexpr double kDayNumberSize = 11;
 constexpr Color kSeparator{1, 1, 1, 0.08};
 constexpr Color kHeadingGrey{0.55, 0.55, 0.55, 1};
 constexpr Color kDayNumber{0.8, 0.8, 0.8, 1};
@@ -112,9 +113,11 @@ void calSetDate(Group& tab, const std::string& label) {
   if (tab.numChildren() <= caltabAt::glyph) return;
   auto& text = static_cast<Text&>(*tab.child(caltabAt::text));
   auto& icon = static_cast<Text&>(*tab.child(caltabAt::glyph));
-  text.setText(label);
-  // The glyph just left of the text, the pair centred across the screen.
   double gap = 10, w = rows::contentWidth();
+  text.setText(label);
+  // A long label keeps inside the date area, clear of the arrows.
+  rows::fitSize(text, w - 138 - 16 - icon.width() - gap, kDateTextSize, 12);
+  // The glyph just left of the text, the pair centred across the screen.
   double pair = icon.width() + gap + text.width();
   double left = w / 2 - pair / 2;
   icon.x = left + icon.width() / 2;
@@ -149,7 +152,8 @@ std::shared_ptr<Group> gamesV2(const Json& months, TapListener listener, TapList
       logo->fill = Paint::none();
       logo->name = "logo";
     }
-    auto centre = rows::centred(*slot, "", w / 2, base, std::max(1.0, w - 80), 22, fonts::kBold);
+    auto centre =
+        rows::centred(*slot, "", w / 2, base, std::max(1.0, w - 80), kCalCentreSize, fonts::kBold);
     centre->name = "centre";
     rows::centred(*slot, "", 64 + 32, base, 64, style::kCellSize + 1, fonts::kBold);
     rows::centred(*slot, "", w - 64 - 32, base, 64, style::kCellSize + 1, fonts::kBold);
@@ -244,9 +248,9 @@ std::shared_ptr<Group> cal2(const Json& days, TapListener listener) {
     r->fill = fill;
     auto t = g->addText({.text = label,
                          .x = p.x - cellW / 2 + 4,
-                         .y = p.y - cellH / 2 + 3,
+                         .y = p.y - cellH / 2 + 1,
                          .font = fonts::kBold,
-                         .fontSize = style::kLabelSize});
+                         .fontSize = kDayNumberSize});
     t->anchorX = 0;
     t->anchorY = 0;
     t->fill = Color{kDayNumber};

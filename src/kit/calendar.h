@@ -24,6 +24,8 @@ inline constexpr Color kCalBannerGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
 // Height of a game row slot and the number of slots built at the least.
 inline constexpr double kCalSlotHeight = 128;
 inline constexpr std::size_t kCalMinSlots = 5;
+// Type size of a slot's centre text (score or time), smaller when the text is wide.
+inline constexpr double kCalCentreSize = 22;
 
 // Elements of the date tab and of the month tab.
 namespace caltabAt {

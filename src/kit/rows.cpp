@@ -1,5 +1,8 @@
 #include "kit/rows.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/fa.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
@@ -52,6 +55,15 @@ std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, doubl
   i->y = y;
   i->name = "logo";
   return i;
+}
+
+void fitSize(Text& t, double maxWidth, double size, double minSize) {
+  TextMeasurer* m = textMeasurer();
+  double natural = m ? m->measure(t.text(), t.font(), size, 0, TextAlign::Left).width : 0;
+  double fitted = size;
+  if (natural > maxWidth && natural > 0 && maxWidth > 0)
+    fitted = std::max(minSize, std::floor(2 * size * maxWidth / natural) / 2);
+  t.setFontSize(fitted);
 }
 
 const std::string& scoreFace(const std::string& text, const std::string& otherwise) {

@@ -26,6 +26,9 @@ std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, d
 // The team logo "<size folder>/<code>.png" as a square of `side` centred on (x, y).
 std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
                             double side);
+// Sets the text's size to `size`, or smaller (not under `minSize`) when its one-line width at
+// `size` would be more than `maxWidth`, so that a long label or score keeps to its column.
+void fitSize(Text& t, double maxWidth, double size, double minSize = 10);
 // The scoreboard face for a text of digits (spaces and hyphens between them allowed, as in
 // "76 - 89"); `otherwise` for any other text, since the face draws digits only.
 const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold);

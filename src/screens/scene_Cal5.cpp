@@ -264,6 +264,8 @@ void scene_Cal5::fillSlot(Group& slot, const Json& game) {
     std::string centre = scored ? vs + " - " + hs : win::text(game, "t");
     t->setText(centre);
     t->setFont(win::rows::scoreFace(centre));
+    // Between the team codes: 64 + 64 from either edge.
+    win::rows::fitSize(*t, rt().device().contentWidth - 264, win::kCalCentreSize, 14);
   }
   std::string tv = win::text(game, "tv");
   if (DisplayObject* o = slotPart(slot, win::slotAt::tv1)) o->visible = tv == "S";
