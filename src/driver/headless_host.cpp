@@ -74,8 +74,10 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
 }
 
 bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
-  if (!renderer_)
+  if (!renderer_) {
     renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
+    renderer_->images().setVariants(config_.imageVariants);
+  }
   if (render::writeShot(*runtime_, *renderer_, file)) return true;
   error = "cannot write the shot " + file;
   return false;

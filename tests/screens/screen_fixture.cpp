@@ -19,10 +19,8 @@ headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMea
 
 ScreenTest::ScreenTest(const ScreenSetup& setup)
     : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer, setup)) {
-  globals() = Globals{};
-  service::configure(kBase, "");
+  resetApp(kBase);
   globals().soffset = 20;
-  globals().urlFotos = service::urlFotos();
   SceneManager& scenes = h.runtime().scenes();
   screens::registerScreens(scenes);
   scenes.registerScene("test_Start", [] { return std::make_unique<StandIn>(); });
@@ -31,8 +29,7 @@ ScreenTest::ScreenTest(const ScreenSetup& setup)
 }
 
 ScreenTest::~ScreenTest() {
-  win::pollBuilders() = {};
-  service::configure("", "");
+  resetApp();
 }
 
 void ScreenTest::open(const std::string& name, double ms) {
