@@ -7,6 +7,7 @@
 #include "kit/home_menu.h"
 #include "kit/links.h"
 #include "platform/runtime.h"
+#include "screens/scene_Box.h"
 #include "screens/scene_Cal5.h"
 #include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
@@ -177,6 +178,7 @@ const std::vector<Route>& routeTable() {
        }},
       plain<scene_Ticket>(scene::Ticket),
       plain<scene_Cal5>(scene::Cal5),
+      plain<scene_Box>(scene::Box),
   };
   return table;
 }
