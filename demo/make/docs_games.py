@@ -8,11 +8,13 @@ PHOTO = (96, 96)
 
 
 def bright(team):
-    """The team colour that stands out on the dark grey rows."""
-    for c in (team.color, team.color2, team.color1):
-        if max(int(c[1:3], 16), int(c[3:5], 16), int(c[5:7], 16)) >= 0x80:
-            return c
-    return "#ffffff"
+    """The team colour that stands out on the dark grey rows: the first light enough of its
+    colours, else white."""
+    def luminance(c):
+        r, g, b = (int(c[i:i + 2], 16) / 255 for i in (1, 3, 5))
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    return next((c for c in (team.color, team.color2, team.color1) if luminance(c) >= 0.35),
+                "#ffffff")
 
 
 def score_texts(g):

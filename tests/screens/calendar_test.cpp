@@ -417,6 +417,35 @@ TEST_F(CalendarTest, TheFavouriteTeamsOverlayStaysAcrossMonthsUntilAnotherTeamIs
   EXPECT_EQ(cal().panel()->numChildren(), 3u);  // tab, grid and overlay: no leftovers
 }
 
+TEST_F(CalendarTest, ComingBackFromTheBoxScoreRemovesItAndKeepsDayMonthTeamAndPanel) {
+  h.http().route("/app_krv4/box_jsonV23.asp", R"({"header": {"vioc": "ZEB"}, "stats": []})");
+  openWith(twoMonths(2, 22));
+  tapDate();
+  h.advance(500);
+  auto teams = targets(*cal().teamSelector(), "ioc");
+  tapOn(*teams[3]);
+  tapOn(*cal().monthTab()->child(win::calmestabAt::area));
+  h.advance(600);
+  std::string team = cal().selectedTeam();
+  tapOn(part(1, at::tapArea));
+  h.advance(600);
+  ASSERT_EQ(h.runtime().scenes().current(), "scene_Box");
+  EXPECT_EQ(globals().nr, "4");
+  h.runtime().scenes().currentScene()->close();
+  h.advance(600);
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_Cal5");
+  EXPECT_FALSE(h.runtime().scenes().isLoaded("scene_Box"));
+  EXPECT_EQ(cal().selectedDay(), 22);
+  EXPECT_EQ(redDay(), 22);
+  EXPECT_EQ(monthText(), "DIC");
+  EXPECT_EQ(cal().selectedTeam(), team);
+  EXPECT_FALSE(cal().isPanelOpen());
+  EXPECT_EQ(visibleSlots(), 2);
+  int asked = 0;
+  for (const auto& r : requests()) asked += r.find("cal23_json") != std::string::npos;
+  EXPECT_EQ(asked, 1);
+}
+
 struct ClampCase {
   const char* name;
   Json doc;
