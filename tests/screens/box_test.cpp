@@ -234,6 +234,20 @@ TEST_F(BoxTest, TheVideoRowHandsItsAddressToTheSystemAndTheButtonOpensTheSheet) 
   EXPECT_TRUE(logged("open").back().value("sheet", false));
 }
 
+TEST_F(BoxTest, AddressesThatAreNotWebAddressesOpenNothing) {
+  Json doc = boxScore("70", 0, true);
+  doc["video"][0]["vurl"] = "javascript:alert(1)";
+  doc["header"]["stats"] = "file:///etc/passwd";
+  serve(doc);
+  open("scene_Box");
+  tapOn(*named(*box().video(), "video")[0]);
+  box().scrollView()->scrollTo(box().scrollView()->minOffset(), 0);
+  h.frames(1);
+  tapOn(*named(*box().table(), "details")[0]);
+  EXPECT_TRUE(h.native().opened.empty());
+  EXPECT_TRUE(h.native().sheets.empty());
+}
+
 TEST_F(BoxTest, AnImageWithoutItsVideoRecordShowsNoVideoRow) {
   Json doc = boxScore("70", 0, false);
   doc["img"] = "v.jpg";
