@@ -36,7 +36,7 @@ void scene_Box::show(Phase phase) {
   shown({});
   // Only the latest request's answer is laid out: a new one makes an earlier answer count for
   // nothing.
-  fetch_.start(service::boxUrl(globals().nr), isBoxScore, [this](Json doc) { onDocument(doc); });
+  fetch_.start(service::boxUrl(globals().nr), isBoxScore, [this](Json doc) { layOut(doc); });
 }
 
 void scene_Box::hide(Phase phase) {
@@ -54,7 +54,7 @@ void scene_Box::clear() {
   }
 }
 
-void scene_Box::onDocument(const Json& doc) {
+void scene_Box::layOut(const Json& doc) {
   Globals& g = globals();
   clear();
   TapListener tap = [this](TapEvent& e) { return onTap(e); };

@@ -31,6 +31,10 @@ class scene_Box : public Scene {
   // The back arrow's action: a slide right to the previous screen; running tweens go on.
   void close() override;
 
+  // Lays out a decoded box score document in place of the last one (what the fetch does with
+  // its answer).
+  void layOut(const Json& document);
+
   ScrollView* scrollView() const { return chrome_.scroll.get(); }
   // The blocks of the last document laid out (null when absent).
   Group* header() const { return header_.get(); }
@@ -44,7 +48,6 @@ class scene_Box : public Scene {
   DocumentFetch fetch_;
   std::shared_ptr<Group> header_, video_, news_, table_;
 
-  void onDocument(const Json& doc);
   void clear();
   bool onTap(TapEvent& event);
 };

@@ -67,7 +67,7 @@ void scene_Cal5::create() {
   empty_->visible = false;
   empty_->name = "empty";
   fetch_.start(service::calendarUrl(), objectWithList("all"),
-               [this](Json doc) { onDocument(std::move(doc)); });
+               [this](Json doc) { layOut(std::move(doc)); });
 }
 
 void scene_Cal5::show(Phase phase) {
@@ -100,7 +100,7 @@ int scene_Cal5::dayCount() const {
   return d.is_array() ? static_cast<int>(d.size()) : 0;
 }
 
-void scene_Cal5::onDocument(Json doc) {
+void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
   if (all.empty()) return;  // no months: the bar over an empty page
   doc_ = std::move(doc);

@@ -39,6 +39,12 @@ class scene_Cal5 : public Scene {
   void fmes();
   // The team selector's tap: the overlay marks the tapped team's games.
   bool fclickTeam(TapEvent& event);
+  // Lays out a decoded calendar document (what the fetch does with its answer).
+  void layOut(Json document);
+  // The day arrows: the next (+1) or previous (-1) day, across the month's ends.
+  void stepDay(int direction);
+  // A month change in a direction (0: the same month again), landing on its first or last day.
+  void changeMonth(int direction, bool landOnLast);
 
   int selectedDay() const { return day_; }
   bool isPanelOpen() const { return panelOpen_; }
@@ -81,13 +87,10 @@ class scene_Cal5 : public Scene {
   const Json& month() const;
   const Json& days() const;
   int dayCount() const;
-  void onDocument(Json doc);
   void buildMonth();
-  void changeMonth(int direction, bool landOnLast);
   void selectDay(int day, bool lookUpPrevious = true);
   void fillSlot(Group& slot, const Json& game);
   void showEmptyText(bool fade);
-  void stepDay(int direction);
 
   bool onTap(TapEvent& event);
   bool onMonthTap(TapEvent& event);
