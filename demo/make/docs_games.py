@@ -40,7 +40,8 @@ def calendar_game(g, previews):
     vs, hs = score_texts(g)
     return {"day": g.day, "nr": g.nr, "v": g.visitor.ioc, "h": g.home.ioc, "vs": vs, "hs": hs,
             "t": {"final": "FINAL", "live": "EN VIVO"}.get(g.state, g.time),
-            "vn": g.venue, "tv": {0: "S", 4: "2"}.get(g.slot, "") if g.round_no >= 0 else "",
+            "vn": g.venue if g.round_no >= 0 else f"{g.stage.split(' · ')[-1].capitalize()} · {g.venue}",
+            "tv": {0: "S", 4: "2"}.get(g.slot, "") if g.round_no >= 0 else "",
             "lv": "Y" if g.live else "N", "url": game_link(g),
             "url2": story_link(previews[g.nr]) if g.nr in previews else ""}
 

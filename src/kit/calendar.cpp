@@ -160,6 +160,7 @@ std::shared_ptr<Group> gamesV2(const Json& months, TapListener listener, TapList
     auto venue =
         rows::centred(*slot, "", w / 2, base + 27, std::max(1.0, w - 84), style::kLabelSize);
     venue->fill = Color{style::kMidGrey};
+    venue->setMaxLines(1);
 
     double tvW = 128 / 2.2, tvH = 64 / 2.2;
     auto tv1 = slot->addImage("tvone256.png", BaseDir::Resource, tvW, tvH);
