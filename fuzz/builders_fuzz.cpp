@@ -1,6 +1,7 @@
-// Feeds the row builders of `win` and the home feed's builders with a document decoded from the
-// input, on one headless platform whose stage is emptied between runs; a few frames follow so
-// that the picture completions run against the built rows, and the tap targets are tapped.
+// Feeds the row builders of `win` (the list screens', the calendar's and the box score's) and the
+// home feed's builders with a document decoded from the input, on one headless platform whose
+// stage is emptied between runs; a few frames follow so that the picture completions run
+// against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +9,9 @@
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
+#include "kit/box.h"
 #include "kit/builders.h"
+#include "kit/calendar.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
 
@@ -49,6 +52,20 @@ void buildAll(Group& stage, const Json& v) {
   place(stage, win::homeHero(v, tap));
   place(stage, win::homeCal(v, tap));
   place(stage, win::homeNewsV3(v, tap));
+  // The calendar's pieces: the months, a month's days, the document.
+  place(stage, win::caltab(v, tap));
+  place(stage, win::gamesV2(v, tap, tap));
+  place(stage, win::calAds(v, tap));
+  place(stage, win::calmestab(v, tap));
+  globals().ycal = 64;
+  globals().mesoffset = 3;
+  place(stage, win::cal2(v, tap));
+  place(stage, win::cal2Team(v, "ZEB"));
+  place(stage, win::calTeams(v, tap));
+  // The box score's blocks: the header, the video list, the player records with a header.
+  place(stage, win::boxheader(v, tap));
+  place(stage, win::boxVideo(v, tap));
+  place(stage, win::box(v, v, tap));
 }
 
 }  // namespace

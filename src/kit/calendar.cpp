@@ -67,6 +67,10 @@ std::size_t count(const Json& list) {
   return list.is_array() ? list.size() : 0;
 }
 
+int dayCount(const Json& days) {
+  return static_cast<int>(std::min(count(days), static_cast<std::size_t>(kCalMaxDays)));
+}
+
 // The grid's geometry below the top reference T.
 struct Grid {
   double pitch, row, top;  // column pitch W/7, row pitch R = floor(W/7), T
@@ -90,7 +94,7 @@ std::size_t calSlotCount(const Json& months) {
     for (const Json& month : months)
       if (const Json& days = member(month, "days"); days.is_array())
         for (const Json& day : days) busiest = std::max(busiest, count(member(day, "g")));
-  return std::max(kCalMinSlots, busiest);
+  return std::clamp(busiest, kCalMinSlots, kCalMaxSlots);
 }
 
 std::shared_ptr<Group> caltab(const Json&, TapListener listener) {
@@ -263,7 +267,7 @@ std::shared_ptr<Group> cal2(const Json& days, TapListener listener) {
     r->set("idx", b + 1);
     r->set("tipo", "D");
   }
-  int n = static_cast<int>(count(days));
+  int n = dayCount(days);
   for (int d = 1; d <= n; ++d) {
     auto r = cell(offset + d - 1, kCalRowGrey, std::to_string(d));
     r->set("idx", d);
@@ -282,7 +286,7 @@ std::shared_ptr<Group> cal2Team(const Json& days, const std::string& code) {
   g->name = "cal2Team";
   double s = (grid.pitch - 4) / 2;
   int offset = blanks();
-  int n = static_cast<int>(count(days));
+  int n = dayCount(days);
   for (int d = 1; d <= n; ++d) {
     const Json& games = member(days[static_cast<std::size_t>(d - 1)], "g");
     if (!games.is_array()) continue;

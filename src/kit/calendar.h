@@ -21,9 +21,13 @@ inline constexpr Color kCalBlankGrey{20 / 255.0, 20 / 255.0, 20 / 255.0, 1};
 inline constexpr Color kCalSelectedRed{1, 30 / 255.0, 30 / 255.0, 1};
 inline constexpr Color kCalBannerGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
 
-// Height of a game row slot and the number of slots built at the least.
+// Height of a game row slot and the number of slots built at the least and at the most (a day
+// of a document with more games shows its first 48).
 inline constexpr double kCalSlotHeight = 128;
 inline constexpr std::size_t kCalMinSlots = 5;
+inline constexpr std::size_t kCalMaxSlots = 48;
+// Day records of a month beyond the 31st are not drawn nor selected.
+inline constexpr int kCalMaxDays = 31;
 // Type size of a slot's centre text (score or time), smaller when the text is wide.
 inline constexpr double kCalCentreSize = 22;
 
@@ -48,7 +52,8 @@ inline std::size_t dayCellAt(int mesoffset, int day) {
   return static_cast<std::size_t>(7 + 2 * (mesoffset + day) - 2);
 }
 
-// The number of game row slots a calendar needs: its busiest day's games, never fewer than five.
+// The number of game row slots a calendar needs: its busiest day's games, never fewer than five
+// (nor more than kCalMaxSlots).
 std::size_t calSlotCount(const Json& months);
 
 // The date tab: a 64-high row centred at y = 37 (date area "M" with the text "FECHA" and the

@@ -97,7 +97,7 @@ const Json& scene_Cal5::days() const {
 }
 int scene_Cal5::dayCount() const {
   const Json& d = days();
-  return d.is_array() ? static_cast<int>(d.size()) : 0;
+  return d.is_array() ? std::min(static_cast<int>(d.size()), win::kCalMaxDays) : 0;
 }
 
 void scene_Cal5::layOut(Json doc) {

@@ -66,7 +66,7 @@ TEST_F(CalendarBuilders, DateTabAndMonthTabKeepTheirElementsInOrder) {
 }
 
 TEST_F(CalendarBuilders, GameSlotsAreAsManyAsTheBusiestDayNeedsNeverFewerThanFive) {
-  for (auto [busiest, slots] : {std::pair{0, 5}, {3, 5}, {5, 5}, {7, 7}}) {
+  for (auto [busiest, slots] : {std::pair{0, 5}, {3, 5}, {5, 5}, {7, 7}, {60, 48}}) {
     globals().ycal = 111;
     auto g = win::gamesV2(months(busiest), tap, tap);
     ASSERT_EQ(g->numChildren(), static_cast<std::size_t>(slots)) << busiest;
@@ -98,15 +98,16 @@ TEST_F(CalendarBuilders, TheGridPlacesDayOneAfterTheBlankCellsAndMovesTheCursor)
   double pitch = w / 7, r = 53;  // floor(375 / 7)
   struct Case {
     int offset, length, rows;
-  } cases[] = {{0, 31, 5}, {6, 30, 6}, {0, 28, 4}, {6, 31, 6}};
+  } cases[] = {{0, 31, 5}, {6, 30, 6}, {0, 28, 4}, {6, 31, 6}, {0, 40, 5}};
   for (const Case& c : cases) {
     globals().ycal = 64;
     globals().mesoffset = c.offset;
     auto g = win::cal2(days(c.length), tap);
-    ASSERT_EQ(g->numChildren(), 7u + 2u * (c.offset + c.length));
+    int drawn = std::min(c.length, 31);  // day records past the 31st are left out
+    ASSERT_EQ(g->numChildren(), 7u + 2u * (c.offset + drawn));
     EXPECT_EQ(static_cast<Text&>(*g->child(0)).text(), "Dom");
     EXPECT_EQ(g->child(0)->worldBounds().yMin, 64 + 74);
-    for (int d : {1, c.length}) {
+    for (int d : {1, drawn}) {
       const auto& cell = *g->child(win::dayCellAt(c.offset, d));
       EXPECT_EQ(cell.fieldText("idx"), std::to_string(d));
       EXPECT_EQ(cell.fieldText("tipo"), "D");
