@@ -537,6 +537,27 @@ TEST_F(CalendarTest, AMonthWithoutDaysHasNoSelectedDay) {
   EXPECT_EQ(dateText(), "NOV 30");
 }
 
+TEST_F(CalendarTest, WrongTypesFromTheServiceDrawEmptyRowsAndKeepTheScreenWorking) {
+  Json doc = Json::parse(R"({"all": [5, {"mes": 7, "offset": "x", "days": [3, {"d": 1,
+      "g": [null, "x", {"v": 1, "vs": [1], "tv": {}, "url": 9}]}]}], "dia": "abc", "ads": "1"})");
+  doc["all"][0] = {{"mesidx", "2"}};
+  openWith(doc);
+  EXPECT_EQ(globals().mesidx, 2);
+  EXPECT_EQ(cal().selectedDay(), 2);
+  EXPECT_EQ(visibleSlots(), 3);
+  EXPECT_EQ(text(3, at::visitorCode), "1");
+  tapDayArrow(-1);
+  h.advance(1500);  // "ads" "1" reads as 1: the banner slides in first
+  EXPECT_EQ(cal().selectedDay(), 1);
+  EXPECT_TRUE(emptyShown());
+  tapDate();
+  h.advance(500);
+  tapMonthArrow(-1);
+  h.advance(20);
+  EXPECT_EQ(cal().selectedDay(), 0);  // a month without day records
+  EXPECT_EQ(monthText(), "");
+}
+
 TEST_F(CalendarTest, OfflineAnErrorOrAnotherDocumentLeaveTheScreenEmpty) {
   struct Case {
     const char* name;
