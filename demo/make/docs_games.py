@@ -220,6 +220,11 @@ def leader_rows(teams):
     return rows, best
 
 
+def days_from_today(day):
+    """'Mañana', 'En 3 días': a date as a picture can carry it."""
+    return "Mañana" if day == 1 else f"En {day} días"
+
+
 def live_doc(games, pictures):
     live = [g for g in games if g.live]
     tonight = [g for g in games if g.day == 0 and g.state == "future"]
@@ -242,8 +247,10 @@ def live_doc(games, pictures):
         add("HOY", f"live_{g.nr}.jpg", f"{g.visitor.ioc} vs {g.home.ioc}", f"Hoy · {g.time}", g.home,
             f"{TV}/partido/{g.nr}", g.nr, False, "1")
     for g in upcoming:
+        # A picture is drawn once, so its date is told relative to today: it stays true as the
+        # served documents move with the calendar.
         add("PRÓXIMAS TRANSMISIONES", f"live_{g.nr}.jpg", f"{g.visitor.ioc} vs {g.home.ioc}",
-            date(g.day, "%a %-d %b") + f" · {g.time}", g.home, f"{TV}/partido/{g.nr}", g.nr,
+            f"{days_from_today(g.day)} · {g.time}", g.home, f"{TV}/partido/{g.nr}", g.nr,
             False, "")
     return items
 

@@ -51,10 +51,17 @@ void flatten(const Json& table, const std::string& prefix, std::string& out) {
   out += "\n \n \n";
 }
 
-// The characters of t from position `from` (counted from 1) on, at most n of them.
+// The bytes of t from position `from` (counted from 1) on, at most n of them, cut at whole UTF-8
+// characters: a character that the window starts or ends inside of is left out.
 std::string charsFrom(const std::string& t, std::size_t from, std::size_t n) {
   if (from < 1 || from > t.size()) return "";
-  return t.substr(from - 1, n);
+  auto continuation = [&t](std::size_t i) {
+    return i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80;
+  };
+  std::size_t begin = from - 1, end = std::min(t.size(), begin + n);
+  while (begin < end && continuation(begin)) ++begin;
+  while (end > begin && continuation(end)) --end;  // `end` inside a character: back to its start
+  return t.substr(begin, end - begin);
 }
 
 // notif from the first occurrence of `key`: `offset` positions past its last character.

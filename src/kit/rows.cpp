@@ -35,17 +35,28 @@ std::shared_ptr<Text> centred(Group& g, const std::string& s, double x, double y
                       .width = width,
                       .font = font,
                       .fontSize = size,
-                      .align = TextAlign::Center});
+                      .align = TextAlign::Center,
+                      .maxLines = 1});
   t->fill = Color{style::kWhite};
   return t;
 }
 
 std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, double width,
-                           double size, const std::string& font) {
-  auto t = g.addText({.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
+                           double size, const std::string& font, int maxLines) {
+  auto t = g.addText({.text = s,
+                      .x = x,
+                      .y = y,
+                      .width = width,
+                      .font = font,
+                      .fontSize = size,
+                      .maxLines = maxLines});
   t->anchorX = 0;
   t->fill = Color{style::kWhite};
   return t;
+}
+
+double lineHeight(const std::string& font, double size) {
+  return makeText({.text = "Ag", .font = font, .fontSize = size})->height();
 }
 
 std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,

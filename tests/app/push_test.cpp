@@ -153,6 +153,23 @@ TEST_F(PushAndroid, NumberFromTheAndroidPayload) {
   EXPECT_EQ(globals().notif, "");
 }
 
+// The 32-byte window never ends inside a character: the character it would cut is left out.
+TEST_F(PushAndroid, TheNumberEndsAtAWholeCharacter) {
+  struct Case {
+    std::string value, notif;
+  } cases[] = {
+      {std::string(31, '9') + "\u00f1", std::string(31, '9')},        // 2 bytes, 1 inside
+      {std::string(30, '9') + "\u20ac" + "1", std::string(30, '9')},  // 3 bytes, 2 inside
+      {std::string(28, '9') + "\u20ac" + "1", std::string(28, '9') + "\u20ac" + "1"},
+      {"12\u00f1" + std::string(40, '3'), "12\u00f1" + std::string(28, '3')},
+  };
+  for (const Case& c : cases) {
+    remote({{"jjparam", c.value}, {"title", "x"}});
+    EXPECT_EQ(globals().notif, c.notif) << c.value;
+    EXPECT_LE(globals().notif.size(), 32u);
+  }
+}
+
 TEST_F(PushAndroid, OtherEventTypesAreIgnored) {
   globals().notif = "keep";
   h.push().queueEvent({{"type", "local"}, {"jjparam", "1"}});

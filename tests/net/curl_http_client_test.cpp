@@ -271,6 +271,28 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWithACompleteBody) {
   EXPECT_EQ(files(dir_), std::vector<std::string>{"pic.png"});
 }
 
+// The event thread sees a downloaded file appear only when it is told of it, so whether a file
+// is there never depends on how fast the network was; a download never delivered leaves nothing.
+TEST_F(HttpClientTest, ADownloadIsInPlaceExactlyWhenItsCompletionIsDelivered) {
+  const std::string dest = (dir_ / "pic.png").string();
+  {
+    CurlHttpClient client;
+    bool delivered = false;
+    client.download(url("/bytes/300"), dest, [&](const HttpResponse& r) {
+      delivered = true;
+      EXPECT_FALSE(r.isError) << r.errorText;
+      EXPECT_EQ(readFile(dest), std::string(300, 'x'));
+    });
+    client.waitIdle(3000);
+    EXPECT_FALSE(fs::exists(dest));  // finished, not yet delivered
+    client.poll();
+    EXPECT_TRUE(delivered);
+    client.download(url("/bytes/20"), (dir_ / "never.png").string(), {});
+    client.waitIdle(3000);
+  }
+  EXPECT_EQ(files(dir_), std::vector<std::string>{"pic.png"});
+}
+
 TEST_F(HttpClientTest, FailedDownloadLeavesNoFile) {
   CurlHttpClient client(smallCap());
   const std::string dest = (dir_ / "pic.png").string();

@@ -51,14 +51,14 @@ Json boxScore(const std::string& vscore = "70", int news = 0, bool video = false
 class BoxTest : public ScreenTest {
  protected:
   BoxTest() : ScreenTest(ScreenSetup{.resourceDir = KORVA_RES_DIR}) {
-    h.http().route("/files/fotos/", "picture bytes");
+    h.http().route("/files/fotos/", kTinyPng);
     h.runtime().scenes().registerScene("sceneWeb", [] { return std::make_unique<StandIn>(); });
     globals().nr = "77";
     globals().margin = 20;
   }
   void serve(const Json& doc, int status = 200) {
     h.http().clearRoutes();
-    h.http().route("/files/fotos/", "picture bytes");
+    h.http().route("/files/fotos/", kTinyPng);
     h.http().route("/app_krv4/box_jsonV23.asp",
                    doc.is_string() ? doc.get<std::string>() : doc.dump(), status);
   }

@@ -183,7 +183,7 @@ TEST_F(CalendarBuilders, TheSelectorFillsRowsOfSixAndGrowsUpwardPastTwelveTeams)
 }
 
 TEST_F(CalendarBuilders, TheBannerSitsOnTheSafeAreaAndAZeroWidthAsksForNoPicture) {
-  h.http().route("/files/fotos/", "picture bytes");
+  h.http().route("/files/fotos/", kTinyPng);
   Json doc = {
       {"ads", 1}, {"adsImg", "ad.png"}, {"aw", 640}, {"ah", 100}, {"aurl", "https://a.test"}};
   auto g = win::calAds(doc, tap);

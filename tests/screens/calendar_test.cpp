@@ -54,7 +54,7 @@ Json twoMonths(int mesidx = 2, Json dia = 0, int ads = 0) {
 class CalendarTest : public ScreenTest {
  protected:
   explicit CalendarTest(ScreenSetup s = {.resourceDir = KORVA_RES_DIR}) : ScreenTest(s) {
-    h.http().route("/files/fotos/", "picture bytes");
+    h.http().route("/files/fotos/", kTinyPng);
   }
   void openWith(const Json& doc) {
     h.http().route("/app_krv4/cal23_json.asp", doc.dump());

@@ -13,6 +13,7 @@
 #include "app/service.h"
 #include "app_support.h"
 #include "backend/headless/harness.h"
+#include "pictures.h"
 #include "render/text_layout.h"
 #include "screens/routes.h"
 #include "screens/template_screen.h"

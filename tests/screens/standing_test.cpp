@@ -34,7 +34,7 @@ class StandingTest : public ScreenTest {
 };
 
 TEST_F(StandingTest, OneAdvertisementStandsBeforeTheSecondGroupAndPushesTheRestDown) {
-  h.http().route("/files/fotos/", "picture bytes");
+  h.http().route("/files/fotos/", testing::kTinyPng);
   serve(table(1));
   open("scene_Standing");
   ASSERT_NE(rows(), nullptr);
