@@ -1,11 +1,13 @@
 // A tour of the demo league on each phone profile: on the home screen (with its banners and
-// without), on the open side menu and on every screen of the route table that the menu leads
-// to, no visible text leaves the screen or overlaps a text of another row. A screen that the
-// menu reaches joins the tour by its route; one reached otherwise joins with a stop of its own
-// (its scene name and the script lines that open it from the home screen, menu closed).
+// without), on the open side menu, on every screen of the route table that the menu leads to,
+// on a box score and on the calendar's open month panel, no visible text leaves the screen or
+// overlaps a text of another row. A screen that the menu reaches joins the tour by its route; one
+// reached otherwise joins with a stop of its own (its scene name and the script lines that open it
+// from the home screen, menu closed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,9 +28,11 @@ struct Device {
   friend void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 };
 
-// A screen of the tour and the script lines that open it from the home screen, menu closed.
+// A screen of the tour and the script lines that open it from the home screen, menu closed;
+// `view` names a second view of a screen already on the tour.
 struct Stop {
-  std::string scene, open;
+  std::string scene, open, view;
+  std::string file() const { return scene + (view.empty() ? "" : "-" + view) + ".json"; }
 };
 
 // Every screen of the route table that a side-menu entry leads to, opened through that entry.
@@ -44,6 +48,18 @@ std::vector<Stop> menuStops() {
     }
   }
   return stops;
+}
+
+// Screens and views the menu does not reach: the box score of the games strip's first row (a
+// final) and the calendar with its month panel open.
+std::vector<Stop> otherStops(const Device& d) {
+  double hero = std::floor(480 * d.width / 750);
+  int firstGame = static_cast<int>(hero + 64 + d.statusBar + 32);
+  return {{"scene_Box", "tap 187 " + std::to_string(firstGame) + "\nwait 1500\n"},
+          {"scene_Cal5",
+           "tap-text \\uf0c9\nwait 400\ntap-text CALENDARIO\nwait 2000\n"
+           "tap-text Martes 22 de diciembre\nwait 900\n",
+           "panel"}};
 }
 
 class TextTour : public ::testing::TestWithParam<Device> {
@@ -76,7 +92,8 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   script += openMenu;  // closes it again
   std::vector<Stop> stops = menuStops();
   EXPECT_GE(stops.size(), 6u);
-  for (const Stop& s : stops) script += s.open + dumpLine(s.scene + ".json") + back;
+  for (const Stop& s : otherStops(d)) stops.push_back(s);
+  for (const Stop& s : stops) script += s.open + dumpLine(s.file()) + back;
   std::ofstream(dir / "tour.txt") << script;
   std::ostringstream out, err;
   int rc = driver::korvaMain({"--headless", "--device", d.name, "--today", "2026-12-22", "--script",
@@ -87,7 +104,7 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   std::vector<std::pair<std::string, std::string>> dumps{{"banners.json", "scene_HomeV2"},
                                                          {"home.json", "scene_HomeV2"},
                                                          {"menu.json", "scene_HomeV2"}};
-  for (const Stop& s : stops) dumps.push_back({s.scene + ".json", s.scene});
+  for (const Stop& s : stops) dumps.push_back({s.file(), s.scene});
   for (const auto& [file, scene] : dumps) {
     SCOPED_TRACE(file);
     Json dump = read(file);
