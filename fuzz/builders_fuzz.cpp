@@ -4,16 +4,21 @@
 // against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/context.h"
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
+#include "fuzz_support.h"
 #include "kit/box.h"
 #include "kit/builders.h"
 #include "kit/calendar.h"
+#include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "kit/team.h"
+#include "platform/json_read.h"
 
 using namespace korva;
 
@@ -22,6 +27,7 @@ namespace {
 headless::Harness& harness() {
   static headless::Harness* h = [] {
     auto* made = new headless::Harness();
+    std::atexit([] { delete h; });  // takes its temporary folder away
     service::configure("http://league.test", "");
     made->http().route("/files/fotos/", "picture");
     made->http().route("/app_krv4/app_vote.asp", "{}");
@@ -66,13 +72,31 @@ void buildAll(Group& stage, const Json& v) {
   place(stage, win::boxheader(v, tap));
   place(stage, win::boxVideo(v, tap));
   place(stage, win::box(v, v, tap));
+  // The team page's builders take its document (the roster and statistics their lists), the
+  // settings rows their list.
+  place(stage, win::teamHeader(1, v, tap));
+  place(stage, win::teamHeader(2, v, tap));
+  place(stage, win::teamSummary(v, 239));
+  place(stage, win::tab(v, tap));
+  place(stage, win::teamgames(v, tap));
+  place(stage, win::teamNext(v, 239));
+  place(stage, win::team(v, tap, v));
+  place(stage, win::teamstats(v, tap));
+  place(stage, win::config(v, tap, tap));
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::useOwnScratchFolder("builders");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > fuzz::kMaxInput) return -1;
   headless::Harness& h = harness();
-  Json doc = Json::parse(data, data + size, nullptr, false);
+  // Read as the screens read an answer.
+  Json doc = parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (doc.is_discarded()) return -1;
 
   resetAppContext();

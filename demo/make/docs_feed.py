@@ -174,7 +174,9 @@ def config_doc(teams):
              "grupo": "GENERAL", "tipo": "B", "onoff": 0, "onoff2": 0},
             {"cod": "KRVRES", "nr": "0", "ioc": "KRV", "descrip": "Resultados al final de cada "
              "partido", "grupo": "GENERAL", "tipo": "B", "onoff": 0, "onoff2": 0}]
-    rows += [{"cod": f"KRV{t.ioc}", "nr": t.nr, "ioc": t.ioc, "descrip": t.name,
+    # A team's row uses the team code as its topic code, as `fav` does, so that a lit star
+    # names a shipped logo for the home screen's favourite button.
+    rows += [{"cod": t.ioc, "nr": t.nr, "ioc": t.ioc, "descrip": t.name,
               "grupo": "EQUIPOS", "tipo": "T", "onoff": 0, "onoff2": 0} for t in teams]
     return rows
 

@@ -18,7 +18,8 @@ std::shared_ptr<Rect> hairline(Group& g, double bottom);
 // One line of text centred on (x, y): `width` > 0 centres it in a column of that width and
 // shortens it with an ellipsis to fit.
 std::shared_ptr<Text> centred(Group& g, const std::string& s, double x, double y, double width,
-                              double size = style::kCellSize, const std::string& font = fonts::kRegular);
+                              double size = style::kCellSize,
+                              const std::string& font = fonts::kRegular);
 // A text whose left edge is at x, vertically centred on y: at most `maxLines` lines (the last
 // ending in an ellipsis when text was left out), wrapped to `width` when above 0, one line
 // shortened to it when `maxLines` is 1.

@@ -33,6 +33,9 @@ struct ScreenSetup {
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() : ScreenTest(ScreenSetup{}) {}
+  // With the app's images in `resourceDir` (KORVA_RES_DIR for the generated ones).
+  explicit ScreenTest(const std::string& resourceDir)
+      : ScreenTest(ScreenSetup{.resourceDir = resourceDir}) {}
   explicit ScreenTest(const ScreenSetup& setup);
   ~ScreenTest() override;
 

@@ -45,7 +45,10 @@ class Collector {
     bool takesTaps = node.value("tap", false) || node.contains("fields");
     if (takesTaps && (kind == "rect" || kind == "circle" || kind == "polygon"))
       rows[space].push_back({boundsOf(node["bounds"])});
-    if (kind == "text" && node.value("visible", false) && node.value("alpha", 0.0) > 0.01) {
+    // Watermarks are decoration drawn larger than the screen on purpose, behind everything.
+    bool decoration = node.value("name", "") == "watermark";
+    if (kind == "text" && !decoration && node.value("visible", false) &&
+        node.value("alpha", 0.0) > 0.01) {
       Bounds ink = boundsOf(node["ink"]);
       if (ink.width() > kSlack && !node.value("text", "").empty())
         texts.push_back({node.value("text", ""), ink, space, scrolled});

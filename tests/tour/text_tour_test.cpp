@@ -28,10 +28,11 @@ struct Device {
   friend void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 };
 
-// A screen of the tour and the script lines that open it from the home screen, menu closed;
-// `view` names a second view of a screen already on the tour.
+// A screen of the tour and the script lines that open it from the home screen, menu closed.
 struct Stop {
-  std::string scene, open, view;
+  std::string scene, open;
+  std::string back;  // the script lines that lead home again; "" = the bar's back arrow
+  std::string view;  // names a second view of a screen already on the tour
   std::string file() const { return scene + (view.empty() ? "" : "-" + view) + ".json"; }
 };
 
@@ -59,7 +60,7 @@ std::vector<Stop> otherStops(const Device& d) {
           {"scene_Cal5",
            "tap-text \\uf0c9\nwait 400\ntap-text CALENDARIO\nwait 2000\n"
            "tap-text Martes 22 de diciembre\nwait 900\n",
-           "panel"}};
+           "", "panel"}};
 }
 
 class TextTour : public ::testing::TestWithParam<Device> {
@@ -92,8 +93,19 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   script += openMenu;  // closes it again
   std::vector<Stop> stops = menuStops();
   EXPECT_GE(stops.size(), 6u);
-  for (const Stop& s : otherStops(d)) stops.push_back(s);
-  for (const Stop& s : stops) script += s.open + dumpLine(s.file()) + back;
+  // The team page first (the settings' first-visits overlay holds taps a while), from the teams
+  // list; its back arrow sits in its header.
+  stops.insert(
+      stops.begin(),
+      Stop{screens::scene::Team,
+           openMenu + "tap-text EQUIPOS\nwait 1500\ntap-text Cebras de Valdoria\nwait 1500\n",
+           "tap " + at(27, d.statusBar + 17) + "\nwait 800\n" + back});
+  // Then the box score and the month panel, before the settings (whose overlay holds the back
+  // arrow a while).
+  auto others = otherStops(d);
+  stops.insert(stops.begin() + 1, others.begin(), others.end());
+  for (const Stop& s : stops)
+    script += s.open + dumpLine(s.file()) + (s.back.empty() ? back : s.back);
   std::ofstream(dir / "tour.txt") << script;
   std::ostringstream out, err;
   int rc = driver::korvaMain({"--headless", "--device", d.name, "--today", "2026-12-22", "--script",
