@@ -102,7 +102,7 @@ int scene_Cal5::dayCount() const {
 
 void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
-  if (all.empty()) return;  // no months: the bar over an empty page
+  if (dateTab_ || all.empty()) return;  // laid out once; no months: the bar over an empty page
   doc_ = std::move(doc);
   Globals& g = globals();
   int count = static_cast<int>(months().size());

@@ -39,7 +39,7 @@ class scene_Cal5 : public Scene {
   void fmes();
   // The team selector's tap: the overlay marks the tapped team's games.
   bool fclickTeam(TapEvent& event);
-  // Lays out a decoded calendar document (what the fetch does with its answer).
+  // Lays out a decoded calendar document (what the fetch does with its answer), once.
   void layOut(Json document);
   // The day arrows: the next (+1) or previous (-1) day, across the month's ends.
   void stepDay(int direction);
