@@ -18,6 +18,7 @@
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
 #include "kit/team.h"
+#include "pictures.h"
 #include "platform/json_read.h"
 
 using namespace korva;
@@ -29,7 +30,8 @@ headless::Harness& harness() {
     auto* made = new headless::Harness();
     std::atexit([] { delete h; });  // takes its temporary folder away
     service::configure("http://league.test", "");
-    made->http().route("/files/fotos/", "picture");
+    // A whole picture, so that the completions draw their overlays.
+    made->http().route("/files/fotos/", testing::kTinyPng);
     made->http().route("/app_krv4/app_vote.asp", "{}");
     win::installPicturePolls();
     return made;

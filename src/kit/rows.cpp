@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/fa.h"
 #include "kit/values.h"
@@ -56,7 +57,21 @@ std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, d
 }
 
 double lineHeight(const std::string& font, double size) {
-  return makeText({.text = "Ag", .font = font, .fontSize = size})->height();
+  // Measured once per measurer, font and size: the rows of a feed ask the same few again and
+  // again.
+  struct Known {
+    const TextMeasurer* measurer;
+    std::string font;
+    double size, height;
+  };
+  static std::vector<Known> known;
+  const TextMeasurer* m = textMeasurer();
+  for (const Known& k : known)
+    if (k.measurer == m && k.size == size && k.font == font) return k.height;
+  double height = makeText({.text = "Ag", .font = font, .fontSize = size})->height();
+  if (known.size() >= 64) known.clear();
+  known.push_back({m, font, size, height});
+  return height;
 }
 
 std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
