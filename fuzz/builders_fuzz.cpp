@@ -1,6 +1,7 @@
-// Feeds the row builders of `win` and the home feed's builders with a document decoded from the
-// input, on one headless platform whose stage is emptied between runs; a few frames follow so
-// that the picture completions run against the built rows, and the tap targets are tapped.
+// Feeds the row builders of `win` (the list screens', the calendar's and the box score's) and the
+// home feed's builders with a document decoded from the input, on one headless platform whose
+// stage is emptied between runs; a few frames follow so that the picture completions run
+// against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "fuzz_support.h"
+#include "kit/box.h"
 #include "kit/builders.h"
+#include "kit/calendar.h"
 #include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
@@ -57,6 +60,20 @@ void buildAll(Group& stage, const Json& v) {
   place(stage, win::homeHero(v, tap));
   place(stage, win::homeCal(v, tap));
   place(stage, win::homeNewsV3(v, tap));
+  // The calendar's pieces: the months, a month's days, the document.
+  place(stage, win::caltab(v, tap));
+  place(stage, win::gamesV2(v, tap, tap));
+  place(stage, win::calAds(v, tap));
+  place(stage, win::calmestab(v, tap));
+  globals().ycal = 64;
+  globals().mesoffset = 3;
+  place(stage, win::cal2(v, tap));
+  place(stage, win::cal2Team(v, "ZEB"));
+  place(stage, win::calTeams(v, tap));
+  // The box score's blocks: the header, the video list, the player records with a header.
+  place(stage, win::boxheader(v, tap));
+  place(stage, win::boxVideo(v, tap));
+  place(stage, win::box(v, v, tap));
   // The team page's builders take its document (the roster and statistics their lists), the
   // settings rows their list.
   place(stage, win::teamHeader(1, v, tap));

@@ -1,5 +1,7 @@
 #include "kit/rows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/fa.h"
@@ -79,6 +81,26 @@ std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, doubl
   i->y = y;
   i->name = "logo";
   return i;
+}
+
+void fitSize(Text& t, double maxWidth, double size, double minSize) {
+  TextMeasurer* m = textMeasurer();
+  double natural = m ? m->measure(t.text(), t.font(), size, 0, TextAlign::Left).width : 0;
+  double fitted = size;
+  if (natural > maxWidth && natural > 0 && maxWidth > 0)
+    fitted = std::max(minSize, std::floor(2 * size * maxWidth / natural) / 2);
+  t.setFontSize(fitted);
+}
+
+const std::string& scoreFace(const std::string& text, const std::string& otherwise) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != ' ' && c != '-')
+      return otherwise;
+  }
+  return digit ? fonts::kScore : otherwise;
 }
 
 std::shared_ptr<Text> arrow(Group& g, double x, double y) {

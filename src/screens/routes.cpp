@@ -7,6 +7,8 @@
 #include "kit/home_menu.h"
 #include "kit/links.h"
 #include "platform/runtime.h"
+#include "screens/scene_Box.h"
+#include "screens/scene_Cal5.h"
 #include "screens/scene_Config.h"
 #include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
@@ -177,6 +179,8 @@ const std::vector<Route>& routeTable() {
          return std::make_unique<scene_Playlist>(s.videoHost);
        }},
       plain<scene_Ticket>(scene::Ticket),
+      plain<scene_Cal5>(scene::Cal5),
+      plain<scene_Box>(scene::Box),
       plain<scene_Team>(scene::Team),
       plain<scene_Config>(scene::Config),
   };

@@ -202,7 +202,7 @@ TEST_F(LiveTest, TheDemoListShowsItsBadgesForTheLiveItems) {
   open("scene_Live");
   ASSERT_NE(rows(), nullptr);
   EXPECT_EQ(named("heading").size(), 3u);
-  EXPECT_EQ(named("liveBadge").size(), 2u);
+  EXPECT_EQ(named("liveBadge").size(), 3u);  // two games being played and the radio
 }
 
 }  // namespace

@@ -7,19 +7,18 @@ namespace korva::testing {
 
 namespace {
 headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m,
-                                      const std::string& resourceDir) {
+                                      const ScreenSetup& setup) {
   headless::HarnessOptions o;
   o.text = m;
-  o.resourceDir = resourceDir;
+  o.device = setup.device;
+  o.resourceDir = setup.resourceDir;
+  o.today = setup.today;
   return o;
 }
 }  // namespace
 
-ScreenTest::ScreenTest() : ScreenTest(std::string()) {}
-
-ScreenTest::ScreenTest(const std::string& resourceDir)
-    : measurer(std::make_shared<render::PangoTextMeasurer>()),
-      h(withMeasurer(measurer, resourceDir)) {
+ScreenTest::ScreenTest(const ScreenSetup& setup)
+    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer, setup)) {
   resetApp(kBase);
   globals().soffset = 20;
   SceneManager& scenes = h.runtime().scenes();

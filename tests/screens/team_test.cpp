@@ -93,15 +93,19 @@ TEST_F(TeamTest, GamesNewsAndTheAdvertisementLeadWhereTheyShould) {
   page()->scrollView()->scrollTo(-300, 0);  // the games below the advertisement
   h.frames(1);
 
-  // A game without a score stays; with any score the box score is asked for (not registered in
-  // this app yet: refused and logged, the target written).
+  // A game without a score stays; with any score its box score opens (and the page removes it
+  // on the way back).
   globals().nr = "";
   tapOn(*games[1]);
   EXPECT_EQ(globals().nr, "");
   EXPECT_EQ(h.runtime().scenes().current(), "scene_Team");
   tapOn(*games[2]);
   EXPECT_EQ(globals().nr, "1003");
-  EXPECT_EQ(logged("scene").back()["refused"], "scene_Box");
+  EXPECT_EQ(logged("scene").back()["move"], "scene_Box");
+  h.advance(450);
+  h.runtime().scenes().currentScene()->close();
+  h.advance(450);
+  ASSERT_EQ(h.runtime().scenes().current(), "scene_Team");
 
   tapOn(*named("story").front());
   EXPECT_EQ(globals().IOCfilter, "CON");

@@ -1,11 +1,13 @@
 // A tour of the demo league on each phone profile: on the home screen (with its banners and
-// without), on the open side menu and on every screen of the route table that the menu leads
-// to, no visible text leaves the screen or overlaps a text of another row. A screen that the
-// menu reaches joins the tour by its route; one reached otherwise joins with a stop of its own
-// (its scene name and the script lines that open it from the home screen, menu closed).
+// without), on the open side menu, on every screen of the route table that the menu leads to,
+// on a box score and on the calendar's open month panel, no visible text leaves the screen or
+// overlaps a text of another row. A screen that the menu reaches joins the tour by its route; one
+// reached otherwise joins with a stop of its own (its scene name and the script lines that open it
+// from the home screen, menu closed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,8 @@ struct Device {
 struct Stop {
   std::string scene, open;
   std::string back;  // the script lines that lead home again; "" = the bar's back arrow
+  std::string view;  // names a second view of a screen already on the tour
+  std::string file() const { return scene + (view.empty() ? "" : "-" + view) + ".json"; }
 };
 
 // Every screen of the route table that a side-menu entry leads to, opened through that entry.
@@ -45,6 +49,18 @@ std::vector<Stop> menuStops() {
     }
   }
   return stops;
+}
+
+// Screens and views the menu does not reach: the box score of the games strip's first row (a
+// final) and the calendar with its month panel open.
+std::vector<Stop> otherStops(const Device& d) {
+  double hero = std::floor(480 * d.width / 750);
+  int firstGame = static_cast<int>(hero + 64 + d.statusBar + 32);
+  return {{"scene_Box", "tap 187 " + std::to_string(firstGame) + "\nwait 1500\n"},
+          {"scene_Cal5",
+           "tap-text \\uf0c9\nwait 400\ntap-text CALENDARIO\nwait 2000\n"
+           "tap-text Martes 22 de diciembre\nwait 900\n",
+           "", "panel"}};
 }
 
 class TextTour : public ::testing::TestWithParam<Device> {
@@ -84,8 +100,12 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
       Stop{screens::scene::Team,
            openMenu + "tap-text EQUIPOS\nwait 1500\ntap-text Cebras de Valdoria\nwait 1500\n",
            "tap " + at(27, d.statusBar + 17) + "\nwait 800\n" + back});
+  // Then the box score and the month panel, before the settings (whose overlay holds the back
+  // arrow a while).
+  auto others = otherStops(d);
+  stops.insert(stops.begin() + 1, others.begin(), others.end());
   for (const Stop& s : stops)
-    script += s.open + dumpLine(s.scene + ".json") + (s.back.empty() ? back : s.back);
+    script += s.open + dumpLine(s.file()) + (s.back.empty() ? back : s.back);
   std::ofstream(dir / "tour.txt") << script;
   std::ostringstream out, err;
   int rc = driver::korvaMain({"--headless", "--device", d.name, "--today", "2026-12-22", "--script",
@@ -96,7 +116,7 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   std::vector<std::pair<std::string, std::string>> dumps{{"banners.json", "scene_HomeV2"},
                                                          {"home.json", "scene_HomeV2"},
                                                          {"menu.json", "scene_HomeV2"}};
-  for (const Stop& s : stops) dumps.push_back({s.scene + ".json", s.scene});
+  for (const Stop& s : stops) dumps.push_back({s.file(), s.scene});
   for (const auto& [file, scene] : dumps) {
     SCOPED_TRACE(file);
     Json dump = read(file);
