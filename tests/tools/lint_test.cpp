@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "platform/json_read.h"
 
@@ -29,8 +30,10 @@ class Folder {
     for (const char* picture : {"a.jpg", "w200_a.jpg"})
       std::ofstream(root_ / "files/fotos" / picture);
     // A PNG of 4 x 2 pixels (its header is all that is read).
-    std::ofstream(root_ / "files/fotos/p.png", std::ios::binary)
-        << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x02\x08\x06\0\0\0", 33);
+    std::ofstream(root_ / "files/fotos/p.png", std::ios::binary) << std::string_view(
+        "\x89PNG\r\n\x1a\n\0\0\0\x0d"
+        "IHDR\0\0\0\x04\0\0\0\x02\x08\x06\0\0\0",
+        29);
     for (const auto& [name, text] : files) {
       fs::create_directories((root_ / name).parent_path());
       std::ofstream(root_ / name) << text;

@@ -115,7 +115,10 @@ TEST_P(PushToWindow, TheDumpShowsTheNotificationHandled) {
                       "; exec " KORVA_EXE " --device " + s.device + " --today 2026-12-22 --data " +
                       data.string() + " --dump-at-exit " + dump.string() + " > " +
                       (dir.path / "log").string() + " 2>&1";
-  std::vector<std::string> argv{"xvfb-run", "-a", "sh", "-c", shell};
+  // A display number of its own: two xvfb-run -a started at once (another test's) may
+  // otherwise both take the first free one.
+  std::string display = std::to_string(200 + ::getpid() % 700);
+  std::vector<std::string> argv{"xvfb-run", "-a", "-n", display, "sh", "-c", shell};
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
