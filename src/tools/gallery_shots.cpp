@@ -99,17 +99,21 @@ std::optional<Point> tappable(Runtime& rt, const Json& fields) {
   return found;
 }
 
-// The tallest visible scroll view of the current scene: the screen's list.
+// The tallest visible scroll view of the current scene on screen: the screen's list (not a
+// panel parked beside the screen).
 std::shared_ptr<ScrollView> mainScroll(Runtime& rt) {
   Scene* scene = rt.scenes().currentScene();
   if (!scene) return nullptr;
+  const double width = rt.device().contentWidth;
   std::shared_ptr<ScrollView> best;
   std::function<void(const std::shared_ptr<DisplayObject>&)> walk =
       [&](const std::shared_ptr<DisplayObject>& o) {
         if (!o->effectivelyVisible()) return;
         if (o->kind() == ObjectKind::ScrollView) {
           auto s = std::static_pointer_cast<ScrollView>(o);
-          if (!best || s->viewHeight() > best->viewHeight()) best = s;
+          Bounds b = s->worldBounds();
+          bool onScreen = b.xMin < width - 1 && b.xMax > 1;
+          if (onScreen && (!best || s->viewHeight() > best->viewHeight())) best = s;
         }
         if (o->kind() == ObjectKind::Group || o->kind() == ObjectKind::ScrollView) {
           const auto& g = static_cast<const Group&>(*o);
