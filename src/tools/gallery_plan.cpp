@@ -115,9 +115,12 @@ std::vector<Shot> home(const Served&) {
   return {top, menu};
 }
 
+// A list screen, top to bottom.
 std::vector<Shot> lists(const std::string& id, const std::string& title, screens::SceneName s,
                         Json target = listTarget()) {
-  return {plain(id, title, "Lists", s, std::move(target))};
+  Shot shot = plain(id, title, "Lists", s, std::move(target));
+  shot.pages = 8;
+  return {shot};
 }
 
 // The news, then each category chosen in the panel, then each team's news as its team page
