@@ -10,6 +10,7 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
@@ -157,15 +158,21 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
       pending.push_back(std::move(w));
     }
   const std::string exe = o.workerExe.empty() ? "/proc/self/exe" : o.workerExe;
-  const int total = static_cast<int>(plan.size() * o.devices.size());
 
   // Up to `jobs` workers at once; progress as their shots come in.
   std::vector<Worker> running, done;
   int shots = 0, failed = 0;
   std::size_t next = 0;
+  std::size_t reported = 0;
   auto progress = [&] {
-    err << "\rgallery: " << shots << " shots of about " << total << ", " << done.size() << "/"
-        << pending.size() << " parts done " << std::flush;
+    if (o.terminal) {
+      err << "\rgallery: " << shots << " shots, " << done.size() << "/" << pending.size()
+          << " parts done " << std::flush;
+    } else if (done.size() != reported) {
+      reported = done.size();
+      err << "gallery: " << shots << " shots, " << reported << "/" << pending.size()
+          << " parts done\n";
+    }
   };
   while (next < pending.size() || !running.empty()) {
     while (next < pending.size() && static_cast<int>(running.size()) < jobs) {
@@ -199,7 +206,7 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
     }
     progress();
   }
-  err << '\n';
+  if (o.terminal) err << '\n';
 
   // Results by shot id, then the page in plan order.
   std::map<std::string, std::map<std::string, ShotResult>> byId;  // id -> device -> result
@@ -269,6 +276,7 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
       "  renders every screen the documents of DIR reach, on the phone profiles, into OUT\n";
   GalleryOptions o;
   o.teamList = resourceDir / "team.json";
+  o.terminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
   std::vector<std::string> devices;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -16,10 +16,11 @@ namespace korva::tools {
 
 struct GalleryOptions {
   std::filesystem::path root, out;
-  std::string today;  // "YYYY-MM-DD" the documents' dates follow; "" = the local date
-  int jobs = 0;       // parallel renders; 0 = one per core
-  double scale = 2;   // pixels per point of the shots
-  int perScreen = 0;  // at most this many shots of each screen (a quick look); 0 = all
+  std::string today;      // "YYYY-MM-DD" the documents' dates follow; "" = the local date
+  int jobs = 0;           // parallel renders; 0 = one per core
+  double scale = 2;       // pixels per point of the shots
+  int perScreen = 0;      // at most this many shots of each screen (a quick look); 0 = all
+  bool terminal = false;  // progress redrawn on one line (a terminal) or a line per finished part
   std::vector<std::string> devices{"ios", "ios-tall", "android"};
   std::filesystem::path teamList;  // the league's team list, for the lint
   std::string workerExe;           // the korva executable the workers run; "" = this one
