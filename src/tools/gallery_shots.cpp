@@ -213,9 +213,10 @@ std::vector<ShotResult> takeShots(driver::Host& host, const std::string& baseUrl
   Runtime& rt = host.runtime();
   std::vector<ShotResult> results;
   const double w = rt.device().contentWidth, h = rt.device().contentHeight;
+  Json previousRequests = Json::array();
   for (const Shot& shot : shots) {
     if (hooks.starting) hooks.starting(shot);
-    double since = rt.nowMs();
+    const double since = rt.nowMs();
     std::string error;
     bool ok = true;
     // A shot of its own starts on the home screen with every other screen unloaded, so that
@@ -243,6 +244,9 @@ std::vector<ShotResult> takeShots(driver::Host& host, const std::string& baseUrl
       }
       Json d = run.dump();
       r.requests = requestsSince(d, since);
+      // A shot that goes on from another without asking anything shows that one's documents.
+      if (r.requests.empty() && shot.continues) r.requests = previousRequests;
+      previousRequests = r.requests;
       r.marks = marksJson(visualChecks(d, w, h));
       if (hooks.taken) hooks.taken(r, d);
       progress << "shot " << id << std::endl;
