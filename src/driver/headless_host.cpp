@@ -73,9 +73,16 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
   return !rt.exitRequested();
 }
 
+void HeadlessHost::settle() {
+  if (renderer_) renderer_->images().waitIdle();
+}
+
 bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
-  if (!renderer_)
+  if (!renderer_) {
     renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
+    // Shots show every picture, however fast it was decoded: identical runs, identical pixels.
+    renderer_->images().collectOnlyOnWait(true);
+  }
   if (render::writeShot(*runtime_, *renderer_, file)) return true;
   error = "cannot write the shot " + file;
   return false;

@@ -38,6 +38,7 @@ class HeadlessHost : public Host {
   Runtime& runtime() override { return *runtime_; }
   bool advance(double ms, const std::function<void(double)>& beforeFrame) override;
   bool saveShot(const std::string& file, std::string& error) override;
+  void settle() override;
   void notify(const Json& event) override { push_->queueEvent(event); }
   HoldingHttpClient& holds() override { return *http_; }
   SwitchProber& prober() override { return *prober_; }

@@ -4,6 +4,8 @@
 #include <cairo.h>
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/runtime.h"
@@ -27,6 +29,12 @@ class Renderer {
   void drawFrame(cairo_t* cr, Runtime& rt);
   // Draws one tree (no background) with its root in the coordinates of the stage.
   void drawTree(cairo_t* cr, const DisplayObject& root);
+  // Draws the frame with every picture in it: waits for the pictures being decoded and draws
+  // again until none is missing for that reason (for shots, which must not depend on timing).
+  // False when some are still on their way after a few rounds.
+  bool settle(cairo_t* cr, Runtime& rt);
+  // Pictures that the last drawFrame or drawTree could not show yet, being decoded.
+  std::size_t picturesPending() const { return picturesPending_; }
 
   ImageCache& images() { return images_; }
   RasterCache& rasters() { return raster_; }
@@ -42,7 +50,10 @@ class Renderer {
   RasterCache raster_;
   ScrollTiles tiles_;
   std::size_t pictureFailures_ = 0;  // pictures that could not be drawn, so far
+  std::size_t picturesPending_ = 0;  // in the current frame
+  std::unordered_map<const ScrollView*, long> aheadBands_;  // where pictures were prepared
   std::unique_ptr<PangoTextMeasurer> ownText_;
+  std::vector<Bounds> covers_;  // scratch of drawFrame
 
   void drawNode(cairo_t* cr, const DisplayObject& obj, const State& parent);
   void drawChildren(cairo_t* cr, const DisplayObject& owner, const Group& group,
@@ -53,6 +64,9 @@ class Renderer {
   void fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha);
   void drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                    const Color* tint, double alpha);
+  // Asks for the pictures within a screen of the visible part of a scroll view's content.
+  void prepareAround(const ScrollView& sv, const cairo_matrix_t& view);
+  void prepareIn(const DisplayObject& obj, const cairo_matrix_t& parent, const Bounds& region);
 };
 
 }  // namespace korva::render

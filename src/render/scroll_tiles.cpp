@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -36,72 +37,30 @@ class Hasher {
   std::uint64_t h_ = 1469598103934665603ULL;
 };
 
-void walk(const DisplayObject& o, Hasher& h) {
-  h.add(reinterpret_cast<std::uintptr_t>(&o));
-  h.add(static_cast<std::uint64_t>(o.kind()));
-  h.add(o.visible);
-  h.num(o.alpha);
-  if (!o.visible || !(o.alpha > 0)) return;
-  h.num(o.x), h.num(o.y), h.num(o.anchorX), h.num(o.anchorY);
-  h.num(o.scaleX), h.num(o.scaleY), h.num(o.rotation);
-  h.paint(o.fill);
-  h.color(o.strokeColor);
-  h.num(o.strokeWidth);
-  switch (o.kind()) {
-    case ObjectKind::ScrollView: {
-      const auto& sv = static_cast<const ScrollView&>(o);
-      h.num(sv.viewWidth()), h.num(sv.viewHeight());
-      h.paint(sv.background);
-      [[fallthrough]];
-    }
-    case ObjectKind::Group: {
-      const auto& g = static_cast<const Group&>(o);
-      h.add(g.numChildren());
-      for (const auto& c : g.children()) walk(*c, h);
-      break;
-    }
-    case ObjectKind::Rect:
-      h.num(o.width()), h.num(o.height()), h.num(static_cast<const Rect&>(o).cornerRadius);
-      break;
-    case ObjectKind::Circle:
-      h.num(o.width()), h.num(o.height());
-      break;
-    case ObjectKind::Polygon:
-      h.num(o.width()), h.num(o.height());
-      for (const Point& p : static_cast<const Polygon&>(o).vertices()) h.num(p.x), h.num(p.y);
-      break;
-    case ObjectKind::Line:
-      for (const Point& p : static_cast<const Line&>(o).points) h.num(p.x), h.num(p.y);
-      break;
-    case ObjectKind::Text: {
-      const auto& t = static_cast<const Text&>(o);
-      h.str(t.text()), h.str(t.font());
-      h.num(t.fontSize()), h.num(t.wrapWidth());
-      h.add(static_cast<std::uint64_t>(t.align));
-      break;
-    }
-    case ObjectKind::Image: {
-      const auto& i = static_cast<const Image&>(o);
-      h.num(o.width()), h.num(o.height());
-      h.str(i.file);
-      h.add(static_cast<std::uint64_t>(i.baseDir));
-      h.add(i.hasTint);
-      h.color(i.tint);
-      break;
-    }
-  }
-}
-
 long floorDiv(long a, long b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 }  // namespace
 
-std::uint64_t drawSignature(const DisplayObject& obj) {
-  Hasher h;
-  walk(obj, h);
-  return h.value();
+ScrollTiles::~ScrollTiles() {
+  clear();
+}
+
+void ScrollTiles::forget(View& v) {
+  if (auto sv = std::static_pointer_cast<const ScrollView>(v.view.lock()))
+    const_cast<ScrollView&>(*sv).forgetReader(this);
+}
+
+void ScrollTiles::clear() {
+  for (auto& [sv, v] : views_) forget(v);
+  views_.clear();
+}
+
+std::size_t ScrollTiles::tilesKept() const {
+  std::size_t n = 0;
+  for (const auto& [sv, v] : views_) n += v.tiles.size();
+  return n;
 }
 
 bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& m,
@@ -118,17 +77,41 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
   long vw = std::lround(sv.viewWidth() * m.xx), vh = std::lround(sv.viewHeight() * m.yy);
   if (vw <= 0 || vh <= 0 || vw * kTileRows > kMaxTilePixels) return false;
 
+  // What the tiles depend on besides the content: the pixel scale, the view and its background.
   Hasher h;
   h.num(m.xx), h.num(m.yy), h.num(sv.viewWidth()), h.num(sv.viewHeight());
   h.paint(bg);
-  for (const auto& c : content.children()) walk(*c, h);
-  View& v = views_[&sv];
+  auto [it, added] = views_.try_emplace(&sv);
+  View& v = it->second;
   v.used = true;
-  if (v.signature != h.value()) {
+  if (added) v.view = sv.weak_from_this();
+  // From here on the changes of the content are noted for these tiles.
+  bool reliable = const_cast<ScrollView&>(sv).takeDamage(this, damage_) && !added;
+  DisplayObject::nextChangeEpoch();
+  if (!reliable || v.signature != h.value()) {
     v.signature = h.value();
     v.tiles.clear();
     return false;
   }
+  // Redraw the tiles over what changed: where it was, and where it is now.
+  auto invalidate = [&](const Bounds& b) {
+    if (!(b.yMin <= b.yMax) || v.tiles.empty()) return;
+    double top = std::floor(b.yMin * m.yy) - 1, bottom = std::ceil(b.yMax * m.yy) + 1;
+    if (!std::isfinite(top) || !std::isfinite(bottom) || bottom - top > 1e9) {
+      v.tiles.clear();
+      return;
+    }
+    long first = floorDiv(static_cast<long>(top), kTileRows);
+    long last = floorDiv(static_cast<long>(bottom), kTileRows);
+    v.tiles.erase(v.tiles.lower_bound(first), v.tiles.upper_bound(last));
+  };
+  for (const auto& d : damage_) {
+    invalidate(d.before);
+    Bounds now;
+    if (auto o = d.object.lock(); o && !o->isRemoved() && o->drawnBoxIn(content, now))
+      invalidate(now);
+  }
+  damage_.clear();
 
   double vx = std::round(m.x0), vy = std::round(m.y0);
   long oy = std::lround(content.y * m.yy);  // the content's top, in view pixels
@@ -184,6 +167,7 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
 void ScrollTiles::endFrame() {
   for (auto it = views_.begin(); it != views_.end();) {
     if (!it->second.used) {
+      forget(it->second);
       it = views_.erase(it);
     } else {
       it->second.used = false;

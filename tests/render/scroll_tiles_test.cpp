@@ -102,6 +102,8 @@ TEST(ScrollTiles, APictureThatArrivesLaterIsDrawn) {
   draw(r, *l.sv);
   EXPECT_EQ(at(*draw(r, *l.sv)).r, 25);  // the row under it
   writeColorPng(dir.file("late.png"), 8, 8, 0, 0, 0);
+  draw(r, *l.sv);  // asks for it
+  r.images().waitIdle();
   EXPECT_EQ(at(*draw(r, *l.sv)).r, 0);
 }
 
