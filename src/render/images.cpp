@@ -349,6 +349,25 @@ bool ImageCache::request(const std::string& key, const std::string& path, int w,
   return true;
 }
 
+bool ImageCache::recheckMissing() {
+  constexpr int kPerCall = 4;
+  bool changed = false;
+  auto it = failed_.upper_bound(recheckFrom_);
+  for (int n = 0; n < kPerCall && !failed_.empty(); ++n) {
+    if (it == failed_.end()) it = failed_.begin();
+    FileState now = fileState(it->first), then = it->second;
+    recheckFrom_ = it->first;
+    if (then.exists != now.exists || then.mtime != now.mtime || then.size != now.size) {
+      it = failed_.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+    if (static_cast<std::size_t>(n + 1) >= failed_.size()) break;
+  }
+  return changed;
+}
+
 void ImageCache::collect() {
   if (pending_.empty()) return;
   std::vector<PictureWorkers::Result> results;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,9 @@ class ImageCache : public PictureHints {
   // Waits until every picture asked for is decoded, then takes them.
   void waitIdle();
   std::size_t pending() const { return pending_.size(); }
+  // Looks again at a few of the files that failed (in turn, a few a call): true when one has
+  // changed since, and may now show where it was missing.
+  bool recheckMissing();
   // Ends a frame: the copies drawn in the next one are those kept from then on.
   void endFrame();
 
@@ -93,7 +97,8 @@ class ImageCache : public PictureHints {
   std::size_t decodes_ = 0, rescales_ = 0;
   SurfaceLru lru_;  // copies by key: path, size (0 x 0 for the picture as it is) and tint
   std::unordered_map<std::string, std::string> resolved_;  // resource file -> path
-  std::unordered_map<std::string, FileState> failed_;      // path -> file state when it failed
+  std::map<std::string, FileState> failed_;                // path -> file state when it failed
+  std::string recheckFrom_;                                // where recheckMissing goes on
   std::unordered_map<std::string, bool> pending_;        // keys asked of the workers -> asked ahead
   std::unordered_map<std::string, std::string> latest_;  // path and tint -> newest copy's key
   std::size_t aheadBytes_ = 0;                           // pixels asked for ahead of draws

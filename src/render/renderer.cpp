@@ -160,6 +160,8 @@ PangoTextMeasurer& Renderer::text() {
 }
 
 void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
+  // Tiles keep a missing picture's place empty; one that appears after all redraws them.
+  if (images_.recheckMissing()) tiles_.clear();
   cairo_save(cr);
   cairo_matrix_t base, scale;
   cairo_get_matrix(cr, &base);
@@ -240,10 +242,10 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       s.clip = intersect(s.clip, deviceBounds(s.m, view));
       if (isEmpty(s.clip)) return;
       auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip) {
-        std::size_t failures = pictureFailures_;
+        std::size_t pending = picturesPending_;
         State t{m, 1, clip};
         for (const auto& c : sv.contentGroup()->children()) drawNode(tile, *c, t);
-        return pictureFailures_ == failures;
+        return picturesPending_ == pending;
       };
       prepareAround(sv, s.m);
       if (s.alpha >= 1 && tiles_.draw(cr, sv, s.m, s.clip, drawContent)) return;
@@ -335,7 +337,6 @@ void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
 void Renderer::drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                            const Color* tint, double alpha) {
   ImageCache::Shown shown = images_.draw(cr, file, dir, box, tint, alpha);
-  if (shown != ImageCache::Shown::Drawn) ++pictureFailures_;
   if (shown == ImageCache::Shown::Pending) ++picturesPending_;
 }
 

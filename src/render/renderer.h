@@ -49,8 +49,7 @@ class Renderer {
   ImageCache images_;
   RasterCache raster_;
   ScrollTiles tiles_;
-  std::size_t pictureFailures_ = 0;  // pictures that could not be drawn, so far
-  std::size_t picturesPending_ = 0;  // in the current frame
+  std::size_t picturesPending_ = 0;  // pictures being decoded that the current frame needed
   std::unordered_map<const ScrollView*, long> aheadBands_;  // where pictures were prepared
   std::unique_ptr<PangoTextMeasurer> ownText_;
   std::vector<Bounds> covers_;  // scratch of drawFrame
