@@ -99,35 +99,73 @@ bool opaquePaint(const Paint& p) {
   return p.kind == Paint::Kind::Gradient && opaque(p.color) && opaque(p.color2);
 }
 
-// Opaque boxes near the top of the tree (scroll views' backgrounds and plain rects, under no
-// rotation), shrunk to whole device pixels: the stage background need not go under them.
-void findCovers(const DisplayObject& obj, const cairo_matrix_t& parent, int depth,
-                std::vector<Bounds>& covers) {
+// What a frame can leave out, found near the top of the tree in drawing order: opaque boxes
+// (scroll views' backgrounds and plain rects, under no rotation, shrunk to whole device pixels)
+// that the stage background need not go under, and scroll views without a background of their
+// own that nothing drawn before them overlaps, which show the stage background as their own.
+struct FramePlan {
+  std::vector<Bounds> covers;
+  std::vector<const ScrollView*> backdrops;
+  std::vector<Bounds> drawn;  // device boxes of what was met so far
+  bool opaqueStage = false;
+
+  void clear() {
+    covers.clear();
+    backdrops.clear();
+    drawn.clear();
+  }
+  bool overlapsDrawn(const Bounds& b) const {
+    for (const Bounds& d : drawn)
+      if (d.intersects(b)) return true;
+    return false;
+  }
+  // A box already drawn in, when the list is full: everything counts as overlapped.
+  void met(const Bounds& b) {
+    constexpr std::size_t kMaxDrawn = 32;
+    if (drawn.size() < kMaxDrawn)
+      drawn.push_back(b);
+    else
+      drawn.back() = {-1e300, -1e300, 1e300, 1e300};
+  }
+};
+
+void planFrame(const DisplayObject& obj, const cairo_matrix_t& parent, int depth, FramePlan& plan) {
   constexpr std::size_t kMaxCovers = 16;
-  if (!drawable(obj) || obj.alpha < 1 || covers.size() >= kMaxCovers) return;
+  Bounds box = obj.drawnBox();
+  if (isNothing(box)) return;
+  Bounds device = deviceBounds(parent, box);
   cairo_matrix_t local = localMatrix(obj), m;
   cairo_matrix_multiply(&m, &local, &parent);
-  if (m.xy != 0 || m.yx != 0 || !usable(m)) return;
-  auto consider = [&](const Paint& paint) {
-    if (!opaquePaint(paint)) return;
-    Bounds box = obj.localBox();
-    if (!finite(box)) return;
-    Bounds d = deviceBounds(m, box);
+  bool aligned = m.xy == 0 && m.yx == 0 && usable(m) && obj.alpha >= 1;
+  auto cover = [&](const Paint& paint) {
+    if (!aligned || !opaquePaint(paint) || plan.covers.size() >= kMaxCovers) return;
+    Bounds lb = obj.localBox();
+    if (!finite(lb)) return;
+    Bounds d = deviceBounds(m, lb);
     // A gradient is drawn from a raster placed on whole pixels: a pixel less on each side.
     double in = paint.kind == Paint::Kind::Gradient ? 1 : 0;
     d = {std::ceil(d.xMin) + in, std::ceil(d.yMin) + in, std::floor(d.xMax) - in,
          std::floor(d.yMax) - in};
-    if (!isEmpty(d) && d.width() * d.height() >= 64) covers.push_back(d);
+    if (!isEmpty(d) && d.width() * d.height() >= 64) plan.covers.push_back(d);
   };
   if (obj.kind() == ObjectKind::ScrollView) {
-    consider(static_cast<const ScrollView&>(obj).background);
+    const auto& sv = static_cast<const ScrollView&>(obj);
+    if (sv.background.kind == Paint::Kind::None && plan.opaqueStage && aligned &&
+        !plan.overlapsDrawn(device)) {
+      plan.backdrops.push_back(&sv);
+      cover(Paint::solid({0, 0, 0, 1}));
+    } else {
+      cover(sv.background);
+    }
   } else if (obj.kind() == ObjectKind::Rect) {
     // Only a plain rect is drawn exactly in place (others may come from a pixel-snapped raster).
-    if (static_cast<const Rect&>(obj).cornerRadius <= 0 && obj.strokeWidth <= 0) consider(obj.fill);
-  } else if (obj.kind() == ObjectKind::Group && depth < 4) {
+    if (static_cast<const Rect&>(obj).cornerRadius <= 0 && obj.strokeWidth <= 0) cover(obj.fill);
+  } else if (obj.kind() == ObjectKind::Group && depth < 4 && obj.alpha >= 1) {
     for (const auto& c : static_cast<const Group&>(obj).children())
-      findCovers(*c, m, depth + 1, covers);
+      planFrame(*c, m, depth + 1, plan);
+    return;
   }
+  plan.met(device);
 }
 
 }  // namespace
@@ -135,12 +173,15 @@ void findCovers(const DisplayObject& obj, const cairo_matrix_t& parent, int dept
 Renderer::Renderer(const Directories& dirs, double pixelScale)
     : scale_(pixelScale > 0 ? pixelScale : 1),
       images_(dirs, scale_),
-      raster_(kRasterScreens * screenBytes(scale_)) {
+      raster_(kRasterScreens * screenBytes(scale_)),
+      plan_(std::make_unique<Plan>()) {
   // Image objects made from now on start their pictures' decoding (one renderer hears them).
   if (!pictureHints()) setPictureHints(&images_);
 }
 
 Renderer::~Renderer() = default;
+
+struct Renderer::Plan : FramePlan {};
 
 bool Renderer::settle(cairo_t* cr, Runtime& rt) {
   constexpr int kRounds = 4;  // decoded pictures stay for the frame that draws them
@@ -160,17 +201,18 @@ PangoTextMeasurer& Renderer::text() {
 }
 
 void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
-  // Tiles keep a missing picture's place empty; one that appears after all redraws them.
-  if (images_.recheckMissing()) tiles_.clear();
   cairo_save(cr);
   cairo_matrix_t base, scale;
   cairo_get_matrix(cr, &base);
   cairo_matrix_init_scale(&scale, scale_, scale_);
   cairo_matrix_multiply(&base, &scale, &base);
-  covers_.clear();
-  findCovers(rt.stage(), base, 0, covers_);
-  cairo_identity_matrix(cr);
   const Color& bg = rt.stageBackground;
+  plan_->clear();
+  plan_->opaqueStage = bg.a >= 1;
+  planFrame(rt.stage(), base, 0, *plan_);
+  stageBackground_ = bg;
+  const std::vector<Bounds>& covers_ = plan_->covers;
+  cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
   if (covers_.empty()) {
@@ -200,12 +242,15 @@ void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
   }
   cairo_restore(cr);
   drawTree(cr, rt.stage());
+  plan_->clear();
   tiles_.endFrame();
   images_.endFrame();
 }
 
 void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {
   picturesPending_ = 0;
+  // Tiles keep a missing picture's place empty; one that appears after all redraws them.
+  if (images_.recheckMissing()) tiles_.clear();
   cairo_save(cr);
   State s;
   cairo_get_matrix(cr, &s.m);
@@ -248,12 +293,17 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
         return picturesPending_ == pending;
       };
       prepareAround(sv, s.m);
-      if (s.alpha >= 1 && tiles_.draw(cr, sv, s.m, s.clip, drawContent)) return;
+      // A view over nothing but the stage background shows it as its own (opaque tiles).
+      const auto& backdrops = plan_->backdrops;
+      Paint background = sv.background;
+      if (std::find(backdrops.begin(), backdrops.end(), &sv) != backdrops.end())
+        background = Paint::solid(stageBackground_);
+      if (s.alpha >= 1 && tiles_.draw(cr, sv, background, s.m, s.clip, drawContent)) return;
       cairo_save(cr);
       cairo_set_matrix(cr, &s.m);
       cairo_rectangle(cr, 0, 0, view.xMax, view.yMax);
       cairo_clip(cr);
-      drawChildren(cr, obj, sv, &sv.background, s);
+      drawChildren(cr, obj, sv, &background, s);
       cairo_restore(cr);
       return;
     }

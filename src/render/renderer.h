@@ -52,7 +52,9 @@ class Renderer {
   std::size_t picturesPending_ = 0;  // pictures being decoded that the current frame needed
   std::unordered_map<const ScrollView*, long> aheadBands_;  // where pictures were prepared
   std::unique_ptr<PangoTextMeasurer> ownText_;
-  std::vector<Bounds> covers_;  // scratch of drawFrame
+  struct Plan;
+  std::unique_ptr<Plan> plan_;  // what the frame being drawn can leave out
+  Color stageBackground_;
 
   void drawNode(cairo_t* cr, const DisplayObject& obj, const State& parent);
   void drawChildren(cairo_t* cr, const DisplayObject& owner, const Group& group,

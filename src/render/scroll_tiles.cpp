@@ -63,10 +63,11 @@ std::size_t ScrollTiles::tilesKept() const {
   return n;
 }
 
-bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& m,
-                       const Bounds& clip, const DrawContent& drawContent) {
+bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& background,
+                       const cairo_matrix_t& m, const Bounds& clip,
+                       const DrawContent& drawContent) {
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-  const Paint& bg = sv.background;
+  const Paint& bg = background;
   if (bg.kind != Paint::Kind::None && bg.kind != Paint::Kind::Solid) return false;
   // Only the content scrolls; anything else inserted in the view itself is drawn directly.
   if (sv.numChildren() != 1 || sv.child(0) != sv.contentGroup()) return false;

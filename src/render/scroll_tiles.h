@@ -36,8 +36,9 @@ class ScrollTiles {
   // pixels and `clip` bounding what shows. False when tiles do not apply this frame (rotated
   // or mirrored view, a background other than one colour, content rebuilt since the last
   // frame, ...): the caller then draws the view directly.
-  bool draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& m, const Bounds& clip,
-            const DrawContent& drawContent);
+  // `background` is what shows under the content (the view's own, or what it stands on).
+  bool draw(cairo_t* cr, const ScrollView& sv, const Paint& background, const cairo_matrix_t& m,
+            const Bounds& clip, const DrawContent& drawContent);
   // Forgets the scroll views that were not drawn since the last call.
   void endFrame();
   // Lets go of every tile (the next frame of each view is drawn directly).
