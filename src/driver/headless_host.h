@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backend/headless/fakes.h"
+#include "driver/frame_log.h"
 #include "driver/host.h"
 #include "render/renderer.h"
 
@@ -26,6 +27,7 @@ struct HeadlessConfig {
   std::shared_ptr<HttpClient> http;  // wrapped by the hold decorator; none = no network
   std::shared_ptr<Prober> prober;    // wrapped by the offline switch; none = always offline
   int networkWaitMs = 12000;         // real time a frame waits for running transfers
+  std::string frameLog;  // a file for the times of every frame (virtual time, work); "" = none
 };
 
 class HeadlessHost : public Host {
@@ -52,6 +54,7 @@ class HeadlessHost : public Host {
   std::unique_ptr<render::Renderer> renderer_;  // made at the first shot
   std::unique_ptr<Runtime> runtime_;
   Ticks target_ = 0;  // the virtual time the waits add up to
+  std::unique_ptr<FrameLog> frameLog_;
 };
 
 }  // namespace korva::driver
