@@ -13,6 +13,8 @@ namespace {
 constexpr long kTileRows = 256;
 constexpr long kKeepAround = 1;  // tiles kept beyond the visible ones, above and below
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
+// Tiles let go of and kept to be drawn over again, rather than mapped afresh.
+constexpr std::size_t kSpareTiles = 4;
 
 class Hasher {
  public:
@@ -43,6 +45,28 @@ long floorDiv(long a, long b) {
 
 }  // namespace
 
+void ScrollTiles::spare(std::map<long, SurfaceRef>::iterator from,
+                        std::map<long, SurfaceRef>::iterator to, View& v) {
+  for (auto it = from; it != to; ++it) {
+    // Only a tile that nothing else holds is drawn over again.
+    if (spares_.size() < kSpareTiles && cairo_surface_get_reference_count(it->second.get()) == 1)
+      spares_.push_back(std::move(it->second));
+  }
+  v.tiles.erase(from, to);
+}
+
+SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
+  for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+    if (cairo_image_surface_get_format(it->get()) == format && it->width() == w &&
+        it->height() == h) {
+      SurfaceRef s = std::move(*it);
+      spares_.erase(it);
+      return s;
+    }
+  }
+  return newSurface(format, w, h);
+}
+
 ScrollTiles::~ScrollTiles() {
   clear();
 }
@@ -55,6 +79,7 @@ void ScrollTiles::forget(View& v) {
 void ScrollTiles::clear() {
   for (auto& [sv, v] : views_) forget(v);
   views_.clear();
+  spares_.clear();
 }
 
 std::size_t ScrollTiles::tilesKept() const {
@@ -91,7 +116,7 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
   DisplayObject::nextChangeEpoch();
   if (!reliable || v.signature != h.value()) {
     v.signature = h.value();
-    v.tiles.clear();
+    spare(v.tiles.begin(), v.tiles.end(), v);
     return false;
   }
   // Redraw the tiles over what changed: where it was, and where it is now.
@@ -99,12 +124,12 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
     if (!(b.yMin <= b.yMax) || v.tiles.empty()) return;
     double top = std::floor(b.yMin * m.yy) - 1, bottom = std::ceil(b.yMax * m.yy) + 1;
     if (!std::isfinite(top) || !std::isfinite(bottom) || bottom - top > 1e9) {
-      v.tiles.clear();
+      spare(v.tiles.begin(), v.tiles.end(), v);
       return;
     }
     long first = floorDiv(static_cast<long>(top), kTileRows);
     long last = floorDiv(static_cast<long>(bottom), kTileRows);
-    v.tiles.erase(v.tiles.lower_bound(first), v.tiles.upper_bound(last));
+    spare(v.tiles.lower_bound(first), v.tiles.upper_bound(last), v);
   };
   for (const auto& d : damage_) {
     invalidate(d.before);
@@ -123,10 +148,8 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
   if (left >= right || top >= bottom) return true;
   long r0 = static_cast<long>(top - vy) - oy, r1 = static_cast<long>(bottom - vy) - oy;
   long k0 = floorDiv(r0, kTileRows), k1 = floorDiv(r1 - 1, kTileRows);
-  for (auto it = v.tiles.begin(); it != v.tiles.end();) {
-    bool far = it->first < k0 - kKeepAround || it->first > k1 + kKeepAround;
-    it = far ? v.tiles.erase(it) : std::next(it);
-  }
+  spare(v.tiles.begin(), v.tiles.lower_bound(k0 - kKeepAround), v);
+  spare(v.tiles.upper_bound(k1 + kKeepAround), v.tiles.end(), v);
 
   bool opaque = bg.kind == Paint::Kind::Solid && bg.color.a >= 1;
   cairo_save(cr);
@@ -139,11 +162,15 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
     if (found != v.tiles.end()) {
       tile = found->second;
     } else {
-      tile = newSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
-                        static_cast<int>(kTileRows));
+      tile = take(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
+                  static_cast<int>(kTileRows));
       if (!tile) continue;
       cairo_t* tcr = cairo_create(tile.get());
-      if (bg.kind == Paint::Kind::Solid) {
+      if (bg.kind != Paint::Kind::Solid) {
+        cairo_set_operator(tcr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(tcr);
+        cairo_set_operator(tcr, CAIRO_OPERATOR_OVER);
+      } else {
         cairo_set_operator(tcr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(tcr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
         cairo_paint(tcr);
@@ -160,6 +187,11 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
     }
     cairo_set_source_surface(cr, tile.get(), vx, vy + static_cast<double>(oy + k * kTileRows));
     cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the tile
+    // A tile not kept (a picture still on its way) is drawn again next frame: into this one.
+    if (!v.tiles.count(k) && spares_.size() < kSpareTiles &&
+        cairo_surface_get_reference_count(tile.get()) == 1)
+      spares_.push_back(std::move(tile));
   }
   cairo_restore(cr);
   return true;

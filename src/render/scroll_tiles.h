@@ -56,9 +56,14 @@ class ScrollTiles {
   };
   std::unordered_map<const ScrollView*, View> views_;
   std::vector<ScrollView::Damage> damage_;  // scratch
+  std::vector<SurfaceRef> spares_;          // tiles to draw over again
   std::size_t made_ = 0;
 
   void forget(View& v);
+  // Lets go of a range of a view's tiles, keeping a few to be drawn over again.
+  void spare(std::map<long, SurfaceRef>::iterator from, std::map<long, SurfaceRef>::iterator to,
+             View& v);
+  SurfaceRef take(cairo_format_t format, int w, int h);
 };
 
 }  // namespace korva::render
