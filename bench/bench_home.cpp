@@ -11,11 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/main.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "kit/home_feed.h"
+#include "kit/home_poll.h"
 #include "placeholders.h"
 #include "render/renderer.h"
 #include "render/text_layout.h"
@@ -63,7 +65,7 @@ struct Phone {
     return o;
   }()};
   Phone() {
-    globals() = Globals{};
+    resetAppContext();
     service::configure("http://league.test", "");
     Globals& g = globals();
     g.urlFotos = service::urlFotos();
@@ -71,8 +73,9 @@ struct Phone {
     g.margin = 20;
     g.gap = 24;
     h.http().route("/files/fotos/", "picture");
+    win::installPicturePolls();  // as the home screen does
   }
-  ~Phone() { service::configure("", ""); }
+  ~Phone() { resetAppContext(); }
 
   // Builds the four sections into a fresh group and shapes every text.
   double build(const Json& doc) {
@@ -147,7 +150,7 @@ void BM_MenuSlideFrame(benchmark::State& state) {
   phone.h.http().route("/app_krv4/home_jsonV24.asp", demoHome().dump());
   Settings settings;
   settings.service = "http://league.test";
-  screens::registerHome(rt.scenes(), settings);
+  screens::registerScreen(rt.scenes(), screens::scene::HomeV2, settings);
   startApp(rt, settings, std::nullopt);
   phone.h.advance(1000);
   auto* home = dynamic_cast<screens::scene_HomeV2*>(rt.scenes().get("scene_HomeV2"));
@@ -190,7 +193,7 @@ struct HomeScreen {
     }
     Settings settings;
     settings.service = "http://league.test";
-    screens::registerHome(rt.scenes(), settings);
+    screens::registerScreen(rt.scenes(), screens::scene::HomeV2, settings);
     startApp(rt, settings, std::nullopt);
     phone.h.advance(2000);
     home = dynamic_cast<screens::scene_HomeV2*>(rt.scenes().get("scene_HomeV2"));

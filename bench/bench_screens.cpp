@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/service.h"
@@ -50,7 +51,7 @@ void run(benchmark::State& state, const std::string& file, Builder build, bool r
   headless::HarnessOptions o;
   o.text = measurer;
   headless::Harness h(o);
-  globals() = Globals{};
+  resetAppContext();
   service::configure(kBase, "");
   globals().urlFotos = service::urlFotos();
   Json doc = Json::parse(demoDocument(file));

@@ -91,6 +91,7 @@ bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
     renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
     // Shots show every picture, however fast it was decoded: identical runs, identical pixels.
     renderer_->images().collectOnlyOnWait(true);
+    renderer_->images().setVariants(config_.imageVariants);
   }
   if (render::writeShot(*runtime_, *renderer_, file)) return true;
   error = "cannot write the shot " + file;

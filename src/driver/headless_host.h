@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/headless/fakes.h"
 #include "driver/frame_log.h"
@@ -28,6 +29,7 @@ struct HeadlessConfig {
   std::shared_ptr<Prober> prober;    // wrapped by the offline switch; none = always offline
   int networkWaitMs = 12000;         // real time a frame waits for running transfers
   std::string frameLog;  // a file for the times of every frame (virtual time, work); "" = none
+  std::vector<ImageVariant> imageVariants;  // scale variants of the resource pictures in shots
 };
 
 class HeadlessHost : public Host {

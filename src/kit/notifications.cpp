@@ -3,9 +3,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "app/service.h"
 #include "kit/home_notifications.h"
-#include "kit/links.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -47,14 +45,11 @@ std::shared_ptr<Text> bannerText(const std::string& s, double top, double size,
   return t;
 }
 
-void move(const char* scene) {
-  rt().scenes().moveTo(scene, Effect::SlideLeft, 400);
-}
-
 // The banners on screen and what a tap on them changes.
 class Stack : public std::enable_shared_from_this<Stack> {
  public:
-  Stack(Json anot, std::string head) : anot_(std::move(anot)), head_(std::move(head)) {}
+  Stack(Json anot, NotificationOpener opener)
+      : anot_(std::move(anot)), opener_(std::move(opener)) {}
 
   // Places the banners of `group` (one child group per entry): the unseen ones with `sn` "1"
   // drop in one below the other from `soffset` down, the others wait out of sight to the right.
@@ -100,13 +95,14 @@ class Stack : public std::enable_shared_from_this<Stack> {
     --count_;
     closeGap(static_cast<std::size_t>(i));
     if (count_ == 0) hideCover();
-    if (open) rt().timers().after(0, [entry, head = head_] { openNotification(entry, head); });
+    if (open)
+      rt().timers().after(0, [entry, opener = opener_] { openNotification(entry, opener); });
     return true;
   }
 
  private:
   Json anot_;
-  std::string head_;
+  NotificationOpener opener_;
   std::vector<std::weak_ptr<Group>> banners_;
   std::vector<double> heights_, positions_;
   std::weak_ptr<Rect> cover_;
@@ -198,20 +194,21 @@ std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
   return root;
 }
 
-void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer) {
+void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer,
+                   NotificationOpener opener) {
   const Json& anot = member(homeDocument, "anot");
   if (!layer || !anot.is_array() || anot.empty()) return;
-  std::string head = text(homeDocument, "head");
 
   // A lone notification marked for automatic opening opens by itself, once, without a banner.
   if (anot.size() == 1 && text(homeDocument, "aopen") == "1") {
     const Json& entry = anot[0];
-    if (!seen(entry)) rt().timers().after(150, [entry, head] { openNotification(entry, head); });
+    if (!seen(entry))
+      rt().timers().after(150, [entry, opener] { openNotification(entry, opener); });
     return;
   }
 
   rt().setStatusBar(false);
-  auto stack = std::make_shared<Stack>(anot, head);
+  auto stack = std::make_shared<Stack>(anot, std::move(opener));
   // The banners' listeners own the stack; it holds the banners only through weak handles.
   auto banners = notifications(anot, [stack](TapEvent& e) { return stack->tap(e); });
   int shown = stack->place(*banners);
@@ -231,48 +228,10 @@ void notifications(const Json& homeDocument, const std::shared_ptr<Group>& layer
   }
 }
 
-void openNotification(const Json& entry, const std::string& head) {
-  Globals& g = globals();
+void openNotification(const Json& entry, const NotificationOpener& opener) {
   mark(entry, 1);
-  g.notifHead = text(entry, "title");
-  std::string type = text(entry, "type"), param = text(entry, "url");
-  if (type == "CALEN") {
-    g.url = "";
-    g.title = "TITULO";
-    move("scene_Cal5");
-  } else if (type == "TEAMS") {
-    g.url = "";
-    g.title = "TITULO";
-    g.team = param;
-    move("scene_Team");
-  } else if (type == "VIDEO") {
-    g.url = param;
-    g.title = "TITULO";
-    move("scene_Playlist");
-  } else if (type == "NEWS1") {
-    g.url = param;
-    g.title = "TITULO";
-    move("sceneNewsV6");
-  } else if (type == "HTML1") {
-    g.title = head;
-    g.url = service::sisterPageUrl(g.lang, param);
-    move("sceneWeb");
-  } else if (type == "NEWSW") {
-    g.title = "KORVA";
-    g.url = service::storyUrl(param);
-    move("sceneWeb");
-  } else if (type == "BOXSC") {
-    g.url = param;
-    g.title = g.notifHead;
-    g.nr = param;
-    move("scene_Box");
-  } else if (type == "URL01") {
-    openInSheet(param);
-  } else if (type == "VID01") {
-    playWeb(param);
-  }
-  // "BLOGS", "SECTI", "BIDS1" and "HERO1" lead to sections, screens and a hero action that
-  // this app does not have: nothing more happens for them, as for any other type.
+  globals().notifHead = text(entry, "title");
+  if (opener) opener(text(entry, "type"), text(entry, "url"));
 }
 
 }  // namespace korva::win

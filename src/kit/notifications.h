@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/home_notifications.h"
 #include "platform/display.h"
 #include "platform/types.h"
 
@@ -24,13 +25,7 @@ namespace korva::win {
 std::shared_ptr<Group> notifications(const Json& anot, TapListener listener);
 
 // Opens a notification entry: writes its marker file (`read` = 1), sets `notifHead` of globals to
-// its `title` and acts by its `type` with its `url` as the parameter: a slide-left move of 400 ms
-// to the calendar ("CALEN"), a team page ("TEAMS"), the video list ("VIDEO"), the news
-// ("NEWS1"), the web page screen ("HTML1": the sister service's page titled `head`; "NEWSW": the
-// story page titled "KORVA") or a box score ("BOXSC"); the in-app browser sheet or the system
-// browser ("URL01"); the video player ("VID01"). Addresses are opened and played only when they
-// are http or https. Types whose content the app does not have ("BLOGS", "SECTI", "BIDS1",
-// "HERO1") and unknown types do nothing more.
-void openNotification(const Json& entry, const std::string& head);
+// its `title` and hands its `type` and `url` to `opener`.
+void openNotification(const Json& entry, const NotificationOpener& opener);
 
 }  // namespace korva::win

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/service.h"
+#include "kit/news.h"
 #include "kit/picture_steps.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
@@ -38,7 +39,7 @@ double netWidth(const std::string& kind) {
   if (kind == "N6" || kind == "E" || kind == "V" || kind == "Y" || kind == "F" || kind == "K")
     return w - margin;
   if (kind == "Z") return 100;
-  if (kind == "T") return 90;
+  if (kind == "T") return ybox - 10;
   if (kind == "AD") return w - 30;
   return w;
 }
@@ -60,8 +61,7 @@ bool fdownload(const std::string& fileName) {
 }
 
 PollBuilders& pollBuilders() {
-  static PollBuilders builders;
-  return builders;
+  return appContext().polls;
 }
 
 namespace {

@@ -5,8 +5,8 @@
 // again by the draw that needs it; until it is ready the draw shows nothing there (or another
 // copy of it, scaled, while its drawn size changes) and says so, and the frame after it is
 // ready shows it. The copies are kept in one LRU cache bounded by bytes of pixels, which never
-// lets go of a copy drawn in the current frame. Resource files are picked by scale variant
-// ("@2x" from a pixel scale of 1.5, "@3x" from 2.5).
+// lets go of a copy drawn in the current frame. Resource files are picked by the scale variants
+// of the app's configuration (e.g. "@2x" from a pixel scale of 1.5).
 #pragma once
 
 #include <cairo.h>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/services.h"
@@ -57,6 +58,8 @@ class ImageCache : public PictureHints {
   ImageCache& operator=(const ImageCache&) = delete;
 
   double pixelScale() const { return scale_; }
+  // The scale variants of the resource pictures (none at first: the base files only).
+  void setVariants(std::vector<ImageVariant> variants);
   // The path a picture is read from: resource files by their best existing scale variant,
   // falling back to the base file; files of the other directories by their path.
   std::string resolve(const std::string& file, BaseDir dir);
@@ -94,6 +97,7 @@ class ImageCache : public PictureHints {
  private:
   Directories dirs_;
   double scale_;
+  std::vector<ImageVariant> variants_;  // by minScale, highest first
   std::size_t decodes_ = 0, rescales_ = 0;
   SurfaceLru lru_;  // copies by key: path, size (0 x 0 for the picture as it is) and tint
   std::unordered_map<std::string, std::string> resolved_;  // resource file -> path

@@ -41,6 +41,47 @@ PangoAlignment pangoAlign(TextAlign a) {
   return PANGO_ALIGN_LEFT;
 }
 
+constexpr const char* kEllipsis = "\u2026";
+constexpr const char* kLineSeparator = "\u2028";
+
+// A text whose lines are counted as one paragraph: Pango limits the lines of each paragraph,
+// so the line breaks become line separators (U+2028) that break without ending the paragraph.
+std::string oneParagraph(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\n' || c == '\r')
+      out += kLineSeparator;
+    else if (text.compare(i, 3, "\u2029") == 0)
+      out += kLineSeparator, i += 2;
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The first `maxLines` lines of an unwrapped text, the last ending in an ellipsis when lines
+// were left out.
+std::string firstLines(const std::string& text, int maxLines) {
+  std::size_t at = 0;
+  for (int line = 0; line < maxLines; ++line) {
+    at = text.find_first_of("\r\n", at);
+    if (at == std::string::npos) return text;
+    if (line + 1 < maxLines) at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  return text.substr(0, at) + kEllipsis;
+}
+
+// The line breaks of a text ("\r\n" counts once).
+int lineBreaks(const std::string& text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++n;
+  return n;
+}
+
 // What an entry costs besides its layout: its strings, the list and index nodes.
 std::size_t entryCost(const std::string& text, const std::string& font) {
   constexpr std::size_t kNodes = 200;
@@ -62,6 +103,7 @@ std::size_t PangoTextMeasurer::KeyHash::operator()(const KeyView& k) const {
   mix(std::hash<double>{}(k.fontSize));
   mix(std::hash<double>{}(k.wrapWidth));
   mix(static_cast<std::size_t>(k.align));
+  mix(static_cast<std::size_t>(k.maxLines));
   return h;
 }
 
@@ -112,45 +154,65 @@ PangoLayout* PangoTextMeasurer::makeLayout(const Key& key) const {
   }
   pango_layout_set_alignment(layout, pangoAlign(key.align));
   // Pango rejects invalid UTF-8; such bytes show as replacement characters instead.
+  std::string text;
   if (g_utf8_validate(key.text.data(), static_cast<gssize>(key.text.size()), nullptr)) {
-    pango_layout_set_text(layout, key.text.data(), static_cast<int>(key.text.size()));
+    text = key.text;
   } else {
     gchar* valid = g_utf8_make_valid(key.text.data(), static_cast<gssize>(key.text.size()));
-    pango_layout_set_text(layout, valid, -1);
+    text = valid;
     g_free(valid);
   }
+  if (key.maxLines > 0 && key.wrapWidth > 0) {
+    // At most maxLines lines, the last shortened with an ellipsis.
+    text = oneParagraph(text);
+    pango_layout_set_height(layout, -key.maxLines);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  } else if (key.maxLines > 0) {
+    text = firstLines(text, key.maxLines);
+  }
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   return layout;
 }
 
 PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
                                                     const std::string& font, double fontSize,
-                                                    double wrapWidth, TextAlign align) {
+                                                    double wrapWidth, TextAlign align,
+                                                    int maxLines) {
   // Sizes from bad data still make one well-formed key.
   if (!std::isfinite(fontSize)) fontSize = 14;
   if (!std::isfinite(wrapWidth) || wrapWidth < 0) wrapWidth = 0;
-  auto found = index_.find(KeyView{text, font, fontSize, wrapWidth, align});
+  maxLines = std::max(0, maxLines);
+  auto found = index_.find(KeyView{text, font, fontSize, wrapWidth, align, maxLines});
   if (found != index_.end()) {
     ++hits_;
     entries_.splice(entries_.begin(), entries_, found->second);
     return entries_.front();
   }
   ++misses_;
-  entries_.push_front(Entry{Key{text, font, fontSize, wrapWidth, align}, {}});
+  entries_.push_front(Entry{Key{text, font, fontSize, wrapWidth, align, maxLines}, {}});
   Entry& e = entries_.front();
-  PangoLayout* layout = makeLayout(e.key);
+  const Key& key = e.key;
+  PangoLayout* layout = makeLayout(key);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  e.size = {wrapWidth > 0 ? wrapWidth : static_cast<double>(logical.width) / PANGO_SCALE,
-            static_cast<double>(logical.height) / PANGO_SCALE};
+  auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
+  TextMetrics& metrics = e.metrics;
+  metrics.size = {key.wrapWidth > 0 ? key.wrapWidth : points(logical.width),
+                  points(logical.height)};
+  metrics.lines = {points(logical.x), points(logical.y), points(logical.x + logical.width),
+                   points(logical.y + logical.height)};
+  metrics.ellipsized =
+      pango_layout_is_ellipsized(layout) ||
+      (key.maxLines > 0 && key.wrapWidth <= 0 && lineBreaks(key.text) >= key.maxLines);
   // Kept: a paragraph measured now is usually drawn soon.
   e.layout = layout;
-  e.layoutBytes = layoutCost(text);
+  e.layoutBytes = layoutCost(key.text);
   layouts_.push_front(&e);
   e.layoutPos = layouts_.begin();
   layoutBytes_ += e.layoutBytes;
-  sizeBytes_ += entryCost(e.key.text, e.key.font);
-  const Key& k = e.key;
-  index_.emplace(KeyView{k.text, k.font, k.fontSize, k.wrapWidth, k.align}, entries_.begin());
+  sizeBytes_ += entryCost(key.text, key.font);
+  index_.emplace(KeyView{key.text, key.font, key.fontSize, key.wrapWidth, key.align, key.maxLines},
+                 entries_.begin());
   trim();
   return e;
 }
@@ -187,19 +249,20 @@ void PangoTextMeasurer::trim() {
     dropLayout(last);
     sizeBytes_ -= entryCost(last.key.text, last.key.font);
     const Key& k = last.key;
-    index_.erase(KeyView{k.text, k.font, k.fontSize, k.wrapWidth, k.align});
+    index_.erase(KeyView{k.text, k.font, k.fontSize, k.wrapWidth, k.align, k.maxLines});
     entries_.pop_back();
   }
 }
 
-Size PangoTextMeasurer::measure(const std::string& text, const std::string& font, double fontSize,
-                                double wrapWidth, TextAlign align) {
-  return lookup(text, font, fontSize, wrapWidth, align).size;
+TextMetrics PangoTextMeasurer::metrics(const std::string& text, const std::string& font,
+                                       double fontSize, double wrapWidth, TextAlign align,
+                                       int maxLines) {
+  return lookup(text, font, fontSize, wrapWidth, align, maxLines).metrics;
 }
 
 void PangoTextMeasurer::draw(cairo_t* cr, const std::string& text, const std::string& font,
-                             double fontSize, double wrapWidth, TextAlign align) {
-  PangoLayout* layout = this->layout(text, font, fontSize, wrapWidth, align);
+                             double fontSize, double wrapWidth, TextAlign align, int maxLines) {
+  PangoLayout* layout = this->layout(text, font, fontSize, wrapWidth, align, maxLines);
   cairo_move_to(cr, 0, 0);
   pango_cairo_show_layout(cr, layout);
   cairo_new_path(cr);

@@ -1,9 +1,9 @@
 // Text measurement and drawing with Pango. Layouts are made once at a fixed reference
 // (no hinting of metrics or outlines), so a paragraph has the same size at every pixel scale.
-// Measuring and drawing share one cache bounded by bytes in two tiers: the measured sizes of
+// Measuring and drawing share one cache bounded by bytes in two tiers: the measured metrics of
 // many paragraphs (a few hundred bytes each, enough for the texts of very long lists) and the
-// layouts of the recent ones (a few kilobytes each), which drawing needs. A size whose layout
-// was let go measures without shaping; drawing it shapes it again.
+// layouts of the recent ones (a few kilobytes each), which drawing needs. A paragraph whose
+// layout was let go measures without shaping; drawing it shapes it again.
 #pragma once
 
 #include <cairo.h>
@@ -22,7 +22,7 @@ namespace korva::render {
 class PangoTextMeasurer : public TextMeasurer {
  public:
   struct Budget {
-    std::size_t sizeBytes = 8u << 20;    // measured sizes: some 50,000 paragraphs
+    std::size_t sizeBytes = 8u << 20;    // measured metrics: some 50,000 paragraphs
     std::size_t layoutBytes = 4u << 20;  // layouts: the texts of several screens
   };
   PangoTextMeasurer() : PangoTextMeasurer(Budget{}) {}
@@ -31,24 +31,24 @@ class PangoTextMeasurer : public TextMeasurer {
   PangoTextMeasurer(const PangoTextMeasurer&) = delete;
   PangoTextMeasurer& operator=(const PangoTextMeasurer&) = delete;
 
-  Size measure(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
-               TextAlign align) override;
+  TextMetrics metrics(const std::string& text, const std::string& font, double fontSize,
+                      double wrapWidth, TextAlign align, int maxLines) override;
 
   // Draws the paragraph with the top-left of its box at the user-space origin of `cr`, in the
   // current source of `cr`.
   void draw(cairo_t* cr, const std::string& text, const std::string& font, double fontSize,
-            double wrapWidth, TextAlign align);
+            double wrapWidth, TextAlign align, int maxLines = 0);
 
   // The cached layout of a paragraph (owned by the cache; valid until the next call).
   PangoLayout* layout(const std::string& text, const std::string& font, double fontSize,
-                      double wrapWidth, TextAlign align) {
-    return layoutOf(lookup(text, font, fontSize, wrapWidth, align));
+                      double wrapWidth, TextAlign align, int maxLines = 0) {
+    return layoutOf(lookup(text, font, fontSize, wrapWidth, align, maxLines));
   }
 
   // The Pango font description string that a font name of the app maps to.
   static std::string fontDescription(const std::string& font);
 
-  // Paragraphs whose size is known, and how many of them still have their layout.
+  // Paragraphs whose metrics are known, and how many of them still have their layout.
   std::size_t size() const { return entries_.size(); }
   std::size_t layouts() const { return layouts_.size(); }
   std::size_t sizeBytes() const { return sizeBytes_; }
@@ -63,12 +63,14 @@ class PangoTextMeasurer : public TextMeasurer {
     std::string text, font;
     double fontSize, wrapWidth;
     TextAlign align;
+    int maxLines;
   };
   // The index's key: views of the strings of an entry's key (or of a lookup's arguments).
   struct KeyView {
     std::string_view text, font;
     double fontSize, wrapWidth;
     TextAlign align;
+    int maxLines;
     bool operator==(const KeyView&) const = default;
   };
   struct KeyHash {
@@ -79,7 +81,7 @@ class PangoTextMeasurer : public TextMeasurer {
   using LayoutList = std::list<Entry*>;
   struct Entry {
     Key key;
-    Size size;
+    TextMetrics metrics;
     PangoLayout* layout = nullptr;  // null once let go
     std::size_t layoutBytes = 0;
     LayoutList::iterator layoutPos;  // in layouts_, while it has one
@@ -94,7 +96,7 @@ class PangoTextMeasurer : public TextMeasurer {
   std::size_t hits_ = 0, misses_ = 0;
 
   Entry& lookup(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
-                TextAlign align);
+                TextAlign align, int maxLines);
   // The entry's layout, shaped again when it was let go.
   PangoLayout* layoutOf(Entry& e);
   void dropLayout(Entry& e);

@@ -24,30 +24,11 @@ namespace korva::screens {
 
 namespace {
 
-constexpr Color kStageGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
 constexpr double kFetchDelay = 150;
 constexpr double kUpdateAlertDelay = 5000;
 constexpr double kNotifyAgainDelay = 1000;
 constexpr const char* kUpdateMessage = "NUEVA ACTUALIZACION DISPONIBLE. FAVOR ACTUALIZAR EL APP";
 constexpr const char* kScreenName = "HOME-I";
-
-// The screens that the home screen removes when it shows after them.
-const std::array<const char*, 11> kRemovals{"scene_Ticket",  "scene_Playlist", "scene_Live",
-                                            "sceneNewsV6",   "scene_Standing", "scene_Leaders",
-                                            "scene_TeamsV2", "scene_Config",   "scene_Team",
-                                            "scene_Box",     "scene_Cal5"};
-
-void moveTo(const std::string& scene) {
-  rt().scenes().moveTo(scene, Effect::SlideLeft, 400);
-}
-
-// A move from the menu or a game row: `url` cleared and `title` set first.
-void moveWithTitle(const std::string& scene, const std::string& title = "TITULO") {
-  Globals& g = globals();
-  g.url = "";
-  g.title = title;
-  moveTo(scene);
-}
 
 int indexOf(const DisplayObject& obj) {
   return static_cast<int>(win::number(obj.fields, "idx"));
@@ -81,51 +62,11 @@ void copyInt(const Json& doc, const char* key, int& out) {
 
 }  // namespace
 
-SocialLinks socialLinks(const Settings& s) {
-  return {s.twitter, s.facebook, s.instagram, s.youtube};
-}
-
-void openSocial(const SocialLinks& links, int n) {
-  if (n < 1 || n > 4) return;
-  const std::string& url = links[static_cast<std::size_t>(n - 1)];
-  if (!url.empty()) rt().openUrl(url);
-}
-
-void fclickMenuAction(const std::string& tipo, int row, const SocialLinks& links) {
-  const auto& entries = win::amenu();
-  const win::MenuEntry* entry = row >= 1 && static_cast<std::size_t>(row) <= entries.size()
-                                    ? &entries[static_cast<std::size_t>(row - 1)]
-                                    : nullptr;
-  if (tipo == "NOT") {
-    globals().IOCfilter = "";
-    moveWithTitle("sceneNewsV6");
-  } else if (tipo == "VID") {
-    moveWithTitle("scene_Playlist");
-  } else if (tipo == "CAL3") {
-    moveWithTitle("scene_Cal5");
-  } else if (tipo == "POS") {
-    moveWithTitle("scene_Standing");
-  } else if (tipo == "LID") {
-    moveWithTitle("scene_Leaders");
-  } else if (tipo == "EQU") {
-    moveWithTitle("scene_TeamsV2");
-  } else if (tipo == "XXX") {
-    moveWithTitle("scene_Live", entry ? entry->descrip : "EN VIVO");
-  } else if (tipo == "TIK") {
-    moveWithTitle("scene_Ticket");
-  } else if (tipo == "SET") {
-    moveWithTitle("scene_Config");
-  } else if (tipo == "S") {
-    openSocial(links, entry ? entry->idx : 0);
-  }
-}
-
 // --- loading and creation ---------------------------------------------------------------------
 
 scene_HomeV2::scene_HomeV2(SocialLinks links)
     : links_(std::move(links)), life_(std::make_shared<bool>(true)) {
-  rt().setStageBackground(kStageGrey);
-  globals().isReady = false;
+  arrive();
 }
 
 scene_HomeV2::~scene_HomeV2() {
@@ -133,7 +74,9 @@ scene_HomeV2::~scene_HomeV2() {
 }
 
 void scene_HomeV2::create() {
-  buildChrome();
+  // The picture cards' polls of the feed are the home screen's.
+  win::installPicturePolls();
+  buildLayers();
   if (globals().isAndroid)
     keyListener_ = rt().addKeyListener([this](const KeyEvent& e) { return onKey(e); });
   std::weak_ptr<bool> life = life_;
@@ -142,20 +85,15 @@ void scene_HomeV2::create() {
   });
 }
 
-void scene_HomeV2::buildChrome() {
+void scene_HomeV2::buildLayers() {
   const Globals& g = globals();
   const DeviceInfo& d = rt().device();
   double w = d.contentWidth, h = d.contentHeight;
 
-  ScrollViewOptions o;
-  o.width = w;
-  o.height = h;
-  o.scrollWidth = w;
-  o.friction = 0.978;
-  o.scrollHeight = 2000;
-  o.horizontalScrollDisabled = true;
-  o.background = Paint::none();
-  scroll_ = makeScrollView(o);
+  // The feed scrolls under the home bar: no bar of the template, the scroll view from the top.
+  Chrome chrome = screens::buildChrome(*this, {.bar = false, .scrollTop = 0.0});
+  root_ = chrome.root;
+  scroll_ = chrome.scroll;
   scroll_->name = "homeScroll";
 
   homeBar_ = win::homeBar("", "", [this](TapEvent&) {
@@ -187,29 +125,18 @@ void scene_HomeV2::buildChrome() {
   menu_->name = "menu";
   menu_->x = -(g.wmenu + 10);
 
-  for (const auto& layer :
-       {std::static_pointer_cast<Group>(scroll_), homeBar_, notify_, overlay_, menu_})
-    view().insert(layer);
+  for (const auto& layer : {homeBar_, notify_, overlay_, menu_}) root_->insert(layer);
 }
 
 void scene_HomeV2::fetch() {
   const Globals& g = globals();
-  g.fload(true);
-  std::weak_ptr<bool> life = life_;
-  loadsave::loadJSON(service::homeUrl(g.platform, g.notif),
-                     [this, life](const HttpResponse& event) {
-                       globals().fload(false);
-                       if (life.expired()) return;  // the screen went before its answer came
-                       onData(event);
-                     });
+  fetch_.start(service::homeUrl(g.platform, g.notif), isObject,
+               [this](Json doc) { onDocument(std::move(doc)); });
 }
 
 // --- the home document ------------------------------------------------------------------------
 
-void scene_HomeV2::onData(const HttpResponse& event) {
-  if (event.isError) return;
-  Json doc = Json::parse(event.response, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return;
+void scene_HomeV2::onDocument(Json doc) {
   document_ = std::move(doc);
   copySettings(document_);
   buildFeed();
@@ -237,8 +164,8 @@ void scene_HomeV2::buildFeed() {
   g.wmenu = rt().device().contentWidth;
   menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
   if (g.live == "Y") {
-    if (auto label = alive(win::live)) label->fill = Color{1, 0, 0};
-    if (auto icon = alive(win::liveIcon)) icon->fill = Color{1, 0, 0};
+    if (auto label = alive(win::live())) label->fill = Color{1, 0, 0};
+    if (auto icon = alive(win::liveIcon())) icon->fill = Color{1, 0, 0};
   }
   menu_->x = -(g.wmenu + 10);
 
@@ -278,7 +205,12 @@ void scene_HomeV2::afterFeed() {
   rt().analyticsLog(kScreenName);
 
   const Json& anot = win::member(document_, "anot");
-  if (anot.is_array() && !anot.empty()) win::notifications(document_, notify_);
+  if (anot.is_array() && !anot.empty())
+    win::notifications(
+        document_, notify_,
+        [head = win::text(document_, "head")](const std::string& type, const std::string& param) {
+          openNotificationType(type, param, Json{{"head", head}});
+        });
 }
 
 // --- show, close, keys ------------------------------------------------------------------------
@@ -288,11 +220,12 @@ void scene_HomeV2::show(Phase phase) {
     rt().setStatusBar(true, "light");
     return;
   }
-  globals().isReady = true;
-  SceneManager& scenes = rt().scenes();
-  std::string before = scenes.previous();
-  if (std::find(kRemovals.begin(), kRemovals.end(), before) != kRemovals.end())
-    scenes.remove(before);
+  shown({.removes = homeRemovals()});
+  if (fetch_.interrupted()) fetch_.retry();
+}
+
+void scene_HomeV2::hide(Phase phase) {
+  if (phase == Phase::Will) fetch_.drop();
 }
 
 void scene_HomeV2::destroy() {
@@ -392,8 +325,7 @@ bool scene_HomeV2::overlayTap() {
 bool scene_HomeV2::favouriteTap() {
   Globals& g = globals();
   scroll_->scrollTo(0, 150);
-  g.team = g.starNR;
-  moveTo(g.star.empty() ? "scene_Config" : "scene_Team");
+  go(g.star.empty() ? scene::Config : scene::Team, {.team = g.starNR});
   return true;
 }
 
@@ -403,12 +335,8 @@ bool scene_HomeV2::click(TapEvent& e) {
   if (!e.target) return true;
   const DisplayObject& target = *e.target;
   std::string tipo = target.fieldText("tipo");
-  Globals& g = globals();
   if (tipo == "H" || tipo == "N" || tipo == "Z") {
-    g.url = service::storyUrl(target.fieldText("nr"));
-    g.surl = target.fieldText("url");
-    g.title = "KORVA";
-    moveTo("sceneWeb");
+    openStory(target.fieldText("nr"), target.fieldText("url"));
   } else if (tipo == "S") {
     openSocial(links_, indexOf(target));
   } else if (tipo == "AD") {
@@ -437,8 +365,7 @@ void scene_HomeV2::gameClick(const DisplayObject& target) {
   g.url = "";
   g.title = "TITULO";
   if (scored) {
-    g.nr = target.fieldText("nr");
-    moveTo("scene_Box");
+    go(scene::Box, {.nr = target.fieldText("nr")});
   } else if (target.fieldText("s1") == "Y") {
     std::string url = target.fieldText("url");
     if (url.empty()) return;
@@ -447,7 +374,7 @@ void scene_HomeV2::gameClick(const DisplayObject& target) {
     else
       win::openInSheet(url);
   } else {
-    moveTo("scene_Cal5");
+    go(scene::Cal5);
   }
 }
 

@@ -13,19 +13,10 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
+#include "screens/routes.h"
+#include "screens/screen_parts.h"
 
 namespace korva::screens {
-
-// The league's profiles by number: 1 Twitter, 2 Facebook, 3 Instagram, 4 YouTube.
-using SocialLinks = std::array<std::string, 4>;
-SocialLinks socialLinks(const Settings& settings);
-// Opens social link number n (1 to 4) in the system; any other number does nothing.
-void openSocial(const SocialLinks& links, int n);
-
-// Carries out the side-menu row number `row` (from 1) whose `tipo` is given: a slide-left move
-// of 400 ms to its screen, with `url` and `title` of globals set first, or the social link of
-// an "S" row. Any other code does nothing.
-void fclickMenuAction(const std::string& tipo, int row, const SocialLinks& links);
 
 class scene_HomeV2 : public Scene {
  public:
@@ -37,6 +28,8 @@ class scene_HomeV2 : public Scene {
   // "will": the status bar in its light style; "did": `isReady` true and the screen shown
   // before removed when it is on the home screen's removal list.
   void show(Phase phase) override;
+  // Leaving before the document came drops the pending answer (asked again on return).
+  void hide(Phase phase) override;
   void destroy() override;
   // Exits the app.
   void close() override;
@@ -58,6 +51,8 @@ class scene_HomeV2 : public Scene {
  private:
   SocialLinks links_;
   std::shared_ptr<bool> life_;  // timers, tweens and the fetch hold a weak handle
+  DocumentFetch fetch_;
+  std::shared_ptr<Group> root_;
   std::shared_ptr<ScrollView> scroll_;
   std::shared_ptr<Group> homeBar_, notify_, overlay_, menu_, hero_;
   Json document_;
@@ -70,9 +65,9 @@ class scene_HomeV2 : public Scene {
   int keyListener_ = 0;
   bool keyDown_ = false, keyHandled_ = false;
 
-  void buildChrome();
+  void buildLayers();
   void fetch();
-  void onData(const HttpResponse& event);
+  void onDocument(Json doc);
   void copySettings(const Json& doc);
   void buildFeed();
   void afterFeed();
@@ -85,8 +80,5 @@ class scene_HomeV2 : public Scene {
   void shareLink(const DisplayObject& target);
   void shareImage(const DisplayObject& target);
 };
-
-// Registers the home screen under "scene_HomeV2"; its social links come from `settings`.
-void registerHome(SceneManager& scenes, const Settings& settings = Settings{});
 
 }  // namespace korva::screens

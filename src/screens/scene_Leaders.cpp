@@ -2,9 +2,11 @@
 
 namespace korva::screens {
 
-scene_Leaders::scene_Leaders() : TemplateScreen(screenRow("scene_Leaders")) {}
+scene_Leaders::scene_Leaders() : TemplateScreen(screenRow(scene::Leaders)) {}
 
 // Leader rows lead nowhere.
-bool scene_Leaders::onRowTap(TapEvent&) { return true; }
+bool scene_Leaders::onRowTap(TapEvent&) {
+  return true;
+}
 
 }  // namespace korva::screens

@@ -4,7 +4,7 @@
 
 namespace korva::screens {
 
-scene_Live::scene_Live() : TemplateScreen(screenRow("scene_Live")) {}
+scene_Live::scene_Live() : TemplateScreen(screenRow(scene::Live)) {}
 
 bool scene_Live::onRowTap(TapEvent& event) {
   if (event.target) win::openWeb(event.target->fieldText("url"));

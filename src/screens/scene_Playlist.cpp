@@ -30,9 +30,11 @@ Json playlistRecords(const Json& listing, const std::string& videoHost) {
 }
 
 scene_Playlist::scene_Playlist(std::string videoHost)
-    : TemplateScreen(screenRow("scene_Playlist")), videoHost_(std::move(videoHost)) {}
+    : TemplateScreen(screenRow(scene::Playlist)), videoHost_(std::move(videoHost)) {}
 
-Json scene_Playlist::input(Json decoded) const { return playlistRecords(decoded, videoHost_); }
+Json scene_Playlist::input(Json decoded) const {
+  return playlistRecords(decoded, videoHost_);
+}
 
 bool scene_Playlist::onRowTap(TapEvent& event) {
   if (event.target) win::openWeb(event.target->fieldText("url"));

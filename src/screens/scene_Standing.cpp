@@ -1,12 +1,11 @@
 #include "screens/scene_Standing.h"
 
-#include "app/globals.h"
 #include "kit/links.h"
 #include "kit/values.h"
 
 namespace korva::screens {
 
-scene_Standing::scene_Standing() : TemplateScreen(screenRow("scene_Standing")) {}
+scene_Standing::scene_Standing() : TemplateScreen(screenRow(scene::Standing)) {}
 
 bool scene_Standing::onRowTap(TapEvent& event) {
   if (event.target && event.target->fieldText("tipo") == "AD") {
@@ -14,8 +13,7 @@ bool scene_Standing::onRowTap(TapEvent& event) {
     return true;
   }
   const Json& team = win::at(win::member(document(), "standing"), tapIndex(event));
-  globals().team = win::text(team, "nr");
-  rt().scenes().moveTo("scene_Team", Effect::SlideLeft, 400);
+  go(scene::Team, {.team = win::text(team, "nr")});
   return true;
 }
 

@@ -4,7 +4,7 @@
 
 namespace korva::screens {
 
-scene_Ticket::scene_Ticket() : TemplateScreen(screenRow("scene_Ticket")) {}
+scene_Ticket::scene_Ticket() : TemplateScreen(screenRow(scene::Ticket)) {}
 
 bool scene_Ticket::onRowTap(TapEvent& event) {
   if (event.target) win::openWeb(event.target->fieldText("url"));

@@ -1,5 +1,5 @@
-// The differences between the templated screens, in one place: title, endpoint, expected
-// document, builder, scroll height, background, removal list, status bar and back.
+// The differences between the list screens, in one place: title, endpoint, expected document,
+// builder, scroll height, background, removal list and status bar.
 #include <stdexcept>
 
 #include "app/service.h"
@@ -11,7 +11,9 @@ namespace korva::screens {
 namespace {
 
 // A document that is itself the list.
-const Json* wholeList(const Json& doc) { return doc.is_array() ? &doc : nullptr; }
+const Json* wholeList(const Json& doc) {
+  return doc.is_array() ? &doc : nullptr;
+}
 
 // The standings document: an object whose `standing` is the list.
 const Json* standingList(const Json& doc) {
@@ -20,33 +22,67 @@ const Json* standingList(const Json& doc) {
   return it != doc.end() && it->is_array() ? &*it : nullptr;
 }
 
-const std::vector<std::string> kRemovesTeam{"scene_Team"};
-
 }  // namespace
 
 const std::vector<ScreenRow>& screenTable() {
   static const std::vector<ScreenRow> table{
-      {"scene_Standing", "POSICIONES", service::standingUrl, standingList, win::standing,
-       ScrollRule::RowsPlus108, false, kRemovesTeam, true, true},
-      {"scene_Leaders", "LIDERES", service::leadersUrl, wholeList, win::leaders,
-       ScrollRule::RowsPlus108, false, {}, false, true},
-      {"scene_TeamsV2", "EQUIPOS", service::teamsUrl, wholeList, win::teamsV2,
-       ScrollRule::RowsPlus32, true, kRemovesTeam, true, true},
-      {"scene_Ticket", "TICKETS", service::ticketsUrl, wholeList, win::tickets,
-       ScrollRule::RowsPlus32, true, kRemovesTeam, true, true},
+      {.name = scene::Standing,
+       .title = "POSICIONES",
+       .address = service::standingUrl,
+       .rows = standingList,
+       .build = win::standing,
+       .removes = {scene::Team},
+       .showsStatusBar = true},
+      {.name = scene::Leaders,
+       .title = "LIDERES",
+       .address = service::leadersUrl,
+       .rows = wholeList,
+       .build = win::leaders},
+      {.name = scene::TeamsV2,
+       .title = "EQUIPOS",
+       .address = service::teamsUrl,
+       .rows = wholeList,
+       .build = win::teamsV2,
+       .scrollExtra = 32,
+       .darkBackground = true,
+       .removes = {scene::Team},
+       .showsStatusBar = true},
+      {.name = scene::Ticket,
+       .title = "TICKETS",
+       .address = service::ticketsUrl,
+       .rows = wholeList,
+       .build = win::tickets,
+       .scrollExtra = 32,
+       .darkBackground = true,
+       .removes = {scene::Team},
+       .showsStatusBar = true},
       // The playlist screen turns the service's listing into row records before the check.
-      {"scene_Playlist", "VIDEOS", service::playlistUrl, wholeList, win::playlist,
-       ScrollRule::RowsPlus32, true, kRemovesTeam, true, true},
-      {"scene_Live", "LIVE", service::liveUrl, wholeList, win::torneos,
-       ScrollRule::RowsPlus32, true, kRemovesTeam, true, true},
+      {.name = scene::Playlist,
+       .title = "VIDEOS",
+       .address = service::playlistUrl,
+       .rows = wholeList,
+       .build = win::playlist,
+       .scrollExtra = 32,
+       .darkBackground = true,
+       .removes = {scene::Team},
+       .showsStatusBar = true},
+      {.name = scene::Live,
+       .title = "LIVE",
+       .address = service::liveUrl,
+       .rows = wholeList,
+       .build = win::torneos,
+       .scrollExtra = 32,
+       .darkBackground = true,
+       .removes = {scene::Team},
+       .showsStatusBar = true},
   };
   return table;
 }
 
-const ScreenRow& screenRow(const std::string& name) {
+const ScreenRow& screenRow(SceneName name) {
   for (const auto& row : screenTable())
-    if (row.name == name) return row;
-  throw std::out_of_range("no screen row named " + name);
+    if (row.name == name.value) return row;
+  throw std::out_of_range(std::string("no screen row named ") + name.value);
 }
 
 }  // namespace korva::screens

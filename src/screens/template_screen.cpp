@@ -1,92 +1,44 @@
 #include "screens/template_screen.h"
 
-#include <algorithm>
-
-#include "app/fa.h"
-#include "app/globals.h"
-#include "app/loadsave.h"
-#include "kit/bars.h"
 #include "kit/values.h"
 
 namespace korva::screens {
 
-namespace {
-constexpr Color kStageGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
-constexpr Color kScrollGrey{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
-}  // namespace
-
-TemplateScreen::TemplateScreen(const ScreenRow& row)
-    : row_(row), life_(std::make_shared<bool>(true)) {
-  rt().setStageBackground(kStageGrey);
-  previous_ = rt().scenes().current();
-  globals().isReady = false;
-}
+TemplateScreen::TemplateScreen(const ScreenRow& row) : row_(row), previous_(arrive()) {}
 
 TemplateScreen::~TemplateScreen() = default;
 
 void TemplateScreen::create() {
-  const Globals& g = globals();
-  const DeviceInfo& d = rt().device();
-  double top = 44 + g.soffset;
-  ScrollViewOptions o;
-  o.left = 0;
-  o.top = top;
-  o.width = d.contentWidth;
-  o.height = d.contentHeight - top;
-  o.scrollWidth = d.contentWidth;
-  o.friction = 0.978;
-  o.scrollHeight = 2000;
-  o.horizontalScrollDisabled = true;
-  o.background = row_.darkBackground ? Paint::solid(kScrollGrey) : Paint::none();
-  scroll_ = makeScrollView(o);
-  scroll_->name = "scrollView";
-
-  root_ = makeGroup();
-  root_->name = "root";
-  root_->insert(scroll_);
-  root_->insert(win::bar(row_.title, fa::back, [this](TapEvent&) { return back(); }));
-  view().insert(root_);
-  fetch();
+  chrome_ = buildChrome(
+      *this, {.title = row_.title,
+              .onBack = [this](TapEvent&) { return back(); },
+              .scrollBackground = row_.darkBackground ? Paint(kScrollGrey) : Paint::none()});
+  fetch_.start(row_.address(), nullptr, [this](Json doc) { onDocument(std::move(doc)); });
 }
 
-void TemplateScreen::fetch() {
-  globals().fload(true);
-  std::weak_ptr<bool> life = life_;
-  loadsave::loadJSON(row_.address(), [this, life](const HttpResponse& event) {
-    globals().fload(false);
-    if (life.expired()) return;  // the screen was removed before its answer came
-    onData(event);
-  });
-}
-
-void TemplateScreen::onData(const HttpResponse& event) {
-  if (event.isError) return;
-  Json decoded = Json::parse(event.response, nullptr, false);
-  if (decoded.is_discarded()) return;
+void TemplateScreen::onDocument(Json decoded) {
   Json doc = input(std::move(decoded));
   const Json* list = row_.rows(doc);
   if (!list || list->empty()) return;
   document_ = std::move(doc);
   rows_ = row_.build(document_, [this](TapEvent& e) { return onRowTap(e); });
-  scroll_->insertContent(rows_);
-  double extra = row_.scroll == ScrollRule::RowsPlus108 ? 44 + 64 : 32;
-  scroll_->setScrollHeight(rows_->height() + extra);
+  chrome_.scroll->insertContent(rows_);
+  chrome_.scroll->setScrollHeight(rows_->height() + row_.scrollExtra);
 }
 
 void TemplateScreen::show(Phase phase) {
   if (phase != Phase::Did) return;
-  globals().isReady = true;
-  SceneManager& scenes = rt().scenes();
-  std::string before = scenes.previous();
-  if (std::find(row_.removes.begin(), row_.removes.end(), before) != row_.removes.end())
-    scenes.remove(before);
-  if (row_.showsStatusBar) rt().setStatusBar(true, "light");
+  shown({.removes = row_.removes,
+         .statusBar = row_.showsStatusBar ? std::optional<bool>(true) : std::nullopt});
+  if (fetch_.interrupted()) fetch_.retry();
+}
+
+void TemplateScreen::hide(Phase phase) {
+  if (phase == Phase::Will) fetch_.drop();
 }
 
 bool TemplateScreen::back() {
-  if (row_.backCancelsTweens) rt().tweens().cancelAll();
-  rt().scenes().moveTo(previous_, Effect::SlideRight, 400);
-  return true;
+  return goBack(previous_);
 }
 
 int tapIndex(const TapEvent& event) {

@@ -1,6 +1,6 @@
-// The template every screen but the home screen follows: a top bar with a back arrow, a vertical
-// scroll view below it, one request to the content service and one row builder of `win` that turns
-// the answer into a display group. What differs between screens is one row of the screen table.
+// The list screens: a top bar with a back arrow, a vertical scroll view below it, one request to
+// the content service and one row builder of `win` that turns the answer into a display group.
+// What differs between them is one row of the screen table.
 #pragma once
 
 #include <memory>
@@ -10,55 +10,53 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
+#include "screens/screen_parts.h"
 
 namespace korva::screens {
 
-// How the scroll height follows the rows' height once they are built.
-enum class ScrollRule { RowsPlus108, RowsPlus32 };
-
 // One screen's differences from the template.
 struct ScreenRow {
-  std::string name;   // the scene name
+  SceneName name;
   std::string title;  // shown upper-cased in the bar
   std::string (*address)();
   // The list whose emptiness decides whether anything is built; null when the document is not
   // the one the screen expects.
   const Json* (*rows)(const Json& document);
   std::shared_ptr<Group> (*build)(const Json& document, TapListener listener);
-  ScrollRule scroll = ScrollRule::RowsPlus108;
-  bool darkBackground = false;       // a plain dark fill instead of none behind the rows
-  std::vector<std::string> removes;  // screens removed when shown after them
-  bool showsStatusBar = false;       // on show "did", after the removal
-  bool backCancelsTweens = true;
+  double scrollExtra = 44 + 64;    // scroll height = the rows' height + this
+  bool darkBackground = false;     // a plain dark fill instead of none behind the rows
+  std::vector<SceneName> removes;  // screens removed when shown after them
+  bool showsStatusBar = false;     // on show "did", after the removal
 };
 
 // The table of every templated screen.
 const std::vector<ScreenRow>& screenTable();
 // The row of a screen; throws std::out_of_range for a name the table does not hold.
-const ScreenRow& screenRow(const std::string& name);
+const ScreenRow& screenRow(SceneName name);
 
+// The template as a composition of the screen parts: arrival, chrome, the guarded fetch, the
+// show rules and back, configured by the screen's row.
 class TemplateScreen : public Scene {
  public:
-  // Loading: the stage turns dark grey, the previous screen is the current one of the scene
-  // manager, and `isReady` of globals goes false until this screen has shown.
   explicit TemplateScreen(const ScreenRow& row);
   ~TemplateScreen() override;
 
   // The bar and the scroll view, then the request with the activity indicator on.
   void create() override;
-  // "did": `isReady` true, the screen shown before is removed when it is on the removal list,
-  // and the status bar is shown when the row says so.
+  // "did": the show rules of the row; a request dropped when the screen was left goes out again.
   void show(Phase phase) override;
+  // Leaving the screen drops a pending answer and turns the indicator off.
+  void hide(Phase phase) override;
   // What the back key path calls: the back arrow's action.
   void close() override { back(); }
 
-  // Cancels every running tween (unless the row says otherwise) and slides right in 400 ms to
-  // the previous screen; reports the tap as handled.
+  // Cancels every running tween and slides right in 400 ms to the previous screen; reports the
+  // tap as handled.
   bool back();
 
   const ScreenRow& row() const { return row_; }
   const std::string& previousScreen() const { return previous_; }
-  ScrollView* scrollView() const { return scroll_.get(); }
+  ScrollView* scrollView() const { return chrome_.scroll.get(); }
   // The group the row builder returned; null until a document was built.
   Group* rowsGroup() const { return rows_.get(); }
   // The document the rows were built from (null before).
@@ -73,14 +71,12 @@ class TemplateScreen : public Scene {
  private:
   const ScreenRow& row_;
   std::string previous_;
-  std::shared_ptr<Group> root_;
-  std::shared_ptr<ScrollView> scroll_;
+  Chrome chrome_;
+  DocumentFetch fetch_;
   std::shared_ptr<Group> rows_;
   Json document_;
-  std::shared_ptr<bool> life_;  // completions hold a weak handle: gone once the screen is removed
 
-  void fetch();
-  void onData(const HttpResponse& event);
+  void onDocument(Json decoded);
 };
 
 // The `idx` of a tap target (0 when it has none).

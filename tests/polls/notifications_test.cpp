@@ -7,6 +7,7 @@
 #include "kit/values.h"
 #include "platform/runtime.h"
 #include "poll_fixture.h"
+#include "screens/routes.h"
 
 namespace korva::testing {
 namespace {
@@ -22,9 +23,15 @@ Json entry(int nr, const char* sn = "1", const char* type = "CALEN", const char*
 
 class BannerTest : public PollTest {
  protected:
+  // The home screen's opener: the route table's notification types, `head` from the document.
+  win::NotificationOpener opener() {
+    return [this](const std::string& type, const std::string& param) {
+      screens::openNotificationType(type, param, doc);
+    };
+  }
   void show(Json anot, const char* aopen = "0") {
     doc = {{"anot", std::move(anot)}, {"aopen", aopen}, {"head", "Página del aviso"}};
-    win::notifications(doc, layer());
+    win::notifications(doc, layer(), opener());
   }
   std::vector<std::shared_ptr<DisplayObject>> banners() { return named(*layer(), "notification"); }
   double heightOf(std::size_t i) {
@@ -218,6 +225,7 @@ TEST_F(BannerTest, OpeningActsByType) {
       {"HERO1", "3", "", "-", "-", "-", "-"},
       {"OTHER", "3", "", "-", "-", "-", "-"},
   };
+  doc = {{"head", "Página del aviso"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.param);
     Globals& g = globals();
@@ -228,7 +236,7 @@ TEST_F(BannerTest, OpeningActsByType) {
     std::size_t movesBefore = moves().size();
 
     Json e = entry(77, "1", c.type, c.param);
-    win::openNotification(e, "Página del aviso");
+    win::openNotification(e, opener());
     h.frames(1);
     EXPECT_EQ(markerOf(77), (Json{{"read", 1}}));
     EXPECT_EQ(g.notifHead, "Aviso 77");

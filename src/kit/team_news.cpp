@@ -1,0 +1,104 @@
+#include <algorithm>
+#include <vector>
+
+#include "app/globals.h"
+#include "kit/images.h"
+#include "kit/news.h"
+#include "kit/rows.h"
+#include "kit/values.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+double ybox = 100;
+
+namespace {
+
+constexpr double kTitleBox = 78;   // the title's box; longer titles are cut at its bottom
+constexpr double kTitleSize = 16;  // the title, larger than the head line
+constexpr double kTextLeft = 115;
+
+std::shared_ptr<Text> topLeft(Group& g, const std::string& s, double y, double width, double size,
+                              const std::string& font, Color color) {
+  auto t = g.addText({.text = s,
+                      .x = kTextLeft,
+                      .y = y,
+                      .width = std::max(1.0, width),
+                      .font = font,
+                      .fontSize = size});
+  t->anchorX = 0;
+  t->anchorY = 0;
+  t->fill = color;
+  return t;
+}
+
+// The words of `title` that fit in `maxHeight` when wrapped at the text's width: whole lines
+// only, the rest left out (the box cuts the title at its bottom).
+void cutToHeight(Text& t, double maxHeight) {
+  if (t.height() <= maxHeight) return;
+  std::string whole = t.text();
+  std::vector<std::size_t> ends;  // where each word ends
+  for (std::size_t i = 1; i <= whole.size(); ++i)
+    if (i == whole.size() || (whole[i] == ' ' && whole[i - 1] != ' ')) ends.push_back(i);
+  // The most words that still fit, by bisection: each try lays the text out once.
+  std::size_t lo = 0, hi = ends.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi + 1) / 2;
+    t.setText(whole.substr(0, ends[mid - 1]));
+    if (t.height() <= maxHeight)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  t.setText(lo > 0 ? whole.substr(0, ends[lo - 1]) : std::string());
+}
+
+}  // namespace
+
+std::shared_ptr<Group> teamNews(const Json& news, TapListener listener) {
+  ybox = 100;
+  Globals& g = globals();
+  double w = rows::contentWidth();
+  auto group = makeGroup();
+  group->name = "teamNews";
+  double cursor = g.ycal - 70;
+  if (news.is_array()) {
+    for (std::size_t i = 0; i < news.size(); ++i) {
+      const Json& item = news[i];
+      int idx = static_cast<int>(i) + 1;
+      cursor += 50;
+      double top = cursor - ybox / 2;
+      auto area = group->addRect(w / 2, cursor, w, ybox);
+      area->visible = false;
+      area->hitTestableWhenHidden = true;
+      area->name = "story";
+      area->set("idx", idx);
+      area->set("tipo", "N");
+      area->set("nr", member(item, "nr"));
+      area->set("url", member(item, "url"));
+      if (listener) area->onTap = listener;
+
+      auto head = topLeft(*group, text(item, "head"), top + 4, w - 145, style::kLabelSize,
+                          fonts::kRegular, style::kLabelGrey);
+      double headBottom = top + 4 + (head->text().empty() ? 0 : head->height());
+      auto title = topLeft(*group, text(item, "title"), headBottom + 5, w - 140, kTitleSize,
+                           fonts::kBold, style::kWhite);
+      title->name = "title";
+      cutToHeight(*title, kTitleBox);
+
+      // The thumbnail is square whatever the document's size says, so it is asked at its slot.
+      double side = ybox - 10;
+      Picture p = itemPicture(item, idx, {57.5, cursor}, group, "T", listener);
+      p.ww = side;
+      p.hh = side;
+      requestPicture(std::move(p), Completion::Net);
+
+      rows::arrow(*group, w - 12, cursor);
+      cursor += 50 + (kTitleBox > 64 ? kTitleBox : 15);
+    }
+  }
+  g.yhome = cursor;
+  return group;
+}
+
+}  // namespace korva::win

@@ -1,0 +1,118 @@
+// The small parts that screens are composed of: arrival (stage colour, previous screen, isReady),
+// the chrome (bar and scroll view), the guarded document fetch, the rules of show "did" (removal
+// of the screen left behind, the status bar) and back. A screen states its differences as
+// options; each part is tested once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/scroll_view.h"
+#include "screens/routes.h"
+
+namespace korva::screens {
+
+// The dark grey of the stage behind every screen but the news and web page screens.
+inline constexpr Color kStageGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
+// The plain dark fill behind the rows of the list screens.
+inline constexpr Color kScrollGrey{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
+
+// What a screen does when its module loads: the stage colour (none keeps the stage as it is),
+// the status bar (unset leaves it), and `isReady` of globals false until the screen has shown.
+struct ArrivalOptions {
+  std::optional<Color> stage = kStageGrey;
+  std::optional<bool> statusBar;  // true: shown light; false: hidden
+};
+// Returns the previous screen: the current one of the scene manager at the moment of loading.
+std::string arrive(const ArrivalOptions& options = {});
+
+// The bar and the scroll view below it, in a root group put into the scene's view.
+struct ChromeOptions {
+  std::string title;  // shown upper-cased by the bar; no bar when `bar` is false
+  bool bar = true;
+  TapListener onBack;               // the back arrow's action
+  std::optional<double> scrollTop;  // default 44 + soffset (under the bar)
+  Paint scrollBackground = Paint::none();
+  double scrollHeight = 2000;
+};
+struct Chrome {
+  std::shared_ptr<Group> root;
+  std::shared_ptr<ScrollView> scroll;
+  std::shared_ptr<Group> bar;  // null without a bar
+  // The bar's title text (its third child); null without a bar.
+  Text* title() const;
+};
+Chrome buildChrome(Scene& scene, const ChromeOptions& options);
+
+// One request for a document at a time, guarded by a lifetime token: the indicator goes on, the
+// probe and the GET go out; the answer is parsed and checked for its shape. A newer request,
+// `drop` or the fetch's destruction make a pending answer count for nothing and turn the
+// indicator off at once.
+class DocumentFetch {
+ public:
+  // Whether a decoded body is the document the screen expects.
+  using Shape = std::function<bool(const Json& document)>;
+  using OnDocument = std::function<void(Json document)>;
+  // Why a fetch gave no document.
+  enum class Failure { Offline, Error, NotTheDocument };
+  using OnFailure = std::function<void(Failure)>;
+
+  DocumentFetch() = default;
+  ~DocumentFetch();
+  DocumentFetch(const DocumentFetch&) = delete;
+  DocumentFetch& operator=(const DocumentFetch&) = delete;
+
+  // Asks `url`. `done` gets the document when the answer is a 2xx body that decodes to a value
+  // `shape` accepts; `failed` (when given) any other outcome, offline included. Neither is
+  // called for a dropped request.
+  void start(const std::string& url, Shape shape, OnDocument done, OnFailure failed = {});
+  // The same request again (after a drop or a failure).
+  void retry();
+  // Forgets the pending answer, if any, and turns the indicator off.
+  void drop();
+  bool pending() const { return pending_; }
+  // True when a request was dropped before its answer came (the screen may ask again).
+  bool interrupted() const { return interrupted_; }
+
+ private:
+  struct Request {
+    std::string url;
+    Shape shape;
+    OnDocument done;
+    OnFailure failed;
+  };
+  Request request_;
+  std::shared_ptr<int> token_;  // the pending answer holds a weak handle
+  bool pending_ = false, interrupted_ = false;
+  void send();
+};
+
+// Shapes of the documents the screens expect.
+bool isObject(const Json& document);
+bool isList(const Json& document);
+// An object whose `key` is a list.
+DocumentFetch::Shape objectWithList(const char* key);
+
+// What show "did" does: `isReady` true, the screen shown before removed when it is on
+// `removes`, then the status bar shown (light) or hidden when `statusBar` says so.
+struct ShownRules {
+  std::vector<SceneName> removes;
+  std::optional<bool> statusBar;
+};
+void shown(const ShownRules& rules);
+
+// Back: tweens cancelled (all of them, or none), then a move to `to` with the effect.
+struct BackOptions {
+  double ms = 400;
+  bool cancelTweens = true;
+  Effect effect = Effect::SlideRight;
+};
+bool goBack(const std::string& to, const BackOptions& options = {});
+
+}  // namespace korva::screens
