@@ -14,7 +14,7 @@ constexpr long kTileRows = 256;
 constexpr long kKeepAround = 1;  // tiles kept beyond the visible ones, above and below
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
 // Tiles let go of and kept to be drawn over again, rather than mapped afresh.
-constexpr std::size_t kSpareTiles = 4;
+constexpr std::size_t kSpareTiles = 2;
 
 class Hasher {
  public:

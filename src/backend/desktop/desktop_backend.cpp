@@ -98,6 +98,9 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   // The network and the demo league's server run on threads of their own: two arenas share
   // the memory that any of them frees.
   mallopt(M_ARENA_MAX, 2);
+  // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
+  // their own mappings; a threshold that grows with what was freed would leave them in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
   // A click on the window while another has the focus still reaches the app.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
