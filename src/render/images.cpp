@@ -35,7 +35,7 @@ constexpr int kWorkers = 2;
 
 thread_local std::size_t tDecodes = 0;
 // The default budget, in phone screens of pixels.
-constexpr std::size_t kBudgetScreens = 3;
+constexpr std::size_t kBudgetScreens = 2;
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -137,26 +137,30 @@ SurfaceRef decodePicture(const std::string& bytes) {
   bool opaque = true;
   for (long long i = 3, n = 4LL * w * h; i < n && opaque; i += 4) opaque = rgba[i] == 255;
   // Opaque pictures are RGB24, which cairo copies instead of blending.
-  SurfaceRef s = newSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
-  if (!s) {
+  cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  if (cairo_format_stride_for_width(format, w) != w * 4) {
     stbi_image_free(rgba);
     return {};
   }
-  unsigned char* dst = cairo_image_surface_get_data(s.get());
-  int stride = cairo_image_surface_get_stride(s.get());
-  for (int y = 0; y < h; ++y) {
-    const stbi_uc* sp = rgba + static_cast<std::ptrdiff_t>(y) * w * 4;
-    auto* dp = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x, sp += 4) {
-      unsigned a = sp[3];
-      unsigned r = (sp[0] * a + 127) / 255, g = (sp[1] * a + 127) / 255,
-               b = (sp[2] * a + 127) / 255;
-      dp[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+  // The decoder's pixels become the surface's, premultiplied in place: no second copy of a
+  // picture that may be several megabytes.
+  auto* px = reinterpret_cast<std::uint32_t*>(rgba);
+  for (long long i = 0, n = static_cast<long long>(w) * h; i < n; ++i) {
+    const stbi_uc* sp = rgba + 4 * i;
+    unsigned a = sp[3];
+    unsigned r = (sp[0] * a + 127) / 255, g = (sp[1] * a + 127) / 255, b = (sp[2] * a + 127) / 255;
+    px[i] = (a << 24) | (r << 16) | (g << 8) | b;
   }
-  stbi_image_free(rgba);
-  cairo_surface_mark_dirty(s.get());
-  return s;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(rgba, format, w, h, w * 4);
+  static const cairo_user_data_key_t kPixels{};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kPixels, rgba, stbi_image_free) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    stbi_image_free(rgba);
+    return {};
+  }
+  return SurfaceRef::adopt(surface);
 }
 
 std::string variantName(const std::string& file, const std::string& suffix) {

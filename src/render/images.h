@@ -50,7 +50,8 @@ class ImageCache : public PictureHints {
     Missing,  // the file is missing or does not decode
   };
 
-  // The default budget: three phone screens of pixels at the scale (11.5 MiB at scale 2).
+  // The default budget: two phone screens of pixels at the scale (7.7 MiB at scale 2): what
+  // shows and the screen ahead of it.
   ImageCache(Directories dirs, double pixelScale);
   ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget);
   ~ImageCache() override;

@@ -19,8 +19,8 @@ namespace {
 
 // A leaf's box grows by this (plus half its stroke) before culling: glyph overhang, antialiasing.
 constexpr double kCullPad = 2;
-// The raster cache's budget, in phone screens of pixels.
-constexpr std::size_t kRasterScreens = 2;
+// The raster cache's budget, in phone screens of pixels (texts are one byte a pixel).
+constexpr double kRasterScreens = 0.75;
 
 cairo_matrix_t localMatrix(const DisplayObject& obj) {
   cairo_matrix_t m;
@@ -173,7 +173,7 @@ void planFrame(const DisplayObject& obj, const cairo_matrix_t& parent, int depth
 Renderer::Renderer(const Directories& dirs, double pixelScale)
     : scale_(pixelScale > 0 ? pixelScale : 1),
       images_(dirs, scale_),
-      raster_(kRasterScreens * screenBytes(scale_)),
+      raster_(static_cast<std::size_t>(kRasterScreens * static_cast<double>(screenBytes(scale_)))),
       plan_(std::make_unique<Plan>()) {
   // Image objects made from now on start their pictures' decoding (one renderer hears them).
   if (!pictureHints()) setPictureHints(&images_);
@@ -394,16 +394,20 @@ void Renderer::prepareAround(const ScrollView& sv, const cairo_matrix_t& view) {
   const Group& content = *sv.contentGroup();
   double vh = sv.viewHeight(), top = -content.y;
   if (!(vh > 0) || !std::isfinite(top)) return;
-  // Once per half screen scrolled: the pictures from a screen above to a screen below.
+  // Once per half screen scrolled: the pictures of the screen that the scroll goes towards
+  // (below at first, above once it goes back up).
   long band = std::lround(std::floor(top / (vh / 2)));
   if (aheadBands_.size() > 64) aheadBands_.clear();
-  auto [at, added] = aheadBands_.try_emplace(&sv, band);
-  if (!added && at->second == band) return;
-  at->second = band;
+  auto [at, added] = aheadBands_.try_emplace(&sv, Ahead{band, true});
+  if (!added && at->second.band == band) return;
+  if (!added) at->second.down = band > at->second.band;
+  at->second.band = band;
   cairo_matrix_t local = localMatrix(content), m;
   cairo_matrix_multiply(&m, &local, &view);
   if (!usable(m)) return;
-  Bounds region = deviceBounds(m, {-1e6, top - vh, 1e6, top + 2 * vh});
+  Bounds ahead = at->second.down ? Bounds{-1e6, top + vh, 1e6, top + 2 * vh}
+                                 : Bounds{-1e6, top - vh, 1e6, top};
+  Bounds region = deviceBounds(m, ahead);
   for (const auto& c : content.children()) prepareIn(*c, m, region);
 }
 

@@ -50,7 +50,11 @@ class Renderer {
   RasterCache raster_;
   ScrollTiles tiles_;
   std::size_t picturesPending_ = 0;  // pictures being decoded that the current frame needed
-  std::unordered_map<const ScrollView*, long> aheadBands_;  // where pictures were prepared
+  struct Ahead {
+    long band;  // where pictures were last prepared, in half screens from the top
+    bool down;  // the way the view last scrolled
+  };
+  std::unordered_map<const ScrollView*, Ahead> aheadBands_;
   std::unique_ptr<PangoTextMeasurer> ownText_;
   struct Plan;
   std::unique_ptr<Plan> plan_;  // what the frame being drawn can leave out
@@ -65,7 +69,8 @@ class Renderer {
   void fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha);
   void drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                    const Color* tint, double alpha);
-  // Asks for the pictures within a screen of the visible part of a scroll view's content.
+  // Asks for the pictures of the screen next to the visible part of a scroll view's content,
+  // in the direction it scrolls.
   void prepareAround(const ScrollView& sv, const cairo_matrix_t& view);
   void prepareIn(const DisplayObject& obj, const cairo_matrix_t& parent, const Bounds& region);
 };

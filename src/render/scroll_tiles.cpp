@@ -11,10 +11,9 @@ namespace korva::render {
 namespace {
 
 constexpr long kTileRows = 256;
-constexpr long kKeepAround = 1;  // tiles kept beyond the visible ones, above and below
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
 // Tiles let go of and kept to be drawn over again, rather than mapped afresh.
-constexpr std::size_t kSpareTiles = 2;
+constexpr std::size_t kSpareTiles = 1;
 
 class Hasher {
  public:
@@ -61,6 +60,7 @@ SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
         it->height() == h) {
       SurfaceRef s = std::move(*it);
       spares_.erase(it);
+      spareAge_ = 0;
       return s;
     }
   }
@@ -148,8 +148,9 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
   if (left >= right || top >= bottom) return true;
   long r0 = static_cast<long>(top - vy) - oy, r1 = static_cast<long>(bottom - vy) - oy;
   long k0 = floorDiv(r0, kTileRows), k1 = floorDiv(r1 - 1, kTileRows);
-  spare(v.tiles.begin(), v.tiles.lower_bound(k0 - kKeepAround), v);
-  spare(v.tiles.upper_bound(k1 + kKeepAround), v.tiles.end(), v);
+  // Only the tiles in view are kept: the one that scrolls away goes (into the spares).
+  spare(v.tiles.begin(), v.tiles.lower_bound(k0), v);
+  spare(v.tiles.upper_bound(k1), v.tiles.end(), v);
 
   bool opaque = bg.kind == Paint::Kind::Solid && bg.color.a >= 1;
   cairo_save(cr);
@@ -198,6 +199,14 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
 }
 
 void ScrollTiles::endFrame() {
+  // A spare tile not drawn over again soon goes back to the system.
+  constexpr int kSpareFrames = 30;
+  if (spares_.empty()) {
+    spareAge_ = 0;
+  } else if (++spareAge_ > kSpareFrames) {
+    spares_.clear();
+    spareAge_ = 0;
+  }
   for (auto it = views_.begin(); it != views_.end();) {
     if (!it->second.used) {
       forget(it->second);

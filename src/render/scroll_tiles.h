@@ -57,6 +57,7 @@ class ScrollTiles {
   std::unordered_map<const ScrollView*, View> views_;
   std::vector<ScrollView::Damage> damage_;  // scratch
   std::vector<SurfaceRef> spares_;          // tiles to draw over again
+  int spareAge_ = 0;                        // frames since a spare was last taken
   std::size_t made_ = 0;
 
   void forget(View& v);

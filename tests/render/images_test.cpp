@@ -194,7 +194,7 @@ TEST(Images, AnImageObjectStartsItsPictureBeforeItIsDrawn) {
   EXPECT_EQ(renderer.images().decodes(), 1u);
 }
 
-TEST(Images, PicturesWithinAScreenOfTheVisiblePartAreMadeReadyAhead) {
+TEST(Images, PicturesOfTheScreenAheadOfTheScrollAreMadeReady) {
   ScratchDir dir;
   Directories d = resourcesAt(dir.path());
   for (int i = 0; i < 30; ++i)
