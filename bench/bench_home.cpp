@@ -18,6 +18,7 @@
 #include "backend/headless/harness.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "pictures.h"
 #include "placeholders.h"
 #include "render/renderer.h"
 #include "render/text_layout.h"
@@ -72,7 +73,7 @@ struct Phone {
     g.soffset = 20;
     g.margin = 20;
     g.gap = 24;
-    h.http().route("/files/fotos/", "picture");
+    h.http().route("/files/fotos/", testing::kTinyPng);  // kept: a whole picture
     win::installPicturePolls();  // as the home screen does
   }
   ~Phone() { resetAppContext(); }

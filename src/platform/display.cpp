@@ -361,6 +361,7 @@ void Polygon::setVertices(std::vector<Point> vertices) {
   if (vertices.empty()) {
     vertices_.clear();
     setSize(0, 0);
+    changed();
     return;
   }
   Bounds box = boundsOf(vertices);
@@ -370,8 +371,31 @@ void Polygon::setVertices(std::vector<Point> vertices) {
     p.y -= cy;
   }
   vertices_ = std::move(vertices);
+  given_ = {cx, cy};
+  hasPivot_ = false;
   setSize(box.width(), box.height());
   changed();
+}
+
+void Polygon::setPivot(Point pivot) {
+  willChange();
+  pivot_ = {pivot.x - given_.x, pivot.y - given_.y};
+  hasPivot_ = std::isfinite(pivot_.x) && std::isfinite(pivot_.y);
+  changed();
+}
+
+void Polygon::clearPivot() {
+  if (!hasPivot_) return;
+  willChange();
+  hasPivot_ = false;
+  changed();
+}
+
+Bounds Polygon::localBox() const {
+  if (!hasPivot_) return DisplayObject::localBox();
+  // The bounding box around its centre, seen from the pivot.
+  double hw = width() / 2, hh = height() / 2;
+  return {-hw - pivot_.x, -hh - pivot_.y, hw - pivot_.x, hh - pivot_.y};
 }
 
 Bounds Line::localBox() const {

@@ -69,7 +69,17 @@ class Property<T, true> : public T {
  public:
   Property(DisplayObject* owner, T value) : T(std::move(value)), owner_(owner) {}
   Property(const Property& other) : T(other.get()) {}
+  // A plain value made from a pointer (a text from a literal), so that `c ? img->file : ""`
+  // reads as it does for a string.
+  template <class P>
+  requires std::is_pointer_v<std::decay_t<P>> && std::is_constructible_v<T, P> Property(P&& p)
+      : T(std::forward<P>(p)) {}  // NOLINT(google-explicit-constructor)
   Property& operator=(const Property& other) { return *this = other.get(); }
+  template <class P>
+  requires std::is_pointer_v<std::decay_t<P>> && std::is_constructible_v<T, P> Property& operator=(
+      P&& p) {
+    return *this = T(std::forward<P>(p));
+  }
 
   Property& operator=(const T& value) {
     if (get() == value) return *this;

@@ -7,11 +7,15 @@
 #include "kit/home_menu.h"
 #include "kit/links.h"
 #include "platform/runtime.h"
+#include "screens/scene_Box.h"
+#include "screens/scene_Cal5.h"
+#include "screens/scene_Config.h"
 #include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
 #include "screens/scene_Live.h"
 #include "screens/scene_Playlist.h"
 #include "screens/scene_Standing.h"
+#include "screens/scene_Team.h"
 #include "screens/scene_TeamsV2.h"
 #include "screens/scene_Ticket.h"
 
@@ -175,6 +179,10 @@ const std::vector<Route>& routeTable() {
          return std::make_unique<scene_Playlist>(s.videoHost);
        }},
       plain<scene_Ticket>(scene::Ticket),
+      plain<scene_Cal5>(scene::Cal5),
+      plain<scene_Box>(scene::Box),
+      plain<scene_Team>(scene::Team),
+      plain<scene_Config>(scene::Config),
   };
   return table;
 }

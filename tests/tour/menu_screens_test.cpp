@@ -1,13 +1,12 @@
-// From the home screen's side menu, each of the six list screens opens through real taps,
-// fetches its document once per visit, lays it out and goes back home; the home screen then
-// removes it, so the next visit fetches again.
+// From the home screen's side menu, each of the six list screens and the calendar opens through
+// real taps, fetches its document once per visit (no query), lays it out and goes back home; the
+// home screen then removes it, so the next visit fetches again.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "driver/launch.h"
 #include "platform/types.h"
@@ -37,9 +36,8 @@ class MenuScreens : public ::testing::TestWithParam<Case> {
   void run(const std::string& script) {
     std::ofstream(dir / "tour.txt") << script;
     std::ostringstream out, err;
-    int rc = driver::korvaMain({"--headless", "--today", "2026-12-22", "--script",
-                                (dir / "tour.txt").string()},
-                               out, err);
+    int rc = driver::korvaMain(
+        {"--headless", "--today", "2026-12-22", "--script", (dir / "tour.txt").string()}, out, err);
     EXPECT_EQ(rc, 0) << err.str();
   }
   Json dump(const std::string& name) {
@@ -48,10 +46,13 @@ class MenuScreens : public ::testing::TestWithParam<Case> {
   }
 };
 
-int requestsTo(const Json& d, const std::string& path) {
+int requestsTo(const Json& d, const std::string& path, bool withoutQuery = false) {
   int n = 0;
   for (const auto& r : d["logs"]["requests"])
-    if (r.value("path", "") == path) ++n;
+    if (r.value("path", "") == path) {
+      if (withoutQuery) EXPECT_EQ(r.value("query", "?"), "") << path;
+      ++n;
+    }
   return n;
 }
 
@@ -86,7 +87,7 @@ TEST_P(MenuScreens, OpensFetchesGoesBackAndFetchesAgainNextVisit) {
   Json a = dump("a.json"), b = dump("b.json"), c2 = dump("c.json");
   ASSERT_FALSE(a.is_discarded());
   EXPECT_EQ(a["scene"]["current"], c.scene);
-  EXPECT_EQ(requestsTo(a, c.endpoint), 1);
+  EXPECT_EQ(requestsTo(a, c.endpoint, true), 1);
   EXPECT_GT(scrollHeight(a), 0);
   EXPECT_FALSE(a["activityIndicator"].get<bool>());
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"EQUIPOS", "scene_TeamsV2", "/app_krv4/teams_json.asp"},
                       Case{"EN VIVO", "scene_Live", "/app_krv4/live_json.asp"},
                       Case{"VIDEOS", "scene_Playlist", "/app_krv4/playlist_json.asp"},
-                      Case{"TICKETS", "scene_Ticket", "/app_krv4/tickets_json.asp"}),
+                      Case{"TICKETS", "scene_Ticket", "/app_krv4/tickets_json.asp"},
+                      Case{"CALENDARIO", "scene_Cal5", "/app_krv4/cal23_json.asp"}),
     [](const auto& info) { return info.param.scene; });
 
 }  // namespace
