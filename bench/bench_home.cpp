@@ -74,7 +74,7 @@ struct Phone {
     g.margin = 20;
     g.gap = 24;
     h.http().route("/files/fotos/", testing::kTinyPng);  // kept: a whole picture
-    win::installPicturePolls();  // as the home screen does
+    win::installPicturePolls();                          // as the home screen does
   }
   ~Phone() { resetAppContext(); }
 
