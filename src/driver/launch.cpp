@@ -85,6 +85,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
     net.totalTimeoutMs = kHeadlessNetTimeoutMs;
     c.http = std::make_shared<CurlHttpClient>(net);
     c.prober = makeProber(settings);
+    c.frameLog = o.frameLog;
     c.imageVariants = config.imageVariants;
     return std::make_unique<HeadlessHost>(std::move(c));
   }
@@ -102,6 +103,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
   c.http = std::make_shared<CurlHttpClient>();
   c.prober = makeProber(settings);
   if (inbox) c.pushes = [inbox] { return inbox->take(); };
+  c.frameLog = o.frameLog;
   return std::make_unique<WindowHost>(std::move(c));
 #else
   throw std::runtime_error("this build has no window: run with --headless");

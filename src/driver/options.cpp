@@ -13,6 +13,7 @@ const char* const kUsage =
     "             [--scale N] [--config FILE] [--probe HOST[:PORT]] [--simulator]\n"
     "             [--demo-root DIR] [--today YYYY-MM-DD] [--seed N] [--dump-at-exit FILE]\n"
     "             [--launch-notification JSON] [--print-first-frame-time] [--script FILE]\n"
+    "             [--frame-log FILE]\n"
     "       korva lint DIR [--json] [--today YYYY-MM-DD] [--teams FILE]\n"
     "       korva push [--data DIR] JSON\n"
     "       korva gallery DIR --out OUT [--today YYYY-MM-DD] [--jobs N] [--scale S] [--device D]\n";
@@ -20,9 +21,10 @@ const char* const kUsage =
 namespace {
 
 const std::set<std::string>& valueFlags() {
-  static const std::set<std::string> flags{"data",  "device", "scale",        "demo-root",
-                                           "today", "seed",   "dump-at-exit", "launch-notification",
-                                           "script"};
+  static const std::set<std::string> flags{
+      "data",   "device",   "scale",        "demo-root",
+      "today",  "seed",     "dump-at-exit", "launch-notification",
+      "script", "frame-log"};
   return flags;
 }
 
@@ -80,6 +82,8 @@ bool applyValue(DriverOptions& o, const std::string& key, const std::string& val
     o.launchNotification = std::move(j);
   } else if (key == "script") {
     o.script = value;
+  } else if (key == "frame-log") {
+    o.frameLog = value;
   }
   return true;
 }

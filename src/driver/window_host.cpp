@@ -11,6 +11,12 @@ constexpr std::size_t kWindowLogCapacity = 20000;
 
 WindowHost::WindowHost(WindowConfig config)
     : backend_(config.desktop), pushes_(std::move(config.pushes)) {
+  if (!config.frameLog.empty()) {
+    frameLog_ = std::make_unique<FrameLog>(config.frameLog);  // throws when it cannot be written
+    backend_.onFrameTimes([log = frameLog_.get()](const desktop::FrameTimes& t) {
+      log->write(t.startMs, t.workMs(), t.presentMs, t.slowestPhase());
+    });
+  }
   Services s = backend_.makeServices();
   http_ = std::make_shared<HoldingHttpClient>(config.http);
   prober_ = std::make_shared<SwitchProber>(config.prober);
@@ -43,7 +49,7 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
     if (beforeFrame) beforeFrame(ticksToMs(t - start));
     if (pushes_)
       for (const Json& event : pushes_()) rt.deliverNotification(event);
-    rt.frame(t);
+    backend_.update(rt, t);
     backend_.present(rt);
     frameDone();
     if (rt.exitRequested()) return false;

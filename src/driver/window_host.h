@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/desktop/desktop_backend.h"
+#include "driver/frame_log.h"
 #include "driver/host.h"
 
 namespace korva::driver {
@@ -23,6 +24,7 @@ struct WindowConfig {
   // Remote notifications that arrived from outside (korva push), taken before every frame and
   // handed to the app's notification handler; none = no pushes.
   std::function<std::vector<Json>()> pushes;
+  std::string frameLog;  // a file for the times of every frame; "" = none
 };
 
 class WindowHost : public Host {
@@ -45,6 +47,7 @@ class WindowHost : public Host {
   std::shared_ptr<SwitchProber> prober_;
   std::unique_ptr<Runtime> runtime_;
   std::function<std::vector<Json>()> pushes_;
+  std::unique_ptr<FrameLog> frameLog_;
 };
 
 }  // namespace korva::driver
