@@ -28,7 +28,7 @@ double narrowestContentWidth() {
 }
 
 std::function<int(const std::string&, const Room&)> textLines() {
-  auto measurer = std::make_shared<render::PangoTextMeasurer>(256);
+  auto measurer = std::make_shared<render::PangoTextMeasurer>();
   double width = narrowestContentWidth();
   return [measurer, width](const std::string& text, const Room& room) {
     double w = std::max(1.0, width - room.inset);
