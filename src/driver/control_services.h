@@ -35,7 +35,7 @@ class HoldingHttpClient : public HttpClient {
   };
   std::shared_ptr<HttpClient> inner_;
   std::vector<std::string> held_;
-  std::vector<Parked> parked_;  // arrival order
+  std::vector<Parked> parked_;                                 // arrival order
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // the completions check it
   HttpCallback wrap(const std::string& url, HttpCallback done);
   bool isHeld(const std::string& url) const;

@@ -82,6 +82,7 @@ void Runtime::frame(Ticks now) {
   enterFrame_.run();
   if (services_.http) services_.http->poll();
   if (services_.push) services_.push->poll();
+  if (services_.webViews) services_.webViews->step(now_);
   scenes_->endOfFrame();
 }
 
@@ -106,9 +107,10 @@ void Runtime::queueTouch(TouchPhase phase, double x, double y) {
   input_.push_back({InputEvent::Kind::Touch, phase, x, y});
 }
 
-void Runtime::queueWheel(double x, double y, double dy) {
+void Runtime::queueWheel(double x, double y, double dy, double dx) {
   InputEvent e{InputEvent::Kind::Wheel, TouchPhase::Moved, x, y};
   e.dy = dy;
+  e.dx = dx;
   input_.push_back(e);
 }
 
@@ -212,19 +214,37 @@ void Runtime::deliverInput(const InputEvent& e) {
     }
     case InputEvent::Kind::Wheel: {
       if (openAlert()) return;
+      // Web pages lie over the scenes: they take a wheel over them first.
+      if (services_.webViews && services_.webViews->wheel(e.x, e.y, e.dx, e.dy)) return;
       if (auto s = scrollViewAt(stage_, e.x, e.y)) s->scrollBy(e.dy);
       return;
     }
     case InputEvent::Kind::Tap:
       if (openAlert()) return;
-      handleTouch({InputEvent::Kind::Touch, TouchPhase::Began, e.x, e.y});
-      handleTouch({InputEvent::Kind::Touch, TouchPhase::Ended, e.x, e.y});
+      routeTouch({InputEvent::Kind::Touch, TouchPhase::Began, e.x, e.y});
+      routeTouch({InputEvent::Kind::Touch, TouchPhase::Ended, e.x, e.y});
       return;
     case InputEvent::Kind::Touch:
       if (openAlert() && e.phase == TouchPhase::Began) return;
-      handleTouch(e);
+      routeTouch(e);
       return;
   }
+}
+
+// A touch that begins on a shown web page belongs to the page until it ends; any other goes to
+// the scenes.
+void Runtime::routeTouch(const InputEvent& e) {
+  auto* pages = services_.webViews.get();
+  if (e.phase == TouchPhase::Began) {
+    if (pageTouch_ && pages) pages->touch(TouchPhase::Cancelled, e.x, e.y, now_);
+    pageTouch_ = pages && !touch_.active && pages->touch(TouchPhase::Began, e.x, e.y, now_);
+    if (pageTouch_) return;
+  } else if (pageTouch_) {
+    if (pages) pages->touch(e.phase, e.x, e.y, now_);
+    if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) pageTouch_ = false;
+    return;
+  }
+  handleTouch(e);
 }
 
 void Runtime::handleTouch(const InputEvent& e) {

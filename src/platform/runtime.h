@@ -69,7 +69,7 @@ class Runtime {
   double nowMs() const { return ticksToMs(now_); }
   std::uint64_t frameNumber() const { return frame_; }
   // One frame at time `now`: input, timers, tweens and scrolling, per-frame listeners,
-  // network and push completions, then the scene changes asked for during the frame.
+  // network and push completions, web pages, then the scene changes asked for during the frame.
   void frame(Ticks now);
   // Steps the virtual clock one frame (1/60 s).
   void stepFrame() { frame(now_ + kTicksPerFrame); }
@@ -95,7 +95,8 @@ class Runtime {
   // --- input (queued by the backend; delivered at the start of the next frame) ----------
   void queueTap(double x, double y);
   void queueTouch(TouchPhase phase, double x, double y);
-  void queueWheel(double x, double y, double dy);
+  // A wheel: dy > 0 shows what is above, dx > 0 what is to the left (pages only).
+  void queueWheel(double x, double y, double dy, double dx = 0);
   void queueKey(const std::string& name, KeyPhase phase);
   int addKeyListener(KeyListener listener);
   void removeKeyListener(int id);
@@ -149,7 +150,7 @@ class Runtime {
   struct InputEvent {
     enum class Kind { Tap, Touch, Wheel, Key } kind;
     TouchPhase phase = TouchPhase::Began;
-    double x = 0, y = 0, dy = 0;
+    double x = 0, y = 0, dy = 0, dx = 0;
     std::string key;
     KeyPhase keyPhase = KeyPhase::Down;
   };
@@ -183,9 +184,11 @@ class Runtime {
     std::weak_ptr<ScrollView> scroll;
     bool scrolling = false;
   } touch_;
+  bool pageTouch_ = false;  // the touch under way belongs to a web page
 
   void failWithoutService(HttpCallback done);
   void deliverInput(const InputEvent& e);
+  void routeTouch(const InputEvent& e);
   void handleTouch(const InputEvent& e);
   void stepScrollViews();
   std::vector<std::shared_ptr<DisplayObject>> hitCandidates(double x, double y, bool forTouch);

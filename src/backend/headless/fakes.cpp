@@ -51,7 +51,8 @@ void FakeHttpClient::get(const std::string& url, HttpCallback done) {
   enqueue(url, "", std::move(done));
 }
 
-void FakeHttpClient::download(const std::string& url, const std::string& destPath, HttpCallback done) {
+void FakeHttpClient::download(const std::string& url, const std::string& destPath,
+                              HttpCallback done) {
   enqueue(url, destPath, std::move(done));
 }
 
@@ -76,7 +77,8 @@ void FakeHttpClient::poll() {
         std::string part = p.destPath + ".part";
         {
           std::ofstream out(part, std::ios::binary | std::ios::trunc);
-          out.write(p.response.response.data(), static_cast<std::streamsize>(p.response.response.size()));
+          out.write(p.response.response.data(),
+                    static_cast<std::streamsize>(p.response.response.size()));
         }
         std::error_code ec;
         fs::rename(part, p.destPath, ec);
@@ -128,13 +130,6 @@ void RecordingPush::poll() {
   }
   for (auto& e : events)
     if (hasRuntime()) rt().deliverNotification(e);
-}
-
-std::shared_ptr<WebView> RecordingWebViews::create(double x, double y, double w, double h) {
-  auto v = std::make_shared<RecordingWebView>();
-  v->setBounds(x, y, w, h);
-  views.push_back(v);
-  return v;
 }
 
 Directories dataDirectories(const std::string& root, const std::string& resourceDir) {
