@@ -261,7 +261,7 @@ std::string embedPlaceholder(const Tag& tag, const std::string& src) {
   out += "=\"1\" href=\"" + quoted(src) + "\" style=\"width:" + width + ";height:" + height + ";" +
          quoted(rewriteWeights(tag.value("style"), true)) + "\">";
   out += "<span class=\"korva-play\" style=\"padding-top:" + std::to_string(pad) +
-         "px\">\xE2\x96\xB6</span>";
+         "px\">\xE2\x96\xB6</span> ";
   out +=
       "<span class=\"korva-host\">" + (host.empty() ? std::string("video") : host) + "</span></a>";
   return out;

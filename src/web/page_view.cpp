@@ -415,17 +415,52 @@ void PageView::click(double x, double y) {
 
 // --- what tests and dumps see ----------------------------------------------------------------
 
+namespace {
+
+// The page box of a link: a block's padding box; an inline link's first line, the union of the
+// boxes of its words on that line.
+litehtml::position linkBox(const litehtml::element::ptr& el) {
+  if (el->get_display() != litehtml::display_inline) {
+    litehtml::position p = el->get_placement();
+    return {p.x - el->padding_left(), p.y - el->padding_top(),
+            p.width + el->padding_left() + el->padding_right(),
+            p.height + el->padding_top() + el->padding_bottom()};
+  }
+  std::vector<litehtml::position> words;
+  std::vector<litehtml::element::ptr> stack{el};
+  while (!stack.empty()) {
+    auto e = stack.back();
+    stack.pop_back();
+    std::size_t n = e->get_children_count();
+    if (n == 0) {
+      litehtml::position p = e->get_placement();
+      if (p.width > 0 && p.height > 0) words.push_back(p);
+    }
+    for (std::size_t i = n; i-- > 0;) stack.push_back(e->get_child(static_cast<int>(i)));
+  }
+  if (words.empty()) return {};
+  litehtml::position box = words.front();
+  for (const auto& w : words) {
+    if (w.y != words.front().y) continue;
+    int x0 = std::min(box.x, w.x), x1 = std::max(box.right(), w.right());
+    int y0 = std::min(box.y, w.y), y1 = std::max(box.bottom(), w.bottom());
+    box = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return box;
+}
+
+}  // namespace
+
 const std::vector<PageView::Link>& PageView::pageLinks() const {
   if (links_) return *links_;
   links_.emplace();
   if (!doc_ || !doc_->root()) return *links_;
   for (const auto& el : doc_->root()->select_all("a[href]")) {
+    if (!el->is_visible()) continue;
+    litehtml::position box = linkBox(el);
+    if (box.width <= 0 || box.height <= 0) continue;
     std::string text;
     el->get_text(text);
-    litehtml::position::vector boxes;
-    el->get_inline_boxes(boxes);
-    litehtml::position box = boxes.empty() ? el->get_placement() : boxes.front();
-    if (box.width <= 0 || box.height <= 0) continue;
     links_->push_back({collapsed(text), el->get_attr("href", ""), box});
   }
   return *links_;
