@@ -1,13 +1,12 @@
-// From the home screen's side menu, each of the six list screens opens through real taps,
-// fetches its document once per visit, lays it out and goes back home; the home screen then
+// From the home screen's side menu, the news and each of the six list screens open through real
+// taps, fetches its document once per visit, lays it out and goes back home; the home screen then
 // removes it, so the next visit fetches again.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "driver/launch.h"
 #include "platform/types.h"
@@ -37,9 +36,8 @@ class MenuScreens : public ::testing::TestWithParam<Case> {
   void run(const std::string& script) {
     std::ofstream(dir / "tour.txt") << script;
     std::ostringstream out, err;
-    int rc = driver::korvaMain({"--headless", "--today", "2026-12-22", "--script",
-                                (dir / "tour.txt").string()},
-                               out, err);
+    int rc = driver::korvaMain(
+        {"--headless", "--today", "2026-12-22", "--script", (dir / "tour.txt").string()}, out, err);
     EXPECT_EQ(rc, 0) << err.str();
   }
   Json dump(const std::string& name) {
@@ -101,7 +99,8 @@ TEST_P(MenuScreens, OpensFetchesGoesBackAndFetchesAgainNextVisit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, MenuScreens,
-    ::testing::Values(Case{"POSICIONES", "scene_Standing", "/app_krv4/standingV2_json.asp"},
+    ::testing::Values(Case{"NOTICIAS", "sceneNewsV6", "/app_krv4/newsV6_json.asp"},
+                      Case{"POSICIONES", "scene_Standing", "/app_krv4/standingV2_json.asp"},
                       Case{"LIDERES", "scene_Leaders", "/app_krv4/leaders_json.asp"},
                       Case{"EQUIPOS", "scene_TeamsV2", "/app_krv4/teams_json.asp"},
                       Case{"EN VIVO", "scene_Live", "/app_krv4/live_json.asp"},
