@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/main.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "kit/home_feed.h"
+#include "kit/home_poll.h"
 #include "placeholders.h"
 #include "render/text_layout.h"
 #include "screens/scene_HomeV2.h"
@@ -58,7 +60,7 @@ struct Phone {
     return o;
   }()};
   Phone() {
-    globals() = Globals{};
+    resetAppContext();
     service::configure("http://league.test", "");
     Globals& g = globals();
     g.urlFotos = service::urlFotos();
@@ -66,8 +68,9 @@ struct Phone {
     g.margin = 20;
     g.gap = 24;
     h.http().route("/files/fotos/", "picture");
+    win::installPicturePolls();  // as the home screen does
   }
-  ~Phone() { service::configure("", ""); }
+  ~Phone() { resetAppContext(); }
 
   // Builds the four sections into a fresh group and shapes every text.
   double build(const Json& doc) {

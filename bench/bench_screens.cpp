@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/service.h"
@@ -30,7 +31,8 @@ std::string demoDocument(const std::string& file) {
 // complete them at once and make no request.
 void cachePictures(const headless::Harness& h, const Json& doc) {
   auto put = [&](const std::string& name) {
-    if (!name.empty()) std::ofstream(h.dirs().temporary + "/" + loadsave::safeFileName(name)) << "x";
+    if (!name.empty())
+      std::ofstream(h.dirs().temporary + "/" + loadsave::safeFileName(name)) << "x";
   };
   if (doc.is_object()) put(doc.value("adsImg", ""));
   if (doc.is_array())
@@ -45,7 +47,7 @@ void run(benchmark::State& state, const std::string& file, Builder build, bool r
   headless::HarnessOptions o;
   o.text = measurer;
   headless::Harness h(o);
-  globals() = Globals{};
+  resetAppContext();
   service::configure(kBase, "");
   globals().urlFotos = service::urlFotos();
   Json doc = Json::parse(demoDocument(file));
@@ -72,12 +74,24 @@ void run(benchmark::State& state, const std::string& file, Builder build, bool r
   service::configure("", "");
 }
 
-void BM_standing(benchmark::State& s) { run(s, "standingV2_json.json", win::standing); }
-void BM_leaders(benchmark::State& s) { run(s, "leaders_json.json", win::leaders); }
-void BM_teamsV2(benchmark::State& s) { run(s, "teams_json.json", win::teamsV2); }
-void BM_torneos(benchmark::State& s) { run(s, "live_json.json", win::torneos); }
-void BM_playlist(benchmark::State& s) { run(s, "playlist_json.json", win::playlist, true); }
-void BM_tickets(benchmark::State& s) { run(s, "tickets_json.json", win::tickets); }
+void BM_standing(benchmark::State& s) {
+  run(s, "standingV2_json.json", win::standing);
+}
+void BM_leaders(benchmark::State& s) {
+  run(s, "leaders_json.json", win::leaders);
+}
+void BM_teamsV2(benchmark::State& s) {
+  run(s, "teams_json.json", win::teamsV2);
+}
+void BM_torneos(benchmark::State& s) {
+  run(s, "live_json.json", win::torneos);
+}
+void BM_playlist(benchmark::State& s) {
+  run(s, "playlist_json.json", win::playlist, true);
+}
+void BM_tickets(benchmark::State& s) {
+  run(s, "tickets_json.json", win::tickets);
+}
 
 BENCHMARK(BM_standing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_leaders)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json doc = Json::parse(data, data + size, nullptr, false);
   if (doc.is_discarded()) return -1;
 
-  globals() = Globals{};
+  resetAppContext();
   globals().soffset = 20;
   globals().urlFotos = service::urlFotos();
   Group& stage = h.runtime().stage();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/push.h"
 #include "backend/headless/harness.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json event = Json::parse(data, data + size, nullptr, false);
   if (event.is_discarded()) return -1;
   for (bool ios : {true, false}) {
-    globals() = Globals{};
+    resetAppContext();
     globals().isiOS = ios;
     globals().isAndroid = !ios;
     globals().isAlert = ios ? 1 : 0;

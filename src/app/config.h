@@ -9,11 +9,6 @@
 
 namespace korva {
 
-struct ImageVariant {
-  std::string suffix;  // appended to the file name before its extension
-  double minScale;     // used from this content scale factor on
-};
-
 struct AppConfig {
   std::string displayName = "KORVA";
   std::string version = "5.0.0";

@@ -35,11 +35,6 @@ Json paintJson(const Paint& p) {
 
 }  // namespace
 
-Globals& globals() {
-  static Globals g;
-  return g;
-}
-
 Paint Globals::gradient(const char* from, const char* to, const char* direction) {
   return Paint::gradient(parseHex6(from).value_or(kFallbackColor),
                          parseHex6(to).value_or(kFallbackColor), direction);

@@ -1,6 +1,5 @@
 #include "app/loadsave.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <sstream>
 
 #include "app/globals.h"
+#include "platform/durable_file.h"
+#include "platform/json_read.h"
 #include "platform/runtime.h"
 
 namespace korva::loadsave {
@@ -92,29 +93,10 @@ bool saveTable(const Json& table, const std::string& fileName, std::optional<Bas
   std::string target = fullPath(fileName, d);
   // Files shipped with the app are read-only.
   if (target.empty() || d == ResourceDirectory) return false;
-  // A name of our own beside the target; the leading dot keeps it apart from every safe name.
-  static std::atomic<unsigned> counter{0};
-  std::string tmpName(1, '.');
-  tmpName += safeFileName(fileName);
-  tmpName += ".tmp";
-  tmpName += std::to_string(counter++);
-  fs::path tmp = fs::path(target).parent_path() / tmpName;
-  std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << table.dump();
-    out.close();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
+  // Under a temporary name beside the target, flushed to the disk, then renamed over it.
+  std::string error;
+  if (!writeFileDurably(target, table.dump(-1, ' ', false, Json::error_handler_t::replace), error))
     return false;
-  }
   rt().log("file", {{"path", target}, {"by", "saveTable"}});
   return true;
 }
@@ -128,7 +110,7 @@ Json loadTable(const std::string& fileName, std::optional<BaseDir> dir) {
   if (!in) return defaultRecord();
   std::stringstream buf;
   buf << in.rdbuf();
-  Json decoded = Json::parse(buf.str(), nullptr, false);
+  Json decoded = parseJson(buf.str());
   if (decoded.is_discarded()) return defaultRecord();
   return decoded;
 }
@@ -141,7 +123,7 @@ bool loadJSON(const std::string& url, Listener listener) {
     return false;
   }
   auto called = std::make_shared<bool>(false);
-  rt().httpGet(url, [listener = std::move(listener), called](const HttpResponse& event) {
+  rt().httpGetJson(url, [listener = std::move(listener), called](const HttpResponse& event) {
     if (*called) return;
     *called = true;
     if (listener) listener(event);

@@ -27,9 +27,9 @@ class InvalidLocation : public std::invalid_argument {
 // A fresh copy of the record that loadTable gives when it has no file to read.
 Json defaultRecord();
 
-// Writes the record's JSON encoding to a temporary file beside the target and renames it over
-// the target, so a failed write leaves the old file whole. False when nothing could be written
-// (the resource directory is read-only).
+// Writes the record's JSON encoding to a temporary file beside the target, flushes it to the disk
+// and renames it over the target (durable_file.h), so a failed write or a kill leaves the old
+// file whole. False when nothing could be written (the resource directory is read-only).
 // Throws InvalidLocation("Attempted to save a table to an invalid location").
 bool saveTable(const Json& table, const std::string& fileName,
                std::optional<BaseDir> dir = std::nullopt);
@@ -55,7 +55,8 @@ using Listener = std::function<void(const HttpResponse& event)>;
 
 // Probes the connection; offline it shows the connection alert, hides the activity indicator
 // and returns false without a request. Otherwise it starts a GET of `url` and returns true;
-// the listener is then called exactly once with the event (isError, response).
+// the listener is then called exactly once with the event (isError, response, and the document
+// decoded off the event thread where the client does that: read it with responseJson).
 bool loadJSON(const std::string& url, Listener listener);
 
 }  // namespace korva::loadsave

@@ -1,9 +1,13 @@
 #include "app/main.h"
 
+#include <filesystem>
+
+#include "app/context.h"
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/push.h"
 #include "app/service.h"
+#include "platform/durable_file.h"
 
 namespace korva {
 
@@ -22,12 +26,23 @@ std::string prefText(const Json& prefs, const char* key) {
   return "";
 }
 
+// Removes what a kill during a save or a download left behind: the app's own temporary files,
+// written before this start, in the folders it writes to. Nothing else is touched.
+void removeLeftovers(Runtime& runtime) {
+  const auto start = std::filesystem::file_time_type::clock::now();
+  std::size_t removed = 0;
+  for (BaseDir dir : {BaseDir::Documents, BaseDir::Caches, BaseDir::Temporary})
+    removed += removeStaleTemporaries(runtime.dirs().path(dir), start);
+  if (removed > 0) runtime.log("note", {{"removedTemporaryFiles", removed}});
+}
+
 }  // namespace
 
 void startApp(Runtime& runtime, const Settings& settings,
               const std::optional<Json>& launchNotification) {
   // The push facility and the shared state, with its defaults.
-  globals() = Globals{};
+  removeLeftovers(runtime);
+  resetAppContext();
   Globals& g = globals();
   service::configure(settings.service, settings.sister);
   note(runtime, "globals");

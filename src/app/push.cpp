@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "app/loadsave.h"
+#include "platform/json_read.h"
 #include "platform/runtime.h"
 
 namespace korva {
@@ -25,8 +26,13 @@ std::string valueText(const Json& v) {
   return v.dump();
 }
 
+// A notification is a few kilobytes; the text of a hostile one stops growing here (each level
+// adds to the prefix of every field below it, so a deep one would otherwise grow past its size).
+constexpr std::size_t kMaxFlattenedText = std::size_t{1} << 20;
+
 void flatten(const Json& table, const std::string& prefix, std::string& out) {
   auto field = [&](const std::string& name, const Json& v) {
+    if (out.size() >= kMaxFlattenedText) return;
     if (v.is_structured()) {
       out += prefix + name;
       out += prefix + "{";
@@ -101,10 +107,11 @@ void onRemote(const Json& event) {
 }  // namespace
 
 std::string flattenNotification(const Json& event) {
+  // Events come parsed within the depth bound; one nested deeper is read only for its type.
   std::string type;
   if (event.is_object() && event.contains("type")) type = valueText(event["type"]);
   std::string t = "Notification: " + type + "\n\n";
-  if (event.is_structured()) flatten(event, "### ", t);
+  if (event.is_structured() && withinDepth(event)) flatten(event, "### ", t);
   return t;
 }
 

@@ -25,7 +25,8 @@ void fnotifyUser();
 void fsetTopic(const std::string& code, const std::string& onOff);
 
 // The text that a remote notification is searched in: "Notification: " + type + two line
-// breaks, then the event's fields flattened with the prefix "### ".
+// breaks, then the event's fields flattened with the prefix "### " (the fields stop at about
+// 1 MiB of text; an event nested deeper than kMaxJsonDepth gives only the first line).
 std::string flattenNotification(const Json& event);
 
 }  // namespace korva

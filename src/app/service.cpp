@@ -1,17 +1,10 @@
 #include "app/service.h"
 
+#include "app/context.h"
+
 namespace korva::service {
 
 namespace {
-
-struct Bases {
-  std::string content, sister;
-};
-
-Bases& bases() {
-  static Bases b;
-  return b;
-}
 
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == '/') s.pop_back();
@@ -26,20 +19,20 @@ bool unreserved(unsigned char c) {
 }  // namespace
 
 void configure(const std::string& contentBase, const std::string& sisterBase) {
-  bases().content = trimmed(contentBase);
-  bases().sister = trimmed(sisterBase);
+  appContext().contentBase = trimmed(contentBase);
+  appContext().sisterBase = trimmed(sisterBase);
 }
 
 bool configured() {
-  return !bases().content.empty();
+  return !appContext().contentBase.empty();
 }
 
 const std::string& base() {
-  return bases().content;
+  return appContext().contentBase;
 }
 
 const std::string& sisterBase() {
-  return bases().sister.empty() ? bases().content : bases().sister;
+  return appContext().sisterBase.empty() ? appContext().contentBase : appContext().sisterBase;
 }
 
 std::string percentEncode(std::string_view text) {

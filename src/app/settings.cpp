@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json_read.h"
 #include "platform/types.h"
 
 namespace korva {
@@ -161,7 +162,7 @@ bool loadSettingsFile(Settings& s, const std::string& path, std::string* error) 
   }
   std::stringstream buf;
   buf << in.rdbuf();
-  Json doc = Json::parse(buf.str(), nullptr, false);
+  Json doc = parseJson(buf.str());
   if (doc.is_discarded() || !doc.is_object()) {
     setError(error, "the settings file " + path + " is not a JSON object");
     return false;

@@ -33,6 +33,10 @@ void HoldingHttpClient::get(const std::string& url, HttpCallback done) {
   inner_->get(url, wrap(url, std::move(done)));
 }
 
+void HoldingHttpClient::getJson(const std::string& url, HttpCallback done) {
+  inner_->getJson(url, wrap(url, std::move(done)));
+}
+
 void HoldingHttpClient::download(const std::string& url, const std::string& destPath,
                                  HttpCallback done) {
   inner_->download(url, destPath, wrap(url, std::move(done)));

@@ -21,6 +21,7 @@ class HoldingHttpClient : public HttpClient {
   void release(const std::string& text);
 
   void get(const std::string& url, HttpCallback done) override;
+  void getJson(const std::string& url, HttpCallback done) override;
   void download(const std::string& url, const std::string& destPath, HttpCallback done) override;
   void poll() override;
   std::size_t pending() const override { return inner_->pending() + parked_.size(); }

@@ -121,6 +121,9 @@ Json objectTree(const DisplayObject& obj) {
     j["text"] = t.text();
     j["font"] = t.font();
     j["fontSize"] = t.fontSize();
+    Bounds ink = t.worldInk();
+    j["ink"] = {round2(ink.xMin), round2(ink.yMin), round2(ink.xMax), round2(ink.yMax)};
+    if (t.ellipsized()) j["ellipsized"] = true;
   }
   if (obj.kind() == ObjectKind::Image) {
     const auto& im = static_cast<const Image&>(obj);
@@ -128,7 +131,11 @@ Json objectTree(const DisplayObject& obj) {
     if (im.baseDir != BaseDir::Resource) j["dir"] = dirName(im.baseDir);
     if (im.hasTint) j["tint"] = hexColor(im.tint);
   }
-  if (Json fill = paintJson(obj.fill); !fill.is_null()) j["fill"] = std::move(fill);
+  // A scroll view's fill is its background.
+  const Paint& paint = obj.kind() == ObjectKind::ScrollView
+                           ? static_cast<const ScrollView&>(obj).background
+                           : obj.fill;
+  if (Json fill = paintJson(paint); !fill.is_null()) j["fill"] = std::move(fill);
   if (obj.kind() == ObjectKind::Line) j["stroke"] = hexColor(obj.strokeColor);
   if (!obj.fields.empty()) j["fields"] = obj.fields;
   if (obj.onTap) j["tap"] = true;
@@ -147,7 +154,7 @@ Json objectTree(const DisplayObject& obj) {
   return j;
 }
 
-Json groupedLogs(const std::vector<LogEntry>& log, const std::string& baseUrl) {
+Json groupedLogs(const std::deque<LogEntry>& log, const std::string& baseUrl) {
   Json out = Json::object();
   for (const auto& g : kLogGroups) out[g.group] = Json::array();
   std::map<int, std::size_t> alertIndex;  // alert id -> position in "alerts"
@@ -224,6 +231,7 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
   else
     d["alert"] = nullptr;
   d["logs"] = groupedLogs(rt.logEntries(), context.baseUrl);
+  if (rt.callLog().dropped() > 0) d["logsDropped"] = rt.callLog().dropped();
   return d;
 }
 

@@ -19,7 +19,7 @@ Json makeDump(Runtime& rt, const DumpContext& context);
 Json objectTree(const DisplayObject& obj);
 
 // The runtime's log grouped by kind, every entry stamped with its time in ms.
-Json groupedLogs(const std::vector<LogEntry>& log, const std::string& baseUrl);
+Json groupedLogs(const std::deque<LogEntry>& log, const std::string& baseUrl);
 
 // Writes the document (indented) to `file`; false with the reason when it cannot.
 bool writeJsonFile(const std::string& file, const Json& doc, std::string& error);

@@ -75,8 +75,10 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
 }
 
 bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
-  if (!renderer_)
+  if (!renderer_) {
     renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
+    renderer_->images().setVariants(config_.imageVariants);
+  }
   double scale = renderer_->pixelScale();
   if (render::writeShot(*runtime_, *renderer_, file,
                         [this, scale](cairo_t* cr) { webViews_->draw(cr, scale); }))

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/headless/fakes.h"
 #include "driver/host.h"
@@ -28,6 +29,7 @@ struct HeadlessConfig {
   std::shared_ptr<HttpClient> http;  // wrapped by the hold decorator; none = no network
   std::shared_ptr<Prober> prober;    // wrapped by the offline switch; none = always offline
   int networkWaitMs = 12000;         // real time a frame waits for running transfers
+  std::vector<ImageVariant> imageVariants;  // scale variants of the resource pictures in shots
 };
 
 class HeadlessHost : public Host {

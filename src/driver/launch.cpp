@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/config.h"
 #include "app/globals.h"
 #include "app/main.h"
 #include "backend/net/curl_http_client.h"
@@ -64,6 +65,7 @@ std::shared_ptr<Prober> makeProber(const Settings& settings) {
 }
 
 std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings) {
+  const AppConfig config = appConfig(settings);
   if (o.headless) {
     HeadlessConfig c;
     c.device = o.device;
@@ -78,6 +80,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
     net.totalTimeoutMs = kHeadlessNetTimeoutMs;
     c.http = std::make_shared<CurlHttpClient>(net);
     c.prober = makeProber(settings);
+    c.imageVariants = config.imageVariants;
     return std::make_unique<HeadlessHost>(std::move(c));
   }
 #ifdef KORVA_HAVE_DESKTOP
@@ -87,6 +90,8 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
   c.desktop.dataDir = o.dataDir;
   c.desktop.resourceDir = defaultResourceDir();
   c.desktop.simulator = settings.simulator;
+  c.desktop.title = config.displayName;
+  c.desktop.imageVariants = config.imageVariants;
   c.today = o.todayDate;
   c.seed = o.seed;
   c.http = std::make_shared<CurlHttpClient>();

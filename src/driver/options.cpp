@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/device_profiles.h"
+#include "platform/json_read.h"
 
 namespace korva::driver {
 
@@ -68,7 +69,7 @@ bool applyValue(DriverOptions& o, const std::string& key, const std::string& val
   } else if (key == "dump-at-exit") {
     o.dumpAtExit = value;
   } else if (key == "launch-notification") {
-    Json j = Json::parse(value, nullptr, false);
+    Json j = parseJson(value);
     if (j.is_discarded() || !j.is_object()) {
       error = "--launch-notification: expected a JSON object";
       return false;

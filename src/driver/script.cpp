@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/json_read.h"
+
 namespace korva::driver {
 namespace {
 
@@ -94,7 +96,7 @@ std::string parseArguments(const Syntax& syn, std::string_view rest, Command& cm
       return "";
     case Syntax::Args::Json: {
       if (rest.empty()) return usage;
-      Json j = Json::parse(rest, nullptr, false);
+      Json j = parseJson(rest);
       if (j.is_discarded()) return "not a JSON document";
       if (!j.is_object()) return "the event must be a JSON object";
       cmd.event = std::move(j);

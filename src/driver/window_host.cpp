@@ -5,6 +5,10 @@
 
 namespace korva::driver {
 
+namespace {
+constexpr std::size_t kWindowLogCapacity = 20000;
+}  // namespace
+
 WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
   Services s = backend_.makeServices();
   http_ = std::make_shared<HoldingHttpClient>(config.http);
@@ -16,6 +20,8 @@ WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
     s.device.localDate = [today] { return today; };
   }
   runtime_ = std::make_unique<Runtime>(std::move(s));
+  // A window may run for hours: the log keeps its latest entries only.
+  runtime_->callLog().setCapacity(kWindowLogCapacity);
   runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
 }
 

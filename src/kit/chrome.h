@@ -24,7 +24,8 @@ bool destroy(DisplayObject* obj);
 
 // The label and the icon of the side menu's "EN VIVO" entry, stored by the home menu builder
 // when it draws that entry; empty handles before the menu is built.
-extern std::weak_ptr<DisplayObject> live;
-extern std::weak_ptr<DisplayObject> liveIcon;
+// They live in the app context.
+std::weak_ptr<DisplayObject>& live();
+std::weak_ptr<DisplayObject>& liveIcon();
 
 }  // namespace korva::win

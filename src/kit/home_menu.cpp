@@ -84,8 +84,8 @@ std::shared_ptr<Group> homeMenu(TapListener listener) {
     auto line = content.addRect(w / 2, cy + 30, std::max(0.0, w - 44), 1);
     line->fill = kMenuLine;
     if (e.tipo == "XXX") {
-      live = label;
-      liveIcon = glyph;
+      live() = label;
+      liveIcon() = glyph;
     }
   }
   auto group = makeGroup();

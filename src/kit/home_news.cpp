@@ -135,7 +135,6 @@ void adSlot(Column& c, const Json& doc, const Json& item, int idx) {
 
 std::shared_ptr<Group> homeNewsV3(const Json& doc, TapListener listener) {
   Globals& g = globals();
-  installPicturePolls();
   auto group = makeGroup();
   group->name = "homeNews";
   Column c{*group, listener, rt().device().contentWidth, g.margin, g.gap, g.yhome};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/context.h"
 #include "platform/display.h"
 #include "platform/types.h"
 
@@ -31,8 +32,8 @@ struct Picture {
   double ww = 0, hh = 0;  // the picture's pixel size as the document gives it
   Point centre;           // where its centre goes, in the row group's coordinates
   std::weak_ptr<Group> group;
-  int idx = 0;            // the item's position in its list, from 1
-  Json item;              // the list element whose fields the overlays read
+  int idx = 0;  // the item's position in its list, from 1
+  Json item;    // the list element whose fields the overlays read
   std::string kind;
   std::shared_ptr<DisplayObject> overlay;  // drawn over the picture by `net`, when given
   TapListener listener;
@@ -68,20 +69,14 @@ void net(const PictureEvent& event, const Picture& picture, bool cached);
 void netAll(const PictureEvent& event, const Picture& picture, bool cached);
 void networkListener(const PictureEvent& event, const Picture& picture, bool cached);
 
-// The poll drawn over a poll card's picture (kind "K"): the voting form or the results, given the
-// picture's top edge, the item, the click listener, the item's position and the picture's
-// height. Installed by the home feed's poll builders; while unset, a poll card shows its picture
-// only.
-struct PollBuilders {
-  using Builder = std::function<std::shared_ptr<Group>(double top, const Json& item,
-                                                       TapListener listener, int idx, double height)>;
-  Builder form;   // homePollArt
-  Builder chart;  // homePollArtChart, drawn without animation
-};
+// The poll drawn over a poll card's picture (kind "K"), kept in the app context; the home screen
+// installs them (`installPicturePolls`); while unset, a poll card shows its picture only.
+using PollBuilders = korva::PollBuilders;
 PollBuilders& pollBuilders();
 // The poll of a poll card over a picture whose top edge and height are given (the slot's when
 // the picture could not be shown): the voting form when no marker file of the item's `nr` exists
 // and its `st` is "Y", or when `isAlert` is 1; otherwise the results. Inserted into `group`.
-void drawPoll(Group& group, double top, double height, const Json& item, const TapListener& listener, int idx);
+void drawPoll(Group& group, double top, double height, const Json& item,
+              const TapListener& listener, int idx);
 
 }  // namespace korva::win

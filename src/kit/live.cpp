@@ -1,8 +1,13 @@
+#include "app/context.h"
 #include "kit/chrome.h"
 
 namespace korva::win {
 
-std::weak_ptr<DisplayObject> live;
-std::weak_ptr<DisplayObject> liveIcon;
+std::weak_ptr<DisplayObject>& live() {
+  return appContext().liveLabel;
+}
+std::weak_ptr<DisplayObject>& liveIcon() {
+  return appContext().liveIcon;
+}
 
 }  // namespace korva::win

@@ -61,8 +61,7 @@ bool fdownload(const std::string& fileName) {
 }
 
 PollBuilders& pollBuilders() {
-  static PollBuilders builders;
-  return builders;
+  return appContext().polls;
 }
 
 namespace {

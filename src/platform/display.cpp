@@ -232,8 +232,30 @@ Bounds Line::localBox() const {
   return {r.xMin - h, r.yMin - h, r.xMax + h, r.yMax + h};
 }
 
+namespace {
+
+// The first `maxChars` characters of UTF-8 text followed by an ellipsis, when it has more.
+std::string capped(std::string t, std::size_t maxChars) {
+  if (t.size() <= maxChars) return t;  // fewer bytes than that: fewer characters too
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if ((static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars++ == maxChars) {
+      t.resize(i);
+      t += "\u2026";
+      return t;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
 void Text::setText(std::string t) {
+  std::size_t size = t.size();
+  t = capped(std::move(t), kMaxTextChars);
   if (t != text_) {
+    capped_ = t.size() != size;
     text_ = std::move(t);
     measured_ = false;
   }
@@ -250,23 +272,66 @@ void Text::setWrapWidth(double w) {
   wrapWidth_ = std::max(0.0, w);
   measured_ = false;
 }
+void Text::setMaxLines(int n) {
+  maxLines_ = std::max(0, n);
+  measured_ = false;
+}
 
 void Text::measure() const {
-  if (measured_) return;
-  TextMeasurer* m = textMeasurer();
-  size_ = m ? m->measure(text_, font_, fontSize_, wrapWidth_, align)
-            : Size{fontSize_ * 0.55 * static_cast<double>(text_.size()), fontSize_ * 1.2};
-  if (wrapWidth_ > 0) size_.width = wrapWidth_;
+  // `align` is a plain field: a change of it since the last measure is seen here.
+  if (measured_ && measuredAlign_ == align) return;
+  measuredAlign_ = align;
+  if (TextMeasurer* m = textMeasurer()) {
+    metrics_ = m->metrics(text_, font_, fontSize_, wrapWidth_, align, maxLines_);
+  } else {
+    // Without a measurer: a rough metric of 0.55 em a byte and 1.2 em a line.
+    double width = fontSize_ * 0.55 * static_cast<double>(text_.size());
+    double lines = 1;
+    metrics_.ellipsized = false;
+    if (wrapWidth_ > 0 && width > wrapWidth_) {
+      lines = std::ceil(width / wrapWidth_);
+      metrics_.ellipsized = maxLines_ > 0 && lines > maxLines_;
+      if (metrics_.ellipsized) lines = maxLines_;
+      width = wrapWidth_;
+    }
+    metrics_.size = {width, fontSize_ * 1.2 * lines};
+    double box = std::max(width, wrapWidth_);
+    double left =
+        align == TextAlign::Left ? 0 : (box - width) / (align == TextAlign::Center ? 2 : 1);
+    metrics_.lines = {left, 0, left + width, metrics_.size.height};
+  }
+  if (wrapWidth_ > 0) metrics_.size.width = wrapWidth_;
   measured_ = true;
 }
 
 double Text::width() const {
   measure();
-  return size_.width;
+  return metrics_.size.width;
 }
 double Text::height() const {
   measure();
-  return size_.height;
+  return metrics_.size.height;
+}
+
+Bounds Text::localInk() const {
+  measure();
+  Bounds box = localBox();
+  const Bounds& l = metrics_.lines;
+  // Within the box whatever the measurer says.
+  auto clampTo = [](double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); };
+  return {clampTo(box.xMin + l.xMin, box.xMin, box.xMax),
+          clampTo(box.yMin + l.yMin, box.yMin, box.yMax),
+          clampTo(box.xMin + l.xMax, box.xMin, box.xMax),
+          clampTo(box.yMin + l.yMax, box.yMin, box.yMax)};
+}
+
+bool Text::ellipsized() const {
+  measure();
+  return capped_ || metrics_.ellipsized;
+}
+
+Bounds Text::worldInk() const {
+  return transformBox(toScreen(*this), localInk());
 }
 
 namespace {
@@ -330,6 +395,7 @@ std::shared_ptr<Text> makeText(const TextOptions& o) {
   t->setFontSize(o.fontSize);
   t->setWrapWidth(o.width);
   t->align = o.align;
+  t->setMaxLines(o.maxLines);
   t->fill = kWhite;
   return placed(t, o.x, o.y);
 }

@@ -147,6 +147,7 @@ struct TextOptions {
   std::string font = fonts::kRegular;
   double fontSize = 14;
   TextAlign align = TextAlign::Left;
+  int maxLines = 0;  // 0 = as many lines as the text takes
 };
 
 class Group : public DisplayObject {
@@ -224,9 +225,14 @@ class Line : public DisplayObject {
 };
 
 // Text measured by the installed text measurer. With wrapWidth > 0 it wraps to that width,
-// which is then its width; otherwise it is one line as wide as its glyphs.
+// which is then its width; otherwise it is one line as wide as its glyphs. With maxLines > 0 it
+// shows at most that many lines, the last ending in an ellipsis when text was left out (so
+// maxLines 1 with a wrap width is one line shortened to that width). A text longer than
+// kMaxTextChars characters is cut there (with an ellipsis) before anything lays it out.
 class Text : public DisplayObject {
  public:
+  static constexpr std::size_t kMaxTextChars = 10000;
+
   Text() : DisplayObject(ObjectKind::Text) {}
   const std::string& text() const { return text_; }
   void setText(std::string t);
@@ -236,17 +242,29 @@ class Text : public DisplayObject {
   void setFontSize(double s);
   double wrapWidth() const { return wrapWidth_; }
   void setWrapWidth(double w);
+  int maxLines() const { return maxLines_; }
+  void setMaxLines(int n);
   TextAlign align = TextAlign::Left;
 
   double width() const override;
   double height() const override;
   void setSize(double, double) override {}
 
+  // The extent of the laid-out lines in the object's own coordinates (like localBox, which is
+  // the whole box), and on screen: what the glyphs can cover, never more than the box.
+  Bounds localInk() const;
+  Bounds worldInk() const;
+  // Whether text was left out: cut at kMaxTextChars, or lines beyond maxLines.
+  bool ellipsized() const;
+
  private:
   std::string text_, font_ = fonts::kRegular;
   double fontSize_ = 14, wrapWidth_ = 0;
+  int maxLines_ = 0;
+  bool capped_ = false;
   mutable bool measured_ = false;
-  mutable Size size_;
+  mutable TextAlign measuredAlign_ = TextAlign::Left;
+  mutable TextMetrics metrics_;
   void measure() const;
 };
 

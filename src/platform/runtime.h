@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_log.h"
 #include "platform/display.h"
+#include "platform/input_router.h"
+#include "platform/logged_services.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
 #include "platform/services.h"
@@ -18,20 +21,6 @@
 #include "platform/types.h"
 
 namespace korva {
-
-struct LogEntry {
-  double timeMs = 0;
-  std::string kind;  // "request", "scene", "key", "alert", "open", "share", "video", "push",
-                     // "analytics", "file", "note"
-  Json data;
-};
-
-enum class KeyPhase { Down, Up };
-struct KeyEvent {
-  std::string keyName;
-  KeyPhase phase = KeyPhase::Down;
-};
-using KeyListener = std::function<bool(const KeyEvent&)>;
 
 struct Alert {
   int id = 0;
@@ -93,6 +82,7 @@ class Runtime {
   void trackScrollView(const std::shared_ptr<ScrollView>& view);
 
   // --- input (queued by the backend; delivered at the start of the next frame) ----------
+  InputRouter& input() { return input_; }
   void queueTap(double x, double y);
   void queueTouch(TouchPhase phase, double x, double y);
   // A wheel: dy > 0 shows what is above, dx > 0 what is to the left (pages only).
@@ -128,6 +118,8 @@ class Runtime {
 
   // --- network --------------------------------------------------------------------------
   void httpGet(const std::string& url, HttpCallback done);
+  // The same for a JSON document: the client may hand the decoded value over (responseJson).
+  void httpGetJson(const std::string& url, HttpCallback done);
   void httpDownload(const std::string& url, const std::string& fileName, BaseDir dir,
                     HttpCallback done);
   bool probe(std::string& errorText);
@@ -144,16 +136,11 @@ class Runtime {
 
   // --- the log ----------------------------------------------------------------------------
   void log(const std::string& kind, Json data);
-  const std::vector<LogEntry>& logEntries() const { return log_; }
+  const std::deque<LogEntry>& logEntries() const { return log_.entries(); }
+  // Window runs cap the log (a long run must not grow without bound); 0 keeps every entry.
+  CallLog& callLog() { return log_; }
 
  private:
-  struct InputEvent {
-    enum class Kind { Tap, Touch, Wheel, Key } kind;
-    TouchPhase phase = TouchPhase::Began;
-    double x = 0, y = 0, dy = 0, dx = 0;
-    std::string key;
-    KeyPhase keyPhase = KeyPhase::Down;
-  };
   Services services_;
   std::shared_ptr<Group> stage_;
   std::unique_ptr<SceneManager> scenes_;
@@ -163,35 +150,17 @@ class Runtime {
   Random random_;
   Ticks now_ = 0;
   std::uint64_t frame_ = 0;
-  std::deque<InputEvent> input_;
-  std::vector<std::pair<int, KeyListener>> keyListeners_;
-  int nextKeyListener_ = 1;
+  InputRouter input_;
   std::deque<Alert> alerts_;
   int nextAlert_ = 1;
   bool indicator_ = false;
   StatusBar statusBar_;
   bool exitRequested_ = false;
   std::function<void(const Json&)> notificationListener_;
-  std::vector<LogEntry> log_;
-  std::vector<std::weak_ptr<ScrollView>> scrollViews_;         // stepped once a frame
-  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // network completions check it
+  CallLog log_;
+  std::vector<std::weak_ptr<ScrollView>> scrollViews_;  // stepped once a frame
 
-  // Touch tracking: the object that took the touch, or the scroll view being dragged.
-  struct Touch {
-    bool active = false;
-    double xStart = 0, yStart = 0;
-    std::weak_ptr<DisplayObject> focus;
-    std::weak_ptr<ScrollView> scroll;
-    bool scrolling = false;
-  } touch_;
-  bool pageTouch_ = false;  // the touch under way belongs to a web page
-
-  void failWithoutService(HttpCallback done);
-  void deliverInput(const InputEvent& e);
-  void routeTouch(const InputEvent& e);
-  void handleTouch(const InputEvent& e);
   void stepScrollViews();
-  std::vector<std::shared_ptr<DisplayObject>> hitCandidates(double x, double y, bool forTouch);
 };
 
 // The current runtime of this process.

@@ -17,10 +17,17 @@ namespace korva {
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
-  // Size of `text` in points. wrapWidth > 0 wraps to that width (the result's width is then
-  // wrapWidth); 0 lays it out on one line.
-  virtual Size measure(const std::string& text, const std::string& font, double fontSize,
-                       double wrapWidth, TextAlign align) = 0;
+  // Lays out `text` in points. wrapWidth > 0 wraps to that width (the box is then wrapWidth
+  // wide); 0 lays it out on one line. maxLines > 0 keeps at most that many lines: when text is
+  // left out, the last line shown ends in an ellipsis (with wrapWidth > 0 it is shortened to
+  // the width, so one line of at most a width is maxLines 1 with that wrap width).
+  virtual TextMetrics metrics(const std::string& text, const std::string& font, double fontSize,
+                              double wrapWidth, TextAlign align, int maxLines) = 0;
+  // The box alone.
+  Size measure(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
+               TextAlign align, int maxLines = 0) {
+    return metrics(text, font, fontSize, wrapWidth, align, maxLines).size;
+  }
 };
 
 // The text measurer that Text objects use; installed by the runtime.
@@ -33,6 +40,10 @@ struct HttpResponse {
   std::string response;   // body (GET); empty for a download
   std::string errorText;  // what went wrong, when isError
   std::string filePath;   // the saved file of a download that succeeded
+  // The body as a JSON value, decoded by the client off the event thread for a getJson request
+  // that succeeded (a discarded value when the body is not JSON within the depth bound); null
+  // when the client did not decode it. The callback may move the value out (responseJson).
+  std::shared_ptr<Json> json;
 };
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
@@ -42,6 +53,9 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual void get(const std::string& url, HttpCallback done) = 0;
+  // A GET of a JSON document. A client that can decodes the body before delivery, away from the
+  // event thread, and hands the value over in `json` with the text; by default a plain GET.
+  virtual void getJson(const std::string& url, HttpCallback done) { get(url, std::move(done)); }
   // Saves a complete 2xx body at destPath (written under a temporary name, renamed when whole).
   virtual void download(const std::string& url, const std::string& destPath, HttpCallback done) = 0;
   // Delivers the completions that have arrived; called once a frame on the event thread.

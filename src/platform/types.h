@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/json_map.h"
+
 namespace korva {
 
-// Documents keep the service's key order.
-using Json = nlohmann::ordered_json;
+// Documents keep the service's key order; large objects are indexed (json_map.h).
+using Json = nlohmann::basic_json<IndexedMap>;
 
 struct Color {
   double r = 0, g = 0, b = 0, a = 1;
@@ -35,6 +37,23 @@ struct Bounds {
   bool intersects(const Bounds& o) const {
     return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax;
   }
+};
+
+// What a laid-out paragraph takes: its box (the wrap width, or the one line's width, by the
+// height of its lines) and the extent of those lines inside the box, relative to its top-left
+// corner (narrower than the box when every line is shorter than the wrap width), and whether
+// text was left out under a line ceiling (the last line shown then ends in an ellipsis).
+struct TextMetrics {
+  Size size;
+  Bounds lines;
+  bool ellipsized = false;
+};
+
+// A scale variant of the resource pictures: the file with `suffix` before its extension is
+// drawn from a pixel scale of `minScale` on (e.g. "@2x" from 1.5).
+struct ImageVariant {
+  std::string suffix;
+  double minScale = 1;
 };
 
 // The four directories a file operation may name.

@@ -157,6 +157,13 @@ ImageCache::ImageCache(Directories dirs, double pixelScale)
 ImageCache::ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget)
     : dirs_(std::move(dirs)), scale_(pixelScale > 0 ? pixelScale : 1), lru_(byteBudget) {}
 
+void ImageCache::setVariants(std::vector<ImageVariant> variants) {
+  std::sort(variants.begin(), variants.end(),
+            [](const ImageVariant& a, const ImageVariant& b) { return a.minScale > b.minScale; });
+  variants_ = std::move(variants);
+  resolved_.clear();
+}
+
 std::string ImageCache::resolve(const std::string& file, BaseDir dir) {
   const std::string& base = dirs_.path(dir);
   auto join = [&base](const std::string& f) { return base.empty() ? f : base + "/" + f; };
@@ -164,11 +171,10 @@ std::string ImageCache::resolve(const std::string& file, BaseDir dir) {
   auto found = resolved_.find(file);
   if (found != resolved_.end()) return found->second;
   std::string path;
-  std::vector<const char*> suffixes;
-  if (scale_ >= 2.5) suffixes.push_back("@3x");
-  if (scale_ >= 1.5) suffixes.push_back("@2x");
-  for (const char* s : suffixes) {
-    std::string candidate = join(variantName(file, s));
+  // The variants this scale may use, the finest first.
+  for (const ImageVariant& v : variants_) {
+    if (scale_ < v.minScale || v.suffix.empty()) continue;
+    std::string candidate = join(variantName(file, v.suffix));
     if (fileExists(candidate)) {
       path = candidate;
       break;

@@ -2,7 +2,7 @@
 // with their pre-scaled (and tinted) copies in one LRU cache bounded by bytes. Once a picture
 // shows only through copies of a size drawn before, its full decode is let go at the end of the
 // frame (a picture whose drawn size changes every frame keeps it). Resource files are picked by
-// scale variant ("@2x" from a pixel scale of 1.5, "@3x" from 2.5).
+// the scale variants of the app's configuration (e.g. "@2x" from a pixel scale of 1.5).
 #pragma once
 
 #include <cairo.h>
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/services.h"
 #include "platform/types.h"
@@ -37,6 +38,8 @@ class ImageCache {
   ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget);
 
   double pixelScale() const { return scale_; }
+  // The scale variants of the resource pictures (none at first: the base files only).
+  void setVariants(std::vector<ImageVariant> variants);
   // The path a picture is read from: resource files by their best existing scale variant,
   // falling back to the base file; files of the other directories by their path.
   std::string resolve(const std::string& file, BaseDir dir);
@@ -61,6 +64,7 @@ class ImageCache {
  private:
   Directories dirs_;
   double scale_;
+  std::vector<ImageVariant> variants_;  // by minScale, highest first
   std::size_t decodes_ = 0, rescales_ = 0;
   SurfaceLru lru_;  // decoded pictures and their drawn copies
   std::unordered_map<std::string, std::string> resolved_;  // resource file -> path

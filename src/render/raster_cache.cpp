@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,13 +56,15 @@ bool RasterCache::drawText(cairo_t* cr, PangoTextMeasurer& text, const Text& t, 
   key_.assign(1, 'T');
   put(key_, m.xx), put(key_, m.yy), put(key_, t.fontSize()), put(key_, t.wrapWidth());
   key_ += static_cast<char>(t.align);
+  key_ += static_cast<char>(std::min(t.maxLines(), 127));
   key_ += t.font();
   key_ += '\0';
   key_ += t.text();
   SurfaceRef mask = lru_.find(key_);
   if (!mask) {
     if (!seenBefore()) return false;
-    PangoLayout* layout = text.layout(t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.align);
+    PangoLayout* layout =
+        text.layout(t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.align, t.maxLines());
     PangoRectangle ink;
     pango_layout_get_extents(layout, &ink, nullptr);
     if (ink.width <= 0 || ink.height <= 0) return true;  // spaces only

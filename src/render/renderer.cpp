@@ -347,7 +347,7 @@ void Renderer::drawText(cairo_t* cr, const Text& t, const Bounds& box, double al
     cairo_save(cr);
   }
   cairo_translate(cr, box.xMin, box.yMin);
-  text.draw(cr, t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.align);
+  text.draw(cr, t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.align, t.maxLines());
   cairo_restore(cr);
 }
 

@@ -41,6 +41,47 @@ PangoAlignment pangoAlign(TextAlign a) {
   return PANGO_ALIGN_LEFT;
 }
 
+constexpr const char* kEllipsis = "\u2026";
+constexpr const char* kLineSeparator = "\u2028";
+
+// A text whose lines are counted as one paragraph: Pango limits the lines of each paragraph,
+// so the line breaks become line separators (U+2028) that break without ending the paragraph.
+std::string oneParagraph(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\n' || c == '\r')
+      out += kLineSeparator;
+    else if (text.compare(i, 3, "\u2029") == 0)
+      out += kLineSeparator, i += 2;
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The first `maxLines` lines of an unwrapped text, the last ending in an ellipsis when lines
+// were left out.
+std::string firstLines(const std::string& text, int maxLines) {
+  std::size_t at = 0;
+  for (int line = 0; line < maxLines; ++line) {
+    at = text.find_first_of("\r\n", at);
+    if (at == std::string::npos) return text;
+    if (line + 1 < maxLines) at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  return text.substr(0, at) + kEllipsis;
+}
+
+// The line breaks of a text ("\r\n" counts once).
+int lineBreaks(const std::string& text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++n;
+  return n;
+}
+
 }  // namespace
 
 std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
@@ -50,6 +91,7 @@ std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
   mix(std::hash<double>{}(k.fontSize));
   mix(std::hash<double>{}(k.wrapWidth));
   mix(static_cast<std::size_t>(k.align));
+  mix(static_cast<std::size_t>(k.maxLines));
   return h;
 }
 
@@ -100,23 +142,34 @@ PangoLayout* PangoTextMeasurer::makeLayout(const Key& key) const {
   }
   pango_layout_set_alignment(layout, pangoAlign(key.align));
   // Pango rejects invalid UTF-8; such bytes show as replacement characters instead.
+  std::string text;
   if (g_utf8_validate(key.text.data(), static_cast<gssize>(key.text.size()), nullptr)) {
-    pango_layout_set_text(layout, key.text.data(), static_cast<int>(key.text.size()));
+    text = key.text;
   } else {
     gchar* valid = g_utf8_make_valid(key.text.data(), static_cast<gssize>(key.text.size()));
-    pango_layout_set_text(layout, valid, -1);
+    text = valid;
     g_free(valid);
   }
+  if (key.maxLines > 0 && key.wrapWidth > 0) {
+    // At most maxLines lines, the last shortened with an ellipsis.
+    text = oneParagraph(text);
+    pango_layout_set_height(layout, -key.maxLines);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  } else if (key.maxLines > 0) {
+    text = firstLines(text, key.maxLines);
+  }
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   return layout;
 }
 
 PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
                                                     const std::string& font, double fontSize,
-                                                    double wrapWidth, TextAlign align) {
+                                                    double wrapWidth, TextAlign align,
+                                                    int maxLines) {
   // Sizes from bad data still make one well-formed key.
   if (!std::isfinite(fontSize)) fontSize = 14;
   if (!std::isfinite(wrapWidth) || wrapWidth < 0) wrapWidth = 0;
-  Key key{text, font, fontSize, wrapWidth, align};
+  Key key{text, font, fontSize, wrapWidth, align, std::max(0, maxLines)};
   auto found = index_.find(key);
   if (found != index_.end()) {
     ++hits_;
@@ -127,9 +180,16 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   PangoLayout* layout = makeLayout(key);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  Size size{key.wrapWidth > 0 ? key.wrapWidth : static_cast<double>(logical.width) / PANGO_SCALE,
-            static_cast<double>(logical.height) / PANGO_SCALE};
-  entries_.push_front(Entry{key, layout, size});
+  auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
+  TextMetrics metrics;
+  metrics.size = {key.wrapWidth > 0 ? key.wrapWidth : points(logical.width),
+                  points(logical.height)};
+  metrics.lines = {points(logical.x), points(logical.y), points(logical.x + logical.width),
+                   points(logical.y + logical.height)};
+  metrics.ellipsized =
+      pango_layout_is_ellipsized(layout) ||
+      (key.maxLines > 0 && key.wrapWidth <= 0 && lineBreaks(key.text) >= key.maxLines);
+  entries_.push_front(Entry{key, layout, metrics});
   index_.emplace(std::move(key), entries_.begin());
   while (entries_.size() > capacity_) {
     Entry& last = entries_.back();
@@ -140,14 +200,15 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   return entries_.front();
 }
 
-Size PangoTextMeasurer::measure(const std::string& text, const std::string& font, double fontSize,
-                                double wrapWidth, TextAlign align) {
-  return lookup(text, font, fontSize, wrapWidth, align).size;
+TextMetrics PangoTextMeasurer::metrics(const std::string& text, const std::string& font,
+                                       double fontSize, double wrapWidth, TextAlign align,
+                                       int maxLines) {
+  return lookup(text, font, fontSize, wrapWidth, align, maxLines).metrics;
 }
 
 void PangoTextMeasurer::draw(cairo_t* cr, const std::string& text, const std::string& font,
-                             double fontSize, double wrapWidth, TextAlign align) {
-  Entry& e = lookup(text, font, fontSize, wrapWidth, align);
+                             double fontSize, double wrapWidth, TextAlign align, int maxLines) {
+  Entry& e = lookup(text, font, fontSize, wrapWidth, align, maxLines);
   cairo_move_to(cr, 0, 0);
   pango_cairo_show_layout(cr, e.layout);
   cairo_new_path(cr);

@@ -23,18 +23,18 @@ class PangoTextMeasurer : public TextMeasurer {
   PangoTextMeasurer(const PangoTextMeasurer&) = delete;
   PangoTextMeasurer& operator=(const PangoTextMeasurer&) = delete;
 
-  Size measure(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
-               TextAlign align) override;
+  TextMetrics metrics(const std::string& text, const std::string& font, double fontSize,
+                      double wrapWidth, TextAlign align, int maxLines) override;
 
   // Draws the paragraph with the top-left of its box at the user-space origin of `cr`, in the
   // current source of `cr`.
   void draw(cairo_t* cr, const std::string& text, const std::string& font, double fontSize,
-            double wrapWidth, TextAlign align);
+            double wrapWidth, TextAlign align, int maxLines = 0);
 
   // The cached layout of a paragraph (owned by the cache; valid until the next call).
   PangoLayout* layout(const std::string& text, const std::string& font, double fontSize,
-                      double wrapWidth, TextAlign align) {
-    return lookup(text, font, fontSize, wrapWidth, align).layout;
+                      double wrapWidth, TextAlign align, int maxLines = 0) {
+    return lookup(text, font, fontSize, wrapWidth, align, maxLines).layout;
   }
 
   // The Pango font description string that a font name of the app maps to.
@@ -50,6 +50,7 @@ class PangoTextMeasurer : public TextMeasurer {
     std::string text, font;
     double fontSize, wrapWidth;
     TextAlign align;
+    int maxLines;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -58,7 +59,7 @@ class PangoTextMeasurer : public TextMeasurer {
   struct Entry {
     Key key;
     PangoLayout* layout;
-    Size size;
+    TextMetrics metrics;
   };
   using List = std::list<Entry>;
 
@@ -69,7 +70,7 @@ class PangoTextMeasurer : public TextMeasurer {
   std::size_t hits_ = 0, misses_ = 0;
 
   Entry& lookup(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
-                TextAlign align);
+                TextAlign align, int maxLines);
   PangoLayout* makeLayout(const Key& key) const;
 };
 

@@ -74,6 +74,8 @@ scene_HomeV2::~scene_HomeV2() {
 }
 
 void scene_HomeV2::create() {
+  // The picture cards' polls of the feed are the home screen's.
+  win::installPicturePolls();
   buildLayers();
   if (globals().isAndroid)
     keyListener_ = rt().addKeyListener([this](const KeyEvent& e) { return onKey(e); });
@@ -162,8 +164,8 @@ void scene_HomeV2::buildFeed() {
   g.wmenu = rt().device().contentWidth;
   menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
   if (g.live == "Y") {
-    if (auto label = alive(win::live)) label->fill = Color{1, 0, 0};
-    if (auto icon = alive(win::liveIcon)) icon->fill = Color{1, 0, 0};
+    if (auto label = alive(win::live())) label->fill = Color{1, 0, 0};
+    if (auto icon = alive(win::liveIcon())) icon->fill = Color{1, 0, 0};
   }
   menu_->x = -(g.wmenu + 10);
 
@@ -333,7 +335,6 @@ bool scene_HomeV2::click(TapEvent& e) {
   if (!e.target) return true;
   const DisplayObject& target = *e.target;
   std::string tipo = target.fieldText("tipo");
-  Globals& g = globals();
   if (tipo == "H" || tipo == "N" || tipo == "Z") {
     openStory(target.fieldText("nr"), target.fieldText("url"));
   } else if (tipo == "S") {

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "kit/bars.h"
+#include "platform/json_read.h"
 
 namespace korva::screens {
 
@@ -91,7 +92,7 @@ void DocumentFetch::send() {
       if (r.failed) r.failed(Failure::Error);
       return;
     }
-    Json doc = Json::parse(event.response, nullptr, false);
+    Json doc = responseJson(event);
     if (doc.is_discarded() || (r.shape && !r.shape(doc))) {
       if (r.failed) r.failed(Failure::NotTheDocument);
       return;

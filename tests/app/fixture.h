@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "app/service.h"
+#include "app_support.h"
 #include "backend/headless/harness.h"
 
 namespace korva::testing {
@@ -21,10 +22,9 @@ inline headless::HarnessOptions onDevice(const std::string& device) {
 class AppTest : public ::testing::Test {
  protected:
   explicit AppTest(headless::HarnessOptions options = {}) : h(std::move(options)) {
-    globals() = Globals{};
-    service::configure("http://league.test", "");
+    resetApp("http://league.test");
   }
-  ~AppTest() override { service::configure("", ""); }
+  ~AppTest() override { resetApp(); }
 
   // The log entries of one kind, in order.
   std::vector<Json> logged(const std::string& kind) {

@@ -34,7 +34,11 @@ class Page : public Scene {
     so.width = 375;
     so.height = 400;
     so.scrollHeight = 1500;
+    so.background = Color{30 / 255.0, 30 / 255.0, 30 / 255.0};
     scroll = makeScrollView(so);
+    // A short number centred in a column: its lines are narrower than its box.
+    scroll->content().addText(
+        {.text = "12", .x = 50, .y = 20, .width = 50, .align = TextAlign::Center});
     view().insert(scroll);
     scroll->scrollTo(-120, 0);
   }
@@ -67,6 +71,19 @@ TEST(Dump, HoldsTheScenesTreesNativeStateAndGlobals) {
   EXPECT_EQ(kids[0]["scrollHeight"], 1500.0);
   EXPECT_EQ(kids[0]["content"], Json::array({0.0, -120.0}));
   EXPECT_EQ(kids[0]["bounds"], Json::array({0.0, 200.0, 375.0, 600.0}));
+  EXPECT_EQ(kids[0]["fill"], "#1e1e1e");
+  const Json& number = kids[0]["children"][0]["children"][0];
+  ASSERT_EQ(number["text"], "12");
+  const Json& box = number["bounds"];
+  const Json& ink = number["ink"];
+  EXPECT_EQ(box[0], 25.0);
+  EXPECT_EQ(box[2], 75.0);
+  EXPECT_GT(ink[0].get<double>(), 35);
+  EXPECT_LT(ink[2].get<double>(), 65);
+  EXPECT_NEAR((ink[0].get<double>() + ink[2].get<double>()) / 2, 50, 0.01);
+  EXPECT_EQ(ink[1], box[1]);
+  EXPECT_EQ(ink[3], box[3]);
+  EXPECT_FALSE(number.contains("ellipsized"));
 
   EXPECT_EQ(kids[1]["image"], "128/AAA.png");
   EXPECT_EQ(kids[1]["visible"], false);

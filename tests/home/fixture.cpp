@@ -57,27 +57,13 @@ std::string demoHome(const std::function<void(Json&)>& edit) {
   return doc.dump();
 }
 
-StandIn::StandIn() {
-  previous = rt().scenes().current();
-  globals().isReady = false;
-}
-
-void StandIn::show(Phase phase) {
-  if (phase == Phase::Did) globals().isReady = true;
-}
-
-void StandIn::close() {
-  ++closes;
-  rt().scenes().moveTo(previous, Effect::SlideRight, 400);
-}
-
 const std::vector<std::string> HomeApp::kStandIns{
     "sceneWeb",       "scene_Box",      "scene_Cal5",    "scene_Team",
     "scene_Config",   "scene_Standing", "scene_Leaders", "scene_TeamsV2",
     "scene_Playlist", "scene_Live",     "scene_Ticket"};
 
 HomeApp::HomeApp(const std::string& device) : h(options(device)) {
-  globals() = Globals{};
+  resetApp();
   settings.service = "http://league.test";
   StandIn::closes = 0;
   h.http().route("/files/fotos/", "picture");
@@ -85,7 +71,7 @@ HomeApp::HomeApp(const std::string& device) : h(options(device)) {
 }
 
 HomeApp::~HomeApp() {
-  service::configure("", "");
+  resetApp();
 }
 
 void HomeApp::launch(const std::string& body) {

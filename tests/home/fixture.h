@@ -12,6 +12,7 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
+#include "app_support.h"
 #include "backend/headless/harness.h"
 #include "screens/scene_HomeV2.h"
 
@@ -22,16 +23,6 @@ Json demoHomeJson();
 // The same without its in-app notifications (their banners cover the bar), as the document
 // text; `edit` may change it first.
 std::string demoHome(const std::function<void(Json&)>& edit = {});
-
-// A screen the home screen moves to: marks the screen template's loading (`isReady` false),
-// shows (`isReady` true) and goes back to where it came from on `close`.
-struct StandIn : Scene {
-  static inline int closes = 0;
-  std::string previous;
-  StandIn();
-  void show(Phase phase) override;
-  void close() override;
-};
 
 class HomeApp {
  public:

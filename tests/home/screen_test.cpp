@@ -122,8 +122,8 @@ TEST(HomeScreen, LiveColoursTheMenuEntryRed) {
     SCOPED_TRACE(live);
     HomeApp t;
     t.start(demoHome([&](Json& d) { d["live"] = live; }));
-    auto label = alive(win::live);
-    auto icon = alive(win::liveIcon);
+    auto label = alive(win::live());
+    auto icon = alive(win::liveIcon());
     ASSERT_TRUE(label && icon);
     Color expected = live == "Y" ? Color{1, 0, 0, 1} : Color{0.6, 0.6, 0.6, 1};
     EXPECT_EQ(label->fill.color, expected);

@@ -19,8 +19,6 @@ headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMea
   return o;
 }
 
-class StandIn : public Scene {};
-
 }  // namespace
 
 void PollHome::create() {
@@ -34,8 +32,7 @@ void PollHome::create() {
 
 PollTest::PollTest()
     : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
-  globals() = Globals{};
-  service::configure(kBase, "");
+  resetApp(kBase);
   globals().soffset = 20;
   globals().urlFotos = service::urlFotos();
   SceneManager& scenes = h.runtime().scenes();
@@ -49,12 +46,11 @@ PollTest::PollTest()
     scenes.registerScene(name, [] { return std::make_unique<StandIn>(); });
   scenes.moveTo("test_Home");
   h.frames(1);
-  win::installPicturePolls();  // as the home feed does
+  win::installPicturePolls();  // as the home screen does
 }
 
 PollTest::~PollTest() {
-  win::pollBuilders() = {};
-  service::configure("", "");
+  resetApp();
 }
 
 TapListener PollTest::listener() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app_support.h"
 #include "backend/headless/harness.h"
 #include "render/text_layout.h"
 

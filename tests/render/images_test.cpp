@@ -22,6 +22,9 @@ Directories resourcesAt(const std::string& path) {
   return d;
 }
 
+// The variants of the app's configuration.
+const std::vector<ImageVariant> kVariants{{"@2x", 1.5}, {"@3x", 2.5}};
+
 TEST(Images, VariantNamesGoBeforeTheExtension) {
   EXPECT_EQ(variantName("128/ABC.png", "@2x"), "128/ABC@2x.png");
   EXPECT_EQ(variantName("fade", "@3x"), "fade@3x");
@@ -46,6 +49,7 @@ TEST(Images, ResourceFilesArePickedByScaleVariant) {
                {3, "base.png", "base.png"},    {2, "missing.png", "missing.png"}};
   for (const Case& c : cases) {
     ImageCache cache(resourcesAt(dir.path()), c.scale);
+    cache.setVariants(kVariants);
     EXPECT_EQ(cache.resolve(c.file, BaseDir::Resource), dir.file(c.expected)) << c.scale << c.file;
   }
   // Other directories are read by path, without variants.
@@ -58,6 +62,7 @@ TEST(Images, TheDoubleVariantIsDrawnAtScaleTwo) {
   writeColorPng(dir.file("logo.png"), 10, 10, 1, 0, 0);
   writeColorPng(dir.file("logo@2x.png"), 20, 20, 0, 0, 1);
   Renderer renderer(resourcesAt(dir.path()), 2);
+  renderer.images().setVariants(kVariants);
   Canvas canvas(40, 40);
   auto img = makeImage("logo.png", BaseDir::Resource, 10, 10);
   img->x = 10, img->y = 10;

@@ -114,6 +114,68 @@ TEST(Text, BadInputMeasuresWithoutFailing) {
   EXPECT_GE(empty.height, 0);
 }
 
+TEST(Text, ALineCeilingEndsTheLastLineShownInAnEllipsis) {
+  PangoTextMeasurer m;
+  double line = m.measure("Liga", fonts::kRegular, 14, 0, TextAlign::Left).height;
+  std::string paragraphs = kParagraph + "\n" + kParagraph + "\r\nfin\nfin\nfin";
+  struct Case {
+    std::string text;
+    double wrap;
+    int maxLines;
+    double lines;  // expected height in lines
+  } cases[] = {
+      {kParagraph, 120, 2, 2},  // wrapped, cut after two lines
+      {paragraphs, 120, 3, 3},  // the ceiling counts the lines of every paragraph together
+      {kParagraph, 120, 1, 1},  // one line shortened to the width
+      {"Liga", 120, 3, 1},      // nothing to cut
+      {paragraphs, 0, 2, 2},    // unwrapped: the first lines only
+  };
+  for (const Case& c : cases) {
+    PangoLayout* layout =
+        m.layout(c.text, fonts::kRegular, 14, c.wrap, TextAlign::Left, c.maxLines);
+    TextMetrics t = m.metrics(c.text, fonts::kRegular, 14, c.wrap, TextAlign::Left, c.maxLines);
+    EXPECT_NEAR(t.size.height, c.lines * line, 0.5) << c.text.size() << " " << c.maxLines;
+    EXPECT_EQ(pango_layout_get_line_count(layout), c.lines) << c.maxLines;
+    if (c.wrap > 0) EXPECT_LE(t.lines.xMax, c.wrap + 0.01);
+    // Whatever was cut ends in an ellipsis.
+    std::string shown = pango_layout_get_text(layout);
+    bool cut = c.text != "Liga";
+    EXPECT_EQ(cut, pango_layout_is_ellipsized(layout) || shown.find("\u2026") != std::string::npos)
+        << shown;
+    EXPECT_EQ(cut, t.ellipsized) << shown;
+  }
+}
+
+TEST(Text, TheLinesOfAShortCentredTextAreNarrowerThanItsBox) {
+  PangoTextMeasurer m;
+  TextMetrics t = m.metrics("12", fonts::kRegular, 15, 50, TextAlign::Center, 1);
+  EXPECT_EQ(t.size.width, 50);
+  EXPECT_GT(t.lines.xMin, 10);
+  EXPECT_LT(t.lines.xMax, 40);
+  EXPECT_NEAR((t.lines.xMin + t.lines.xMax) / 2, 25, 0.5);
+  EXPECT_NEAR(t.lines.yMax - t.lines.yMin, t.size.height, 0.01);
+}
+
+TEST(Text, AnAbsurdlyLongTextIsCutBeforeItIsLaidOut) {
+  auto measurer = std::make_shared<PangoTextMeasurer>();
+  Services services;
+  services.text = measurer;
+  Runtime rt(services);
+  std::string word = "ñandú ";  // 6 characters, 8 bytes
+  std::string huge;
+  for (int i = 0; i < 5000; ++i) huge += word;
+  auto t = rt.stage().addText({.text = huge, .width = 300, .maxLines = 2});
+  EXPECT_EQ(g_utf8_strlen(t->text().c_str(), -1), Text::kMaxTextChars + 1);
+  EXPECT_EQ(t->text().substr(t->text().size() - 3), "\u2026");
+  EXPECT_TRUE(g_utf8_validate(t->text().c_str(), -1, nullptr));
+  double line = measurer->measure("ñ", fonts::kRegular, 14, 0, TextAlign::Left).height;
+  EXPECT_NEAR(t->height(), 2 * line, 0.5);
+  EXPECT_TRUE(t->ellipsized());
+  t->setText("corto");
+  EXPECT_EQ(t->text(), "corto");
+  EXPECT_FALSE(t->ellipsized());
+}
+
 TEST(Text, TextObjectsMeasureThroughTheRuntimesMeasurerThatTheRendererDrawsWith) {
   auto measurer = std::make_shared<PangoTextMeasurer>();
   Services services;

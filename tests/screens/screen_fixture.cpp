@@ -15,10 +15,8 @@ headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMea
 
 ScreenTest::ScreenTest()
     : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
-  globals() = Globals{};
-  service::configure(kBase, "");
+  resetApp(kBase);
   globals().soffset = 20;
-  globals().urlFotos = service::urlFotos();
   SceneManager& scenes = h.runtime().scenes();
   screens::registerScreens(scenes);
   scenes.registerScene("test_Start", [] { return std::make_unique<StandIn>(); });
@@ -27,8 +25,7 @@ ScreenTest::ScreenTest()
 }
 
 ScreenTest::~ScreenTest() {
-  win::pollBuilders() = {};
-  service::configure("", "");
+  resetApp();
 }
 
 void ScreenTest::open(const std::string& name, double ms) {

@@ -11,6 +11,7 @@
 
 #include "app/globals.h"
 #include "app/service.h"
+#include "app_support.h"
 #include "backend/headless/harness.h"
 #include "render/text_layout.h"
 #include "screens/routes.h"
@@ -19,17 +20,6 @@
 namespace korva::testing {
 
 inline const std::string kBase = "http://league.test";
-
-// A screen that only stands there: the start of every move, and a stand-in for screens that
-// other engineers write (it goes back to where it came from when asked).
-class StandIn : public Scene {
- public:
-  StandIn() : previous_(rt().scenes().current()) {}
-  void close() override { rt().scenes().moveTo(previous_, Effect::SlideRight, 400); }
-
- private:
-  std::string previous_;
-};
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -1,16 +1,14 @@
 #include "demo_server.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "directives.h"
+#include "http_server.h"
 #include "placeholders.h"
 #include "routing.h"
 
@@ -22,22 +20,22 @@ struct DemoServer::Impl {
   DemoServerOptions options;
   fs::path root;
   std::optional<std::chrono::sys_days> fixedToday;
-  std::unique_ptr<httplib::Server> server;
-  std::thread thread;
+  std::unique_ptr<HttpServer> server;
   int port = 0;
 
   mutable std::mutex logMutex;
   std::vector<std::string> log;
   std::ofstream logFile;
 
-  void record(const httplib::Request& req, const httplib::Response& res) {
-    std::string line = req.method + " " + req.target + " " + std::to_string(res.status);
+  // Called before the answer is written, so a client that has its answer finds its line.
+  void record(const HttpRequest& req, int status) {
+    std::string line = req.method + " " + req.target + " " + std::to_string(status);
     std::lock_guard lock(logMutex);
     if (logFile.is_open()) logFile << line << '\n' << std::flush;
     log.push_back(std::move(line));
   }
 
-  void serve(const httplib::Request& req, httplib::Response& res) const {
+  void serve(const HttpRequest& req, HttpReply& res) const {
     const Resolution resolution = resolveTarget(root, req.target);
     if (resolution.status != 200) return fail(res, resolution.status);
     std::ifstream in(resolution.file, std::ios::binary);
@@ -49,14 +47,15 @@ struct DemoServer::Impl {
       if (resolution.file.extension() == ".json") body = expandDirectives(body, context.today);
     }
     res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(body, contentTypeFor(resolution.file));
+    res.headers.emplace_back("Cache-Control", "no-store");
+    res.contentType = contentTypeFor(resolution.file);
+    res.body = std::move(body);
   }
 
-  static void fail(httplib::Response& res, int status) {
+  static void fail(HttpReply& res, int status) {
     res.status = status;
-    res.set_content(status == 400 ? "peticion no valida\n" : "no encontrado\n",
-                    "text/plain; charset=utf-8");
+    res.contentType = "text/plain; charset=utf-8";
+    res.body = status == 400 ? "peticion no valida\n" : "no encontrado\n";
   }
 
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -86,34 +85,16 @@ bool DemoServer::start() {
     if (!d.logFile.is_open()) return false;
   }
 
-  auto server = std::make_unique<httplib::Server>();
-  // The library's default also sets SO_REUSEPORT, which would let a second server share a busy
-  // port; address reuse alone keeps quick restarts and makes a busy port fail to bind.
-  server->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
-  server->set_logger(
-      [&d](const httplib::Request& req, const httplib::Response& res) { d.record(req, res); });
-  server->Get(".*",
-              [&d](const httplib::Request& req, httplib::Response& res) { d.serve(req, res); });
-  int bound = -1;
-  if (d.options.port == 0) {
-    bound = server->bind_to_any_port("127.0.0.1");
-  } else if (server->bind_to_port("127.0.0.1", d.options.port)) {
-    bound = d.options.port;
-  }
+  auto server = std::make_unique<HttpServer>(
+      HttpLimits{}, [&d](const HttpRequest& req, HttpReply& res) { d.serve(req, res); },
+      [&d](const HttpRequest& req, int status) { d.record(req, status); });
+  const int bound = server->start(d.options.port);
   if (bound <= 0) {
     d.logFile.close();
     return false;
   }
   d.port = bound;
   d.server = std::move(server);
-  d.thread = std::thread([srv = d.server.get()] { srv->listen_after_bind(); });
-  // Bound sockets already queue connections; waiting for the accept loop makes stop() exact.
-  for (int i = 0; i < 2000 && !d.server->is_running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   return true;
 }
 
@@ -121,7 +102,6 @@ void DemoServer::stop() {
   Impl& d = *impl_;
   if (!d.server) return;
   d.server->stop();
-  if (d.thread.joinable()) d.thread.join();
   d.server.reset();
   d.port = 0;
   std::lock_guard lock(d.logMutex);

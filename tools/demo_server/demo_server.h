@@ -2,7 +2,8 @@
 // The demo league's HTTP server: serves a folder of documents for every endpoint of the content
 // service, pictures under /files/fotos/ and the sister service's pages, on 127.0.0.1. The mapping
 // from a request to a file is told in routing.h, the placeholders in placeholders.h and the
-// document directives in directives.h.
+// document directives in directives.h, its limits against slow or hostile clients in
+// http_server.h.
 #include <memory>
 #include <string>
 #include <vector>

@@ -75,6 +75,7 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   push_ = std::make_shared<DesktopPush>(device_.platformName, dirs_.caches + "/push.json");
   analytics_ = std::make_shared<DesktopAnalytics>(dirs_.caches + "/analytics.jsonl");
   renderer_ = std::make_unique<render::Renderer>(dirs_, options_.scale);
+  renderer_->images().setVariants(options_.imageVariants);
 
   // The network and the demo league's server run on threads of their own: two arenas share
   // the memory that any of them frees.
@@ -84,8 +85,8 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     sdlFailure("cannot start SDL video (without a display set SDL_VIDEODRIVER=dummy)");
-  window_ = SDL_CreateWindow("KORVA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
-                             pixelHeight_, SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             pixelWidth_, pixelHeight_, SDL_WINDOW_SHOWN);
   if (!window_) {
     closeWindow();
     sdlFailure("cannot open the window");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "backend/desktop/desktop_native.h"
 #include "backend/desktop/local_services.h"
@@ -24,12 +25,14 @@ struct DesktopOptions {
   double scale = 2;            // window pixels per point
   std::string dataDir;         // --data DIR: documents/, caches/ and tmp/ below it
   std::string resourceDir;
-  bool simulator = false;  // what the device reports as its simulator flag
+  bool simulator = false;      // what the device reports as its simulator flag
+  std::string title;           // the window's title
+  std::vector<ImageVariant> imageVariants;  // scale variants of the resource pictures
 };
 
 class DesktopBackend {
  public:
-  // Opens the window "KORVA". Throws std::invalid_argument for an unknown profile or a bad
+  // Opens the window with its title. Throws std::invalid_argument for an unknown profile or a bad
   // scale, std::runtime_error when SDL or the directories fail.
   explicit DesktopBackend(DesktopOptions options);
   ~DesktopBackend();

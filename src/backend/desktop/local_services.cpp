@@ -1,16 +1,15 @@
 #include "backend/desktop/local_services.h"
 
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "platform/durable_file.h"
+#include "platform/json_read.h"
 #include "platform/runtime.h"
 
 namespace korva::desktop {
-
-namespace fs = std::filesystem;
 
 namespace {
 std::string newToken() {
@@ -27,7 +26,9 @@ std::string newToken() {
   return t;
 }
 
-std::uint64_t currentFrame() { return hasRuntime() ? rt().frameNumber() : 0; }
+std::uint64_t currentFrame() {
+  return hasRuntime() ? rt().frameNumber() : 0;
+}
 }  // namespace
 
 DesktopPush::DesktopPush(std::string platformName, std::string stateFile)
@@ -44,7 +45,7 @@ void DesktopPush::load() {
   if (!in) return;
   std::stringstream buf;
   buf << in.rdbuf();
-  Json doc = Json::parse(buf.str(), nullptr, false);
+  Json doc = parseJson(buf.str());
   if (!doc.is_object()) return;  // a damaged file starts afresh
   if (auto t = doc.find("token"); t != doc.end() && t->is_string()) token_ = t->get<std::string>();
   if (auto s = doc.find("subscriptions"); s != doc.end() && s->is_array())
@@ -54,16 +55,8 @@ void DesktopPush::load() {
 
 void DesktopPush::save() const {
   Json doc{{"token", token_}, {"subscriptions", subscriptions_}};
-  std::string part = file_ + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-    if (!out) return;
-  }
-  std::error_code ec;
-  fs::rename(part, file_, ec);
-  if (ec) fs::remove(part, ec);
+  std::string error;
+  writeFileDurably(file_, doc.dump(2, ' ', false, Json::error_handler_t::replace) + '\n', error);
 }
 
 void DesktopPush::registerForPush() {
@@ -99,7 +92,10 @@ void DesktopAnalytics::logEvent(const std::string& name) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::ofstream out(file_, std::ios::binary | std::ios::app);
-  if (out) out << Json{{"time", stamp}, {"event", name}}.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  if (out)
+    out << Json{{"time", stamp}, {"event", name}}.dump(-1, ' ', false,
+                                                       Json::error_handler_t::replace)
+        << '\n';
 }
 
 }  // namespace korva::desktop

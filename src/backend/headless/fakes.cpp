@@ -1,11 +1,17 @@
 #include "backend/headless/fakes.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <stdexcept>
+
+#include "platform/durable_file.h"
+#include "platform/json_read.h"
 
 namespace korva::headless {
 
@@ -39,21 +45,29 @@ HttpResponse FakeHttpClient::answer(const std::string& url, double& delayMs) con
   return r;
 }
 
-void FakeHttpClient::enqueue(const std::string& url, std::string destPath, HttpCallback done) {
+void FakeHttpClient::enqueue(const std::string& url, std::string destPath, HttpCallback done,
+                             bool decode) {
   requests_.push_back(url);
   double delay = 0;
   HttpResponse r = answer(url, delay);
-  queue_.push_back(
-      {clock_() + msToTicks(delay), seq_++, std::move(r), std::move(destPath), std::move(done)});
+  std::future<Json> decoded;
+  if (decode && !r.isError)
+    decoded = std::async(std::launch::async, [body = r.response] { return parseJson(body); });
+  queue_.push_back({clock_() + msToTicks(delay), seq_++, std::move(r), std::move(destPath),
+                    std::move(done), std::move(decoded)});
 }
 
 void FakeHttpClient::get(const std::string& url, HttpCallback done) {
-  enqueue(url, "", std::move(done));
+  enqueue(url, "", std::move(done), false);
+}
+
+void FakeHttpClient::getJson(const std::string& url, HttpCallback done) {
+  enqueue(url, "", std::move(done), true);
 }
 
 void FakeHttpClient::download(const std::string& url, const std::string& destPath,
                               HttpCallback done) {
-  enqueue(url, destPath, std::move(done));
+  enqueue(url, destPath, std::move(done), false);
 }
 
 void FakeHttpClient::poll() {
@@ -71,23 +85,15 @@ void FakeHttpClient::poll() {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   for (auto& p : due) {
+    if (p.decoded.valid()) p.response.json = std::make_shared<Json>(p.decoded.get());
     if (!p.destPath.empty()) {
       if (!p.response.isError) {
-        // Written under a temporary name, renamed once whole.
-        std::string part = p.destPath + ".part";
-        {
-          std::ofstream out(part, std::ios::binary | std::ios::trunc);
-          out.write(p.response.response.data(),
-                    static_cast<std::streamsize>(p.response.response.size()));
-        }
-        std::error_code ec;
-        fs::rename(part, p.destPath, ec);
-        if (ec) {
-          fs::remove(part, ec);
-          p.response.isError = true;
-          p.response.errorText = "cannot save the file";
-        } else {
+        std::string error;
+        if (writeFileDurably(p.destPath, p.response.response, error)) {
           p.response.filePath = p.destPath;
+        } else {
+          p.response.isError = true;
+          p.response.errorText = "cannot save the file: " + error;
         }
       }
       p.response.response.clear();

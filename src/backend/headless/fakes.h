@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,7 +16,9 @@
 namespace korva::headless {
 
 // Answers requests from routes. A route matches when the address contains its text; the
-// first added match wins. An address no route matches is a 404.
+// first added match wins. An address no route matches is a 404. The body of a getJson request
+// is decoded on a thread of its own, as a real client does; a download is written durably under
+// a temporary name and renamed when whole.
 class FakeHttpClient : public HttpClient {
  public:
   struct Route {
@@ -34,6 +37,7 @@ class FakeHttpClient : public HttpClient {
   const std::vector<std::string>& requests() const { return requests_; }
 
   void get(const std::string& url, HttpCallback done) override;
+  void getJson(const std::string& url, HttpCallback done) override;
   void download(const std::string& url, const std::string& destPath, HttpCallback done) override;
   void poll() override;
   std::size_t pending() const override { return queue_.size(); }
@@ -46,6 +50,7 @@ class FakeHttpClient : public HttpClient {
     HttpResponse response;
     std::string destPath;
     HttpCallback done;
+    std::future<Json> decoded;  // valid for a getJson request that succeeded
   };
   std::function<Ticks()> clock_;
   std::vector<Route> routes_;
@@ -53,7 +58,7 @@ class FakeHttpClient : public HttpClient {
   std::vector<Pending> queue_;
   std::uint64_t seq_ = 0;
   HttpResponse answer(const std::string& url, double& delayMs) const;
-  void enqueue(const std::string& url, std::string destPath, HttpCallback done);
+  void enqueue(const std::string& url, std::string destPath, HttpCallback done, bool decode);
 };
 
 class FakeProber : public Prober {

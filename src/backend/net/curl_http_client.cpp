@@ -12,10 +12,12 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "platform/durable_file.h"
+#include "platform/json_read.h"
 
 namespace korva {
 
@@ -89,6 +91,7 @@ struct CurlHttpClient::Worker {
     std::string url;
     std::string destPath;
     bool isDownload;
+    bool decode;  // a JSON document: decoded before it is delivered
   };
   struct Completion {
     std::uint64_t id = 0;
@@ -98,6 +101,7 @@ struct CurlHttpClient::Worker {
   struct Transfer {
     std::uint64_t id = 0;
     bool isDownload = false;
+    bool decode = false;
     std::string destPath, tmpPath;
     int fd = -1;
     std::string body;
@@ -112,11 +116,12 @@ struct CurlHttpClient::Worker {
     }
   };
 
-  explicit Worker(Options opts) : options(std::move(opts)), rng(std::random_device{}()) {
+  explicit Worker(Options opts) : options(std::move(opts)) {
     initCurlOnce();
     multi = curl_multi_init();
     if (multi == nullptr) throw std::runtime_error("curl_multi_init failed");
     thread = std::thread([this] { run(); });
+    decoder = std::thread([this] { decodeLoop(); });
   }
 
   ~Worker() {
@@ -125,7 +130,9 @@ struct CurlHttpClient::Worker {
       stopping = true;
     }
     curl_multi_wakeup(multi);
+    decodable.notify_all();
     thread.join();
+    decoder.join();
     curl_multi_cleanup(multi);
   }
 
@@ -186,6 +193,32 @@ struct CurlHttpClient::Worker {
     cancelAll();
   }
 
+  // ---- decoder thread: JSON documents are parsed here, so that neither the event thread nor
+  // the transfers wait on a large one ----
+
+  void decodeLoop() {
+    for (;;) {
+      Completion c;
+      {
+        std::unique_lock<std::mutex> lock(mu);
+        decodable.wait(lock, [this] { return stopping || !toDecode.empty(); });
+        if (stopping) return;
+        c = std::move(toDecode.front());
+        toDecode.pop_front();
+      }
+      c.response.json = std::make_shared<Json>(parseJson(c.response.response));
+      publish(std::move(c));
+    }
+  }
+
+  void publishDecoded(Completion c) {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      toDecode.push_back(std::move(c));
+    }
+    decodable.notify_one();
+  }
+
   void publish(Completion c) {
     {
       std::lock_guard<std::mutex> lock(mu);
@@ -220,11 +253,9 @@ struct CurlHttpClient::Worker {
   }
 
   // Creates the download's temporary file next to destPath under a fresh name.
-  int openTemp(Transfer& t) {
+  static int openTemp(Transfer& t) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-      char suffix[17];
-      std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(rng()));
-      std::string path = t.destPath + ".part-" + suffix;
+      std::string path = temporaryPathFor(t.destPath);
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd >= 0) t.tmpPath = std::move(path);
       if (fd >= 0 || errno != EEXIST) return fd;
@@ -236,6 +267,7 @@ struct CurlHttpClient::Worker {
     auto t = std::make_unique<Transfer>();
     t->id = r.id;
     t->isDownload = r.isDownload;
+    t->decode = r.decode;
     t->destPath = std::move(r.destPath);
     t->maxBody = options.maxBodyBytes;
     if (t->isDownload && (t->fd = openTemp(*t)) < 0) {
@@ -261,7 +293,8 @@ struct CurlHttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(options.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
@@ -282,8 +315,14 @@ struct CurlHttpClient::Worker {
     return curl_easy_strerror(result);
   }
 
-  // Closes a download's temporary file and moves it into place when the body is whole.
+  // Flushes and closes a download's temporary file and moves it into place when the body is
+  // whole; the folder is flushed after the rename, so that the file stays after a power loss.
   static void settleFile(Transfer& t, HttpResponse& r) {
+    std::string syncError;
+    if (!r.isError && !syncFile(t.fd, syncError)) {
+      r.isError = true;
+      r.errorText = "cannot write " + t.tmpPath + ": " + syncError;
+    }
     int rc = ::close(t.fd);
     int closeErrno = errno;
     t.fd = -1;
@@ -298,6 +337,7 @@ struct CurlHttpClient::Worker {
       return;
     }
     t.tmpPath.clear();
+    syncFolderOf(t.destPath, syncError);
     r.filePath = t.destPath;
   }
 
@@ -324,8 +364,12 @@ struct CurlHttpClient::Worker {
     else if (result == CURLE_OK)
       r.response = std::move(t->body);
     const std::uint64_t id = t->id;
+    const bool decode = t->decode && !r.isError;
     t.reset();  // removes a temporary file left over before the caller can look
-    publish({id, std::move(r)});
+    if (decode)
+      publishDecoded({id, std::move(r)});
+    else
+      publish({id, std::move(r)});
   }
 
   void cancelAll() {
@@ -340,13 +384,15 @@ struct CurlHttpClient::Worker {
   CURLM* multi = nullptr;
   std::mutex mu;
   std::condition_variable idle;
-  std::deque<Request> incoming;   // guarded by mu
-  std::deque<Completion> done;    // guarded by mu
-  std::size_t inFlight = 0;       // submitted and not yet finished; guarded by mu
-  bool stopping = false;          // guarded by mu
+  std::condition_variable decodable;  // toDecode has work, or stopping
+  std::deque<Request> incoming;       // guarded by mu
+  std::deque<Completion> done;        // guarded by mu
+  std::deque<Completion> toDecode;    // finished documents to parse; guarded by mu
+  std::size_t inFlight = 0;           // submitted and not yet finished; guarded by mu
+  bool stopping = false;              // guarded by mu
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;  // worker thread only
-  std::mt19937_64 rng;            // worker thread only
-  std::thread thread;             // last: starts once everything above exists
+  std::thread thread;  // last: start once everything above exists
+  std::thread decoder;
 };
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
@@ -357,16 +403,20 @@ CurlHttpClient::CurlHttpClient(Options options)
 CurlHttpClient::~CurlHttpClient() = default;
 
 void CurlHttpClient::get(const std::string& url, HttpCallback done) {
-  submit(url, nullptr, std::move(done));
+  submit(url, nullptr, std::move(done), false);
+}
+
+void CurlHttpClient::getJson(const std::string& url, HttpCallback done) {
+  submit(url, nullptr, std::move(done), true);
 }
 
 void CurlHttpClient::download(const std::string& url, const std::string& destPath,
                               HttpCallback done) {
-  submit(url, &destPath, std::move(done));
+  submit(url, &destPath, std::move(done), false);
 }
 
-void CurlHttpClient::submit(const std::string& url, const std::string* destPath,
-                            HttpCallback done) {
+void CurlHttpClient::submit(const std::string& url, const std::string* destPath, HttpCallback done,
+                            bool decode) {
   std::uint64_t id = nextId_++;
   callbacks_.emplace(id, std::move(done));
   std::string error;
@@ -377,7 +427,7 @@ void CurlHttpClient::submit(const std::string& url, const std::string* destPath,
     worker_->completeNow(id, "no destination path");
   } else {
     worker_->submit({id, std::move(checked), destPath != nullptr ? *destPath : std::string(),
-                     destPath != nullptr});
+                     destPath != nullptr, decode});
   }
 }
 
@@ -395,8 +445,12 @@ void CurlHttpClient::poll() {
   }
 }
 
-std::size_t CurlHttpClient::pending() const { return callbacks_.size(); }
+std::size_t CurlHttpClient::pending() const {
+  return callbacks_.size();
+}
 
-void CurlHttpClient::waitIdle(int timeoutMs) { worker_->waitIdle(timeoutMs); }
+void CurlHttpClient::waitIdle(int timeoutMs) {
+  worker_->waitIdle(timeoutMs);
+}
 
 }  // namespace korva

@@ -1,6 +1,7 @@
 // HttpClient on libcurl's multi interface. Transfers run on a worker thread of the client's
 // own; finished ones are queued and handed to their callbacks only from `poll`, on the
-// event thread, in the order they finished.
+// event thread, in the order they finished. The body of a getJson request is decoded on a
+// thread of its own before it is queued.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +30,9 @@ class CurlHttpClient : public HttpClient {
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-  // get, download, poll, pending and waitIdle are for the event thread only.
+  // get, getJson, download, poll, pending and waitIdle are for the event thread only.
   void get(const std::string& url, HttpCallback done) override;
+  void getJson(const std::string& url, HttpCallback done) override;
   void download(const std::string& url, const std::string& destPath, HttpCallback done) override;
   void poll() override;
   std::size_t pending() const override;
@@ -38,7 +40,7 @@ class CurlHttpClient : public HttpClient {
 
  private:
   struct Worker;  // the transfer thread and the queues it shares with the event thread
-  void submit(const std::string& url, const std::string* destPath, HttpCallback done);
+  void submit(const std::string& url, const std::string* destPath, HttpCallback done, bool decode);
 
   std::unique_ptr<Worker> worker_;
   std::unordered_map<std::uint64_t, HttpCallback> callbacks_;  // started, not yet delivered

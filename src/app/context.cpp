@@ -1,0 +1,24 @@
+#include "app/context.h"
+
+namespace korva {
+
+namespace {
+AppContext& current() {
+  static AppContext context;
+  return context;
+}
+}  // namespace
+
+AppContext& appContext() {
+  return current();
+}
+
+void resetAppContext() {
+  current() = AppContext{};
+}
+
+Globals& globals() {
+  return current().globals;
+}
+
+}  // namespace korva

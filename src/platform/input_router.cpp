@@ -1,0 +1,224 @@
+#include "platform/input_router.h"
+
+#include <cmath>
+
+namespace korva {
+
+namespace {
+constexpr double kTapSlop = 10;  // points a touch may move and still be a tap
+}  // namespace
+
+namespace {
+bool selfHittable(const DisplayObject& o) {
+  return (o.visible && o.alpha > 0) || o.hitTestableWhenHidden;
+}
+
+bool pointInside(const DisplayObject& o, double x, double y) {
+  Point p = o.screenToLocal(x, y);
+  return o.localBox().contains(p.x, p.y);
+}
+
+// Walks front to back; appends objects with a listener under the point. Returns whether any
+// object of the subtree is under the point (so a group with a listener takes the hit too).
+bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bool forTouch,
+                 std::vector<std::shared_ptr<DisplayObject>>& out) {
+  if (!selfHittable(*o)) return false;
+  bool wants = forTouch ? static_cast<bool>(o->onTouch) : static_cast<bool>(o->onTap);
+  if (o->kind() == ObjectKind::Group || o->kind() == ObjectKind::ScrollView) {
+    if (o->kind() == ObjectKind::ScrollView && !pointInside(*o, x, y)) return false;
+    auto& g = static_cast<Group&>(*o);
+    bool any = false;
+    for (std::size_t i = g.numChildren(); i-- > 0;)
+      any |= collectHits(g.child(i), x, y, forTouch, out);
+    if (o->kind() == ObjectKind::ScrollView) any = true;
+    if (any && wants) out.push_back(o);
+    return any;
+  }
+  if (!pointInside(*o, x, y)) return false;
+  if (wants) out.push_back(o);
+  return true;
+}
+
+std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<DisplayObject>& o, double x,
+                                         double y) {
+  if (!selfHittable(*o)) return nullptr;
+  if (o->kind() != ObjectKind::Group && o->kind() != ObjectKind::ScrollView) return nullptr;
+  if (o->kind() == ObjectKind::ScrollView && !pointInside(*o, x, y)) return nullptr;
+  auto& g = static_cast<Group&>(*o);
+  for (std::size_t i = g.numChildren(); i-- > 0;)
+    if (auto s = scrollViewAt(g.child(i), x, y)) return s;
+  if (o->kind() == ObjectKind::ScrollView) return std::static_pointer_cast<ScrollView>(o);
+  return nullptr;
+}
+}  // namespace
+
+InputRouter::InputRouter(std::shared_ptr<Group> stage, std::function<bool()> modal, CallLogger log,
+                         std::function<WebViewFactory*()> pages)
+    : stage_(std::move(stage)),
+      modal_(std::move(modal)),
+      log_(std::move(log)),
+      pages_(std::move(pages)) {}
+
+void InputRouter::queueTap(double x, double y) {
+  queue_.push_back({InputEvent::Kind::Tap, TouchPhase::Began, x, y});
+}
+
+void InputRouter::queueTouch(TouchPhase phase, double x, double y) {
+  queue_.push_back({InputEvent::Kind::Touch, phase, x, y});
+}
+
+void InputRouter::queueWheel(double x, double y, double dy, double dx) {
+  InputEvent e{InputEvent::Kind::Wheel, TouchPhase::Moved, x, y};
+  e.dy = dy;
+  e.dx = dx;
+  queue_.push_back(e);
+}
+
+void InputRouter::queueKey(const std::string& name, KeyPhase phase) {
+  InputEvent e{InputEvent::Kind::Key};
+  e.key = name;
+  e.keyPhase = phase;
+  queue_.push_back(e);
+}
+
+int InputRouter::addKeyListener(KeyListener listener) {
+  int id = nextKeyListener_++;
+  keyListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void InputRouter::removeKeyListener(int id) {
+  std::erase_if(keyListeners_, [&](const auto& l) { return l.first == id; });
+}
+
+std::vector<std::shared_ptr<DisplayObject>> InputRouter::candidates(double x, double y,
+                                                                    bool forTouch) const {
+  std::vector<std::shared_ptr<DisplayObject>> out;
+  collectHits(stage_, x, y, forTouch, out);
+  return out;
+}
+
+std::vector<std::shared_ptr<DisplayObject>> InputRouter::hitTest(double x, double y) const {
+  return candidates(x, y, false);
+}
+
+bool InputRouter::dispatchTap(double x, double y) {
+  for (auto& obj : candidates(x, y, false)) {
+    if (obj->isRemoved() && obj != stage_) continue;
+    TapEvent ev{x, y, 1, obj};
+    auto listener = obj->onTap;  // the handler may replace or drop itself
+    if (listener && listener(ev)) return true;
+  }
+  return false;
+}
+
+void InputRouter::deliver(Ticks now) {
+  now_ = now;
+  while (!queue_.empty()) {
+    InputEvent e = std::move(queue_.front());
+    queue_.pop_front();
+    deliverOne(e);
+  }
+}
+
+void InputRouter::deliverOne(const InputEvent& e) {
+  bool modal = modal_ && modal_();
+  switch (e.kind) {
+    case InputEvent::Kind::Key: {
+      KeyEvent ke{e.key, e.keyPhase};
+      bool handled = false;
+      auto listeners = keyListeners_;
+      for (auto& [id, fn] : listeners)
+        if (fn && fn(ke)) {
+          handled = true;
+          break;
+        }
+      log_("key", {{"name", e.key},
+                   {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
+                   {"handled", handled}});
+      return;
+    }
+    case InputEvent::Kind::Wheel: {
+      if (modal) return;
+      WebViewFactory* pages = pages_ ? pages_() : nullptr;
+      if (pages && pages->wheel(e.x, e.y, e.dx, e.dy)) return;
+      if (auto s = scrollViewAt(stage_, e.x, e.y)) s->scrollBy(e.dy);
+      return;
+    }
+    case InputEvent::Kind::Tap:
+      if (modal) return;
+      routeTouch({InputEvent::Kind::Touch, TouchPhase::Began, e.x, e.y});
+      routeTouch({InputEvent::Kind::Touch, TouchPhase::Ended, e.x, e.y});
+      return;
+    case InputEvent::Kind::Touch:
+      if (modal && e.phase == TouchPhase::Began) return;
+      routeTouch(e);
+      return;
+  }
+}
+
+// A touch that begins on a shown web page belongs to the page until it ends; any other goes to
+// the scenes.
+void InputRouter::routeTouch(const InputEvent& e) {
+  WebViewFactory* pages = pages_ ? pages_() : nullptr;
+  if (e.phase == TouchPhase::Began) {
+    if (pageTouch_ && pages) pages->touch(TouchPhase::Cancelled, e.x, e.y, now_);
+    pageTouch_ = pages && !touch_.active && pages->touch(TouchPhase::Began, e.x, e.y, now_);
+    if (pageTouch_) return;
+  } else if (pageTouch_) {
+    if (pages) pages->touch(e.phase, e.x, e.y, now_);
+    if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) pageTouch_ = false;
+    return;
+  }
+  handleTouch(e);
+}
+
+void InputRouter::handleTouch(const InputEvent& e) {
+  auto send = [&](const std::shared_ptr<DisplayObject>& obj, TouchPhase phase) {
+    if (!obj || !obj->onTouch) return false;
+    TouchEvent te{phase, e.x, e.y, touch_.xStart, touch_.yStart, obj};
+    auto listener = obj->onTouch;
+    return listener(te);
+  };
+  switch (e.phase) {
+    case TouchPhase::Began: {
+      touch_ = Touch{true, e.x, e.y};
+      for (auto& obj : candidates(e.x, e.y, true))
+        if (send(obj, TouchPhase::Began)) {
+          touch_.focus = obj;
+          break;
+        }
+      touch_.scroll = scrollViewAt(stage_, e.x, e.y);
+      return;
+    }
+    case TouchPhase::Moved: {
+      if (!touch_.active) return;
+      auto scroll = alive(touch_.scroll);
+      if (!touch_.scrolling && scroll && std::fabs(e.y - touch_.yStart) > kTapSlop) {
+        touch_.scrolling = true;
+        if (auto f = alive(touch_.focus)) send(f, TouchPhase::Cancelled);
+        touch_.focus.reset();
+        scroll->dragBegan(touch_.yStart, now_);
+      }
+      if (touch_.scrolling && scroll) {
+        scroll->dragMoved(e.y, now_);
+      } else if (auto f = alive(touch_.focus)) {
+        send(f, TouchPhase::Moved);
+      }
+      return;
+    }
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled: {
+      if (!touch_.active) return;
+      bool wasScrolling = touch_.scrolling;
+      if (auto scroll = alive(touch_.scroll); scroll && wasScrolling) scroll->dragEnded(now_);
+      if (auto f = alive(touch_.focus)) send(f, e.phase);
+      double moved = std::hypot(e.x - touch_.xStart, e.y - touch_.yStart);
+      touch_ = Touch{};
+      if (e.phase == TouchPhase::Ended && !wasScrolling && moved <= kTapSlop) dispatchTap(e.x, e.y);
+      return;
+    }
+  }
+}
+
+}  // namespace korva
