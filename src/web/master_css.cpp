@@ -41,9 +41,9 @@ img { display: inline-block; max-width: 100%; height: auto; }
 br { display: block; }
 hr { display: block; border: 1px inset #999; margin: .5em 0; }
 table { display: table; border-spacing: 2px; }
-thead, tbody, tfoot { display: table-row-group; }
-tr { display: table-row; }
-td, th { display: table-cell; padding: 1px; }
+thead, tbody, tfoot { display: table-row-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; padding: 1px; vertical-align: inherit; }
 th { text-align: center; }
 caption { display: table-caption; text-align: center; }
 input, button, select, textarea, object, embed, iframe, video, audio, canvas, svg { display: none; }

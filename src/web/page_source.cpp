@@ -250,11 +250,27 @@ std::string attributeLength(const std::string& v, const char* fallback) {
 
 // The placeholder of an embedded video or frame: a dark block as large as the embed, with a
 // play mark and the host of its address; a tap on it is reported as an embed.
+// The pixels of a "height: Npx" declaration in a style attribute; 0 when it has none.
+double styleHeight(const std::string& style) {
+  std::string s = lowered(style);
+  for (std::size_t at = s.find("height"); at != std::string::npos; at = s.find("height", at + 6)) {
+    if (at > 0 && (isIdentChar(s[at - 1]))) continue;  // max-height, line-height
+    std::size_t i = at + 6;
+    while (i < s.size() && isSpace(s[i])) ++i;
+    if (i >= s.size() || s[i] != ':') continue;
+    double px = std::atof(s.c_str() + i + 1);
+    if (px > 0 && s.find("px", i) != std::string::npos) return px;
+  }
+  return 0;
+}
+
 std::string embedPlaceholder(const Tag& tag, const std::string& src) {
   std::string width = attributeLength(tag.value("width"), "300px");
   std::string height = attributeLength(tag.value("height"), "150px");
-  double h = std::atof(height.c_str());
-  int pad = height.back() == 'x' ? std::max(0, static_cast<int>((h - 64) / 2)) : 40;
+  double h = styleHeight(tag.value("style"));
+  if (h == 0 && height.back() == 'x') h = std::atof(height.c_str());
+  // The play mark and the host (64 high together) sit in the middle of the placeholder.
+  int pad = h > 0 ? std::max(0, static_cast<int>((h - 64) / 2)) : 40;
   std::string host = hostOf(src);
   std::string out = "<a class=\"korva-embed\" ";
   out += kEmbedAttribute;

@@ -340,6 +340,22 @@ void PageView::draw(cairo_t* cr, double scale) {
   cairo_restore(cr);
 }
 
+void PageView::drawWhole(cairo_t* cr, double scale) {
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  if (auto canvas = canvasColour()) {
+    cairo_set_source_rgba(cr, canvas->r, canvas->g, canvas->b, canvas->a);
+    cairo_paint(cr);
+  }
+  if (doc_) {
+    if (relayout_) layout();
+    litehtml::position clip(0, 0, static_cast<int>(std::ceil(pageWidth())),
+                            static_cast<int>(std::ceil(pageHeight())));
+    doc_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+  }
+  cairo_restore(cr);
+}
+
 // --- input -------------------------------------------------------------------------------------
 
 void PageView::touch(TouchPhase phase, double x, double y, Ticks now) {

@@ -59,6 +59,9 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   void step(Ticks now);
   // Draws the view where its frame shows; `cr` maps device pixels, `scale` pixels per point.
   void draw(cairo_t* cr, double scale);
+  // Draws the whole laid-out page (not only what shows) with its top-left corner at the origin
+  // of `cr`, which maps device pixels: for comparisons of the view with other renderers.
+  void drawWhole(cairo_t* cr, double scale);
   // A touch in screen points: a tap follows the link under it, a drag scrolls the page and
   // leaves it the momentum of the last moves.
   void touch(TouchPhase phase, double x, double y, Ticks now);
