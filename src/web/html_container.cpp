@@ -50,9 +50,9 @@ bool isMonospace(const std::string& families) {
 }
 }  // namespace
 
-HtmlContainer::HtmlContainer(std::function<void(const std::string&)> askPicture)
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())),
-      askPicture_(std::move(askPicture)) {
+HtmlContainer::HtmlContainer(PangoFontMap* fontMap)
+    : fontMap_(PANGO_FONT_MAP(g_object_ref(fontMap))),
+      context_(pango_font_map_create_context(fontMap_)) {
   // Unhinted metrics, so that a page lays out the same at every pixel scale.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -64,6 +64,7 @@ HtmlContainer::HtmlContainer(std::function<void(const std::string&)> askPicture)
 HtmlContainer::~HtmlContainer() {
   dropLayouts();
   g_object_unref(context_);
+  g_object_unref(fontMap_);
 }
 
 std::string HtmlContainer::resolve(const std::string& href, const std::string& base) const {
@@ -204,7 +205,7 @@ void HtmlContainer::load_image(const char* src, const char* baseurl, bool) {
   std::string url = resolve(src, baseurl ? baseurl : "");
   if (pictures_.count(url)) return;
   pictures_[url];  // asked for once
-  if (askPicture_) askPicture_(url);
+  asked_.push_back(url);
 }
 
 void HtmlContainer::setPicture(const std::string& url, render::SurfaceRef picture) {
@@ -266,9 +267,13 @@ render::SurfaceRef HtmlContainer::scaledPicture(const std::string& url, int w, i
   const render::SurfaceRef& picture = it->second;
   auto copy = render::SurfaceRef::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   cairo_t* c = cairo_create(copy.get());
-  cairo_scale(c, w / double(picture.width()), h / double(picture.height()));
+  double sx = w / double(picture.width()), sy = h / double(picture.height());
+  cairo_scale(c, sx, sy);
   cairo_set_source_surface(c, picture.get(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+  // Bilinear is enough down to half the size and several times faster; smaller copies average.
+  cairo_pattern_set_filter(cairo_get_source(c),
+                           std::min(sx, sy) >= 0.5 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
   cairo_paint(c);
   cairo_destroy(c);
   cached = {w, h, copy};

@@ -1,6 +1,9 @@
 // What litehtml needs to lay out and draw a page: Pango fonts and text, Cairo boxes, borders
 // and list markers, the page's pictures and linked stylesheets as the view hands them in.
 // Page pixels are screen points; the Cairo context passed as `hdc` maps them to the device.
+// The containers of one view share a Pango font map of their own, apart from the app's, so that
+// the view's page may be laid out on another thread than the one drawing the app (one thread
+// at a time uses a view's pages).
 #pragma once
 
 #include <cairo.h>
@@ -30,8 +33,8 @@ class HtmlContainer : public litehtml::document_container {
     bool embed = false;
   };
 
-  // `askPicture` is called once per picture address the page names (resolved).
-  explicit HtmlContainer(std::function<void(const std::string& url)> askPicture);
+  // `fontMap`: the view's (a reference is kept).
+  explicit HtmlContainer(PangoFontMap* fontMap);
   ~HtmlContainer();
   HtmlContainer(const HtmlContainer&) = delete;
   HtmlContainer& operator=(const HtmlContainer&) = delete;
@@ -42,6 +45,8 @@ class HtmlContainer : public litehtml::document_container {
   void setStylesheets(std::map<std::string, std::string> sheets) { sheets_ = std::move(sheets); }
   // A picture has arrived (decoded); the page needs laying out again.
   void setPicture(const std::string& url, render::SurfaceRef picture);
+  // The picture addresses the page named since the last call (resolved, each once).
+  std::vector<std::string> takeAskedPictures() { return std::exchange(asked_, {}); }
   // An address of the page (relative or absolute) against the page's base address.
   std::string resolve(const std::string& href, const std::string& base = "") const;
   // The link a click followed, taken (empty when none was).
@@ -106,8 +111,9 @@ class HtmlContainer : public litehtml::document_container {
     int w = 0, h = 0;
     render::SurfaceRef surface;
   };
+  PangoFontMap* fontMap_;
   PangoContext* context_;
-  std::function<void(const std::string&)> askPicture_;
+  std::vector<std::string> asked_;
   std::string base_;
   int viewW_ = 0, viewH_ = 0;
   std::vector<litehtml::position> clips_;

@@ -1,10 +1,12 @@
 #include "web/page_view.h"
 
+#include <pango/pangocairo.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "render/images.h"
 #include "web/master_css.h"
 #include "web/page_source.h"
 
@@ -69,14 +71,18 @@ std::string collapsed(const std::string& s) {
 
 }  // namespace
 
-PageView::PageView(std::shared_ptr<PictureDecoder> decoder, double x, double y, double w, double h)
-    : decoder_(std::move(decoder)), frame_(makeRect(x + w / 2, y + h / 2, w, h)) {
+PageView::PageView(std::shared_ptr<ViewWorkers> workers, double x, double y, double w, double h)
+    : workers_(std::move(workers)),
+      frame_(makeRect(x + w / 2, y + h / 2, w, h)),
+      context_(std::make_shared<litehtml::context>()),
+      fonts_(pango_cairo_font_map_new(), g_object_unref) {
   frame_->name = "webView";
   frame_->fill = Paint::none();
-  context_.load_master_stylesheet(kMasterCss);
+  context_->load_master_stylesheet(kMasterCss);
 }
 
 PageView::~PageView() {
+  // Work on the layout thread holds the page and its container until it ends.
   doc_.reset();
   container_.reset();
 }
@@ -107,6 +113,7 @@ void PageView::request(const std::string& url) {
 void PageView::stop() {
   if (state_ != State::Loading) return;
   ++load_;
+  ++build_;  // a page being built does not show either
   loading_.clear();
   state_ = doc_ ? State::Loaded : State::Empty;
 }
@@ -141,31 +148,59 @@ void PageView::askStylesheet(const std::string& href, const std::string& base) {
   });
 }
 
+// The page is parsed and laid out on the layout thread, with a container of its own (fonts,
+// widths and pictures of that page); the page shown until then stays.
 void PageView::build() {
   std::string url = std::exchange(loading_, "");
-  doc_.reset();
-  // Each page starts with a container of its own: fonts, widths and pictures of that page.
-  std::uint64_t page = ++page_;
-  std::weak_ptr<PageView> self = weak_from_this();
-  container_ = std::make_unique<HtmlContainer>([self, page](const std::string& picture) {
-    if (auto view = self.lock(); view && view->page_ == page) view->askPicture(picture);
-  });
-  container_->setPage(url);
-  container_->setStylesheets(std::move(sheets_));
+  auto container = std::make_shared<HtmlContainer>(fonts_.get());
+  container->setPage(url);
+  container->setStylesheets(std::move(sheets_));
   sheets_.clear();
+  double w = frame_->width(), h = frame_->height();
+  container->setViewport(static_cast<int>(w), static_cast<int>(h));
+  auto doc = std::make_shared<litehtml::document::ptr>();
+  auto culls = std::make_shared<CullIndex>();
+  std::uint64_t build = ++build_;
+  ++busy_;  // the new page shares the view's fonts with the one shown
+  std::weak_ptr<PageView> self = weak_from_this();
+  workers_->layouts.submit(
+      [doc, culls, container, context = context_, fonts = fonts_,
+       text = std::exchange(pageText_, ""), w] {
+        *doc = litehtml::document::createFromUTF8(text.c_str(), container.get(), context.get());
+        if (!*doc) return;
+        (*doc)->render(std::max(1, static_cast<int>(w)));
+        *culls = cullIndex(*doc);
+      },
+      [self, build, url, doc, culls, container, w, h] {
+        auto view = self.lock();
+        if (!view) return;
+        --view->busy_;
+        if (!view->removed_ && build == view->build_)
+          view->adopt(url, container, *doc, std::move(*culls), w, h);
+      });
+}
+
+void PageView::adopt(const std::string& url, std::shared_ptr<HtmlContainer> container,
+                     litehtml::document::ptr doc, CullIndex culls, double width, double height) {
+  ++page_;  // pictures and layouts of the page before count for nothing now
+  arrived_.clear();
+  doc_ = std::move(doc);
+  container_ = std::move(container);
   shown_ = url;
-  container_->setViewport(static_cast<int>(frame_->width()), static_cast<int>(frame_->height()));
-  doc_ = litehtml::document::createFromUTF8(pageText_.c_str(), container_.get(), &context_);
-  pageText_.clear();
-  pageText_.shrink_to_fit();
   scrollX_ = scrollY_ = velocityX_ = velocityY_ = 0;
   press_ = {};
-  layout();
   state_ = State::Loaded;
+  laidOut(std::move(culls), width, height);
+  askPictures();
   WebViewEvent loaded;
   loaded.type = "loaded";
   loaded.url = url;
   emit(loaded);
+}
+
+void PageView::askPictures() {
+  if (!container_) return;
+  for (const auto& url : container_->takeAskedPictures()) askPicture(url);
 }
 
 void PageView::askPicture(const std::string& url) {
@@ -183,13 +218,25 @@ void PageView::askPicture(const std::string& url) {
       if (hasRuntime()) rt().log("note", {{"picture skipped", url}, {"width", w}, {"height", h}});
       return;
     }
-    view->decoder_->submit(r.response, [self, page, url](render::SurfaceRef picture) {
-      auto v = self.lock();
-      if (!v || v->page_ != page || !picture || !v->container_) return;
-      v->container_->setPicture(url, std::move(picture));
-      v->relayout_ = true;  // laid out once in this frame's step, however many arrived
-    });
+    auto picture = std::make_shared<render::SurfaceRef>();
+    view->workers_->pictures.submit(
+        [picture, bytes = r.response] { *picture = render::decodePicture(bytes); },
+        [self, page, url, picture] {
+          auto v = self.lock();
+          if (v && v->page_ == page && *picture) v->pictureArrived(url, std::move(*picture));
+        });
   });
+}
+
+// The page is laid out once in this frame's step, however many pictures arrived; while it is
+// being laid out, they wait.
+void PageView::pictureArrived(const std::string& url, render::SurfaceRef picture) {
+  if (busy_ > 0) {
+    arrived_.emplace_back(url, std::move(picture));
+    return;
+  }
+  container_->setPicture(url, std::move(picture));
+  relayout_ = true;
 }
 
 void PageView::fail(const std::string& url, int code, const std::string& message) {
@@ -200,17 +247,46 @@ void PageView::fail(const std::string& url, int code, const std::string& message
 
 // --- layout and scrolling -----------------------------------------------------------------
 
+// The page laid out again at the frame's size on the layout thread; what was drawn stays shown
+// until it is done.
 void PageView::layout() {
+  if (!doc_ || busy_ > 0) return;
   relayout_ = false;
-  if (!doc_) return;
-  laidOutWidth_ = frame_->width();
-  laidOutHeight_ = frame_->height();
-  container_->setViewport(static_cast<int>(laidOutWidth_), static_cast<int>(laidOutHeight_));
-  doc_->render(std::max(1, static_cast<int>(laidOutWidth_)));
+  double w = frame_->width(), h = frame_->height();
+  container_->setViewport(static_cast<int>(w), static_cast<int>(h));
+  ++busy_;
+  std::weak_ptr<PageView> self = weak_from_this();
+  std::uint64_t page = page_;
+  auto culls = std::make_shared<CullIndex>();
+  workers_->layouts.submit(
+      [doc = doc_, container = container_, culls, w] {
+        doc->render(std::max(1, static_cast<int>(w)));
+        *culls = cullIndex(doc);
+      },
+      [self, page, culls, w, h] {
+        auto view = self.lock();
+        if (!view) return;
+        --view->busy_;
+        if (view->page_ == page) view->laidOut(std::move(*culls), w, h);
+      });
+}
+
+void PageView::laidOut(CullIndex culls, double width, double height) {
+  culls_ = std::move(culls);
+  laidOutWidth_ = width;
+  laidOutHeight_ = height;
   ++layouts_;
   links_.reset();
   tiles_.invalidate();
   clampScroll();
+  if (busy_ == 0)
+    for (auto& [url, picture] : std::exchange(arrived_, {}))
+      pictureArrived(url, std::move(picture));
+  askPictures();
+}
+
+void PageView::settle() const {
+  while (busy_ > 0) workers_->layouts.collect(true);
 }
 
 double PageView::pageWidth() const {
@@ -325,12 +401,13 @@ void PageView::draw(cairo_t* cr, double scale) {
     cairo_paint(cr);
   }
   if (doc_) {
-    if (relayout_) layout();
     tiles_.draw(cr, left, top, frame_->width(), frame_->height(), scrollX_, scrollY_, pageWidth(),
                 pageHeight(), scale, [this](cairo_t* t, int px0, int py0, int px1, int py1) {
-                  // Only what the tile covers is drawn: litehtml skips the boxes outside.
+                  // Being laid out, the page is not drawn: the tiles made before still show.
+                  if (busy_ > 0) return false;
                   litehtml::position clip(px0, py0, px1 - px0, py1 - py0);
-                  doc_->draw(reinterpret_cast<litehtml::uint_ptr>(t), 0, 0, &clip);
+                  drawCulled(doc_, culls_, reinterpret_cast<litehtml::uint_ptr>(t), clip);
+                  return true;
                 });
   }
   if (alpha < 1) {
@@ -341,6 +418,7 @@ void PageView::draw(cairo_t* cr, double scale) {
 }
 
 void PageView::drawWhole(cairo_t* cr, double scale) {
+  settle();
   cairo_save(cr);
   cairo_scale(cr, scale, scale);
   if (auto canvas = canvasColour()) {
@@ -348,7 +426,6 @@ void PageView::drawWhole(cairo_t* cr, double scale) {
     cairo_paint(cr);
   }
   if (doc_) {
-    if (relayout_) layout();
     litehtml::position clip(0, 0, static_cast<int>(std::ceil(pageWidth())),
                             static_cast<int>(std::ceil(pageHeight())));
     doc_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
@@ -400,6 +477,7 @@ void PageView::touch(TouchPhase phase, double x, double y, Ticks now) {
 }
 
 void PageView::click(double x, double y) {
+  settle();
   if (!doc_ || !container_) return;
   Bounds box = frameBox();
   int cx = static_cast<int>(x - box.xMin), cy = static_cast<int>(y - box.yMin);
@@ -468,6 +546,7 @@ litehtml::position linkBox(const litehtml::element::ptr& el) {
 }  // namespace
 
 const std::vector<PageView::Link>& PageView::pageLinks() const {
+  settle();
   if (links_) return *links_;
   links_.emplace();
   if (!doc_ || !doc_->root()) return *links_;

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+#include <pango/pango.h>
 
 #include <cstdint>
 #include <functional>
@@ -20,11 +21,20 @@
 
 #include "platform/runtime.h"
 #include "platform/services.h"
+#include "web/background_work.h"
 #include "web/html_container.h"
+#include "web/page_culling.h"
 #include "web/page_tiles.h"
-#include "web/picture_decoder.h"
 
 namespace korva::web {
+
+// The threads that the views of a backend share: pictures are decoded on one, pages parsed and
+// laid out on the other, so that a long page's work never lengthens a frame. `instant` runs both
+// at once on the event thread (headless runs).
+struct ViewWorkers {
+  explicit ViewWorkers(bool instant) : pictures(instant), layouts(instant) {}
+  BackgroundWork pictures, layouts;
+};
 
 class PageView : public WebView, public std::enable_shared_from_this<PageView> {
  public:
@@ -36,7 +46,7 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
 
   enum class State { Empty, Loading, Loaded, Failed };
 
-  PageView(std::shared_ptr<PictureDecoder> decoder, double x, double y, double w, double h);
+  PageView(std::shared_ptr<ViewWorkers> workers, double x, double y, double w, double h);
   ~PageView() override;
 
   // --- WebView ---
@@ -89,7 +99,7 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
     litehtml::position box;  // page points
   };
 
-  std::shared_ptr<PictureDecoder> decoder_;
+  std::shared_ptr<ViewWorkers> workers_;
   std::shared_ptr<DisplayObject> frame_;
   std::function<void(const WebViewEvent&)> listener_;
   std::optional<Color> background_ = Color{1, 1, 1, 1};
@@ -104,11 +114,17 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   std::set<std::string> sheetsAsked_;
   int sheetsPending_ = 0;
 
-  // The page shown.
-  litehtml::context context_;
-  std::unique_ptr<HtmlContainer> container_;
+  // The page shown. While `busy_`, the layout thread builds a page or lays this one out: no
+  // page of the view is touched here then (the tiles drawn before still show).
+  std::shared_ptr<litehtml::context> context_;
+  std::shared_ptr<PangoFontMap> fonts_;  // the view's, shared by its pages
+  std::shared_ptr<HtmlContainer> container_;
   litehtml::document::ptr doc_;
-  std::uint64_t page_ = 0;  // which page the pictures on their way belong to
+  std::uint64_t page_ = 0;   // which page the pictures and layouts on their way belong to
+  std::uint64_t build_ = 0;  // which page being built will show
+  int busy_ = 0;             // jobs of the view's pages on the layout thread
+  CullIndex culls_;          // the blocks of the laid-out page, for drawing what shows
+  std::vector<std::pair<std::string, render::SurfaceRef>> arrived_;  // while busy
   std::string shown_;
   double laidOutWidth_ = 0, laidOutHeight_ = 0;
   bool relayout_ = false;
@@ -124,8 +140,15 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   void onPage(const std::string& url, const HttpResponse& r);
   void askStylesheet(const std::string& href, const std::string& base);
   void build();
+  void adopt(const std::string& url, std::shared_ptr<HtmlContainer> container,
+             litehtml::document::ptr doc, CullIndex culls, double width, double height);
+  void askPictures();
   void askPicture(const std::string& url);
+  void pictureArrived(const std::string& url, render::SurfaceRef picture);
   void layout();
+  void laidOut(CullIndex culls, double width, double height);
+  // Waits until no work of this view's page runs on the layout thread.
+  void settle() const;
   void clampScroll();
   void click(double x, double y);
   Bounds frameBox() const;

@@ -3,10 +3,10 @@
 namespace korva::web {
 
 WebViews::WebViews(bool instant)
-    : instant_(instant), decoder_(std::make_shared<PictureDecoder>()) {}
+    : instant_(instant), workers_(std::make_shared<ViewWorkers>(instant)) {}
 
 std::shared_ptr<WebView> WebViews::create(double x, double y, double w, double h) {
-  auto view = std::make_shared<PageView>(decoder_, x, y, w, h);
+  auto view = std::make_shared<PageView>(workers_, x, y, w, h);
   views_.push_back(view);
   return view;
 }
@@ -29,8 +29,11 @@ std::vector<std::shared_ptr<WebView>> WebViews::views() {
 }
 
 void WebViews::step(Ticks now) {
-  decoder_->collect(instant_);
+  workers_->pictures.collect(false);
+  workers_->layouts.collect(false);
   for (auto& page : pages()) page->step(now);
+  // Instant: what the steps asked (a layout for the pictures that came) is done in this frame.
+  if (instant_) workers_->layouts.collect(false);
 }
 
 std::shared_ptr<PageView> WebViews::at(double x, double y) {

@@ -1,6 +1,6 @@
 // The web views of a backend: made for the platform, stepped once a frame, drawn over the
-// scenes, and given the input that lands on a shown page. Headless runs decode pictures
-// without taking virtual time (`instant`); the window decodes them beside the frames.
+// scenes, and given the input that lands on a shown page. Headless runs decode pictures and lay
+// pages out without taking virtual time (`instant`); the window does both beside the frames.
 #pragma once
 
 #include <cairo.h>
@@ -10,7 +10,6 @@
 
 #include "platform/services.h"
 #include "web/page_view.h"
-#include "web/picture_decoder.h"
 
 namespace korva::web {
 
@@ -33,7 +32,7 @@ class WebViews : public WebViewFactory {
 
  private:
   bool instant_;
-  std::shared_ptr<PictureDecoder> decoder_;
+  std::shared_ptr<ViewWorkers> workers_;
   std::vector<std::weak_ptr<PageView>> views_;
   std::weak_ptr<PageView> touched_;  // the page the touch under way belongs to
 };

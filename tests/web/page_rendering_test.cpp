@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -297,6 +298,36 @@ TEST_F(PageRenderingTest, AScrolledFrameReusesTheDrawnTiles) {
   cairo_surface_destroy(draw());
   EXPECT_GT(view->tiles().made(), made);
   EXPECT_LE(view->tiles().made() - made, 8u);
+}
+
+TEST_F(PageRenderingTest, ALongPageDrawnInTilesLooksAsDrawnWhole) {
+  // Blocks outside each tile are set aside while it is drawn: what shows must not change.
+  std::string html = "<body style=\"margin:0;background:#fff\">";
+  for (int i = 0; i < 400; ++i)
+    html += "<p style=\"margin:6px 8px\">Párrafo " + std::to_string(i) +
+            " de una crónica larga, con <b>negritas</b> y <a href=\"#x\">enlaces</a>.</p>";
+  http->route(kSite + "larga.html",
+              html + "<div style=\"height:40px;background:#00f\"></div></body>");
+  open("larga.html");
+  ASSERT_GT(view->pageHeight(), 8000);
+  view->scrollBy(0, -5000);
+  cairo_surface_t* tiled = draw();
+  double top = view->scrollY();
+  cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 375, 7000);
+  cairo_t* cr = cairo_create(whole);
+  cairo_translate(cr, 0, -4000);
+  view->drawWhole(cr, 1);
+  cairo_destroy(cr);
+  cairo_surface_flush(whole);
+  int differing = 0;
+  for (int y = 64; y < 667; ++y)
+    for (int x = 0; x < 371; ++x)
+      differing +=
+          pixel(tiled, x, y) != pixel(whole, x, static_cast<int>(std::lround(y - 64 + top - 4000)));
+  EXPECT_LT(differing, 40);  // antialiasing at the tiles' seams at most
+  EXPECT_GT(ink(tiled, 64, 667), 3000);
+  cairo_surface_destroy(tiled);
+  cairo_surface_destroy(whole);
 }
 
 }  // namespace

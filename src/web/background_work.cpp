@@ -1,10 +1,8 @@
-#include "web/picture_decoder.h"
-
-#include "render/images.h"
+#include "web/background_work.h"
 
 namespace korva::web {
 
-PictureDecoder::~PictureDecoder() {
+BackgroundWork::~BackgroundWork() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -13,16 +11,22 @@ PictureDecoder::~PictureDecoder() {
   if (worker_.joinable()) worker_.join();
 }
 
-void PictureDecoder::submit(std::string bytes, Done done) {
+void BackgroundWork::submit(std::function<void()> work, std::function<void()> done) {
+  if (instant_) {
+    if (work) work();
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(done));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back({std::move(bytes), std::move(done)});
+    jobs_.push_back({std::move(work), std::move(done)});
     if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
   }
   wake_.notify_one();
 }
 
-void PictureDecoder::run() {
+void BackgroundWork::run() {
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -31,29 +35,29 @@ void PictureDecoder::run() {
     jobs_.pop_front();
     ++working_;
     lock.unlock();
-    render::SurfaceRef picture = render::decodePicture(job.bytes);
-    job.bytes = std::string();
+    if (job.work) job.work();
+    job.work = nullptr;  // what it held goes here, off the event thread
     lock.lock();
     --working_;
-    results_.push_back({std::move(job.done), std::move(picture)});
+    finished_.push_back(std::move(job.done));
     if (jobs_.empty() && working_ == 0) idle_.notify_all();
   }
 }
 
-void PictureDecoder::collect(bool wait) {
-  std::vector<Result> ready;
+void BackgroundWork::collect(bool wait) {
+  std::vector<std::function<void()>> ready;
   {
     std::unique_lock lock(mutex_);
     if (wait) idle_.wait(lock, [this] { return jobs_.empty() && working_ == 0; });
-    ready.swap(results_);
+    ready.swap(finished_);
   }
-  for (auto& r : ready)
-    if (r.done) r.done(std::move(r.picture));
+  for (auto& done : ready)
+    if (done) done();
 }
 
-std::size_t PictureDecoder::pending() const {
+std::size_t BackgroundWork::pending() const {
   std::lock_guard lock(mutex_);
-  return jobs_.size() + working_ + results_.size();
+  return jobs_.size() + working_ + finished_.size();
 }
 
 }  // namespace korva::web
