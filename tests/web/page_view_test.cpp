@@ -158,6 +158,50 @@ TEST_F(WebViewTest, ScrollsWithinThePageAndDrawsAtItsBounds) {
   cairo_surface_destroy(s);
 }
 
+TEST_F(WebViewTest, ANewLoadSupersedesTheOneBeforeAndStopDropsOne) {
+  http->route({"https://korva.example/slow", 200, "<p>Lenta</p>", 500});
+  view->request("https://korva.example/slow");
+  rt->stepFrame();
+  view->request("https://korva.example/otra");  // the slow page's events never come
+  for (int i = 0; i < 40; ++i) rt->stepFrame();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].url, "https://korva.example/otra");
+  EXPECT_EQ(view->address(), "https://korva.example/otra");
+
+  view->request("https://korva.example/slow");
+  rt->stepFrame();
+  view->stop();
+  for (int i = 0; i < 40; ++i) rt->stepFrame();
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(view->address(), "https://korva.example/otra");  // the page shown stays
+  EXPECT_EQ(view->state(), PageView::State::Loaded);
+}
+
+TEST_F(WebViewTest, ADragLeavesMomentumAndTheWheelScrolls) {
+  load("https://korva.example/story");
+  // A quick upward drag in small steps, then the finger lifts: the page runs on and slows.
+  rt->queueTouch(TouchPhase::Began, 200, 500);
+  for (int i = 1; i <= 5; ++i) {
+    rt->queueTouch(TouchPhase::Moved, 200, 500 - 30 * i);
+    rt->stepFrame();
+  }
+  rt->queueTouch(TouchPhase::Ended, 200, 350);
+  rt->stepFrame();
+  double released = view->scrollY();
+  EXPECT_GE(released, 140);
+  rt->stepFrame();
+  double after = view->scrollY();
+  EXPECT_GT(after, released);
+  for (int i = 0; i < 300; ++i) rt->stepFrame();
+  double rest = view->scrollY();
+  rt->stepFrame();
+  EXPECT_EQ(view->scrollY(), rest);  // stopped
+  EXPECT_TRUE(events.size() == 1);   // a drag follows no link
+  rt->queueWheel(200, 300, 40);      // shows what is above
+  rt->stepFrame();
+  EXPECT_EQ(view->scrollY(), rest - 40);
+}
+
 TEST_F(WebViewTest, ARemovedViewReportsNothingMore) {
   view->request("https://korva.example/story");
   view->remove();
