@@ -14,6 +14,7 @@
 #include "backend/headless/harness.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "pictures.h"
 #include "placeholders.h"
 #include "render/text_layout.h"
 #include "screens/scene_HomeV2.h"
@@ -67,7 +68,7 @@ struct Phone {
     g.soffset = 20;
     g.margin = 20;
     g.gap = 24;
-    h.http().route("/files/fotos/", "picture");
+    h.http().route("/files/fotos/", testing::kTinyPng);  // kept: a whole picture
     win::installPicturePolls();  // as the home screen does
   }
   ~Phone() { resetAppContext(); }

@@ -1,16 +1,25 @@
-// Feeds the row builders of `win` and the home feed's builders with a document decoded from the
-// input, on one headless platform whose stage is emptied between runs; a few frames follow so
-// that the picture completions run against the built rows, and the tap targets are tapped.
+// Feeds the row builders of `win` (the list screens', the calendar's and the box score's) and the
+// home feed's builders with a document decoded from the input, on one headless platform whose
+// stage is emptied between runs; a few frames follow so that the picture completions run
+// against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/context.h"
 #include "app/globals.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
+#include "fuzz_support.h"
+#include "kit/box.h"
 #include "kit/builders.h"
+#include "kit/calendar.h"
+#include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "kit/team.h"
+#include "pictures.h"
+#include "platform/json_read.h"
 
 using namespace korva;
 
@@ -19,8 +28,10 @@ namespace {
 headless::Harness& harness() {
   static headless::Harness* h = [] {
     auto* made = new headless::Harness();
+    std::atexit([] { delete h; });  // takes its temporary folder away
     service::configure("http://league.test", "");
-    made->http().route("/files/fotos/", "picture");
+    // A whole picture, so that the completions draw their overlays.
+    made->http().route("/files/fotos/", testing::kTinyPng);
     made->http().route("/app_krv4/app_vote.asp", "{}");
     win::installPicturePolls();
     return made;
@@ -49,13 +60,45 @@ void buildAll(Group& stage, const Json& v) {
   place(stage, win::homeHero(v, tap));
   place(stage, win::homeCal(v, tap));
   place(stage, win::homeNewsV3(v, tap));
+  // The calendar's pieces: the months, a month's days, the document.
+  place(stage, win::caltab(v, tap));
+  place(stage, win::gamesV2(v, tap, tap));
+  place(stage, win::calAds(v, tap));
+  place(stage, win::calmestab(v, tap));
+  globals().ycal = 64;
+  globals().mesoffset = 3;
+  place(stage, win::cal2(v, tap));
+  place(stage, win::cal2Team(v, "ZEB"));
+  place(stage, win::calTeams(v, tap));
+  // The box score's blocks: the header, the video list, the player records with a header.
+  place(stage, win::boxheader(v, tap));
+  place(stage, win::boxVideo(v, tap));
+  place(stage, win::box(v, v, tap));
+  // The team page's builders take its document (the roster and statistics their lists), the
+  // settings rows their list.
+  place(stage, win::teamHeader(1, v, tap));
+  place(stage, win::teamHeader(2, v, tap));
+  place(stage, win::teamSummary(v, 239));
+  place(stage, win::tab(v, tap));
+  place(stage, win::teamgames(v, tap));
+  place(stage, win::teamNext(v, 239));
+  place(stage, win::team(v, tap, v));
+  place(stage, win::teamstats(v, tap));
+  place(stage, win::config(v, tap, tap));
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::useOwnScratchFolder("builders");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > fuzz::kMaxInput) return -1;
   headless::Harness& h = harness();
-  Json doc = Json::parse(data, data + size, nullptr, false);
+  // Read as the screens read an answer.
+  Json doc = parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (doc.is_discarded()) return -1;
 
   resetAppContext();

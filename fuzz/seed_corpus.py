@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz harnesses into OUT (default build/fuzz/corpus):
 small documents of each screen from demo/app_krv4 (lists cut to three entries, placeholders
-filled), the raw demo texts, and a few notification events."""
+filled), the raw demo texts, a few notification events, and hostile shapes (nesting around the
+depth bound, a flood of keys)."""
 import glob, json, os, re, sys
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -29,7 +30,7 @@ def write(area, name, text):
 
 
 for name in ["standingV2_json", "leaders_json", "teams_json", "tickets_json", "live_json",
-             "home_jsonV24", "newsV6_json", "cal23_json"]:
+             "home_jsonV24", "newsV6_json", "cal23_json", "team_json_2023", "config_json"]:
     with open(os.path.join(demo, name + ".json")) as f:
         write("builders", name + ".json", json.dumps(cut(json.loads(fill(f.read())))))
 write("builders", "playlist_records.json", json.dumps([{
@@ -46,3 +47,23 @@ events = [
 ]
 for i, e in enumerate(events):
     write("push", "e%d.json" % i, json.dumps(e))
+
+
+# Hostile shapes: nesting just within the 256-level bound and past it, and a flood of keys.
+def nested(levels, inner="0"):
+    return "[" * levels + inner + "]" * levels
+
+
+def many_keys(n, extra):
+    members = ",".join('"key%d":%d' % (i, i) for i in range(n))
+    return "{" + members + "," + extra + "}"
+
+
+news = '{"title":"Titular","descrip":"Texto","img":"a.jpg","ww":640,"hh":360,"nr":"1"'
+write("builders", "deep_within.json", '{"news":[' + news + ',"x":' + nested(250) + '}]}')
+write("builders", "deep_past.json", '{"news":[' + news + ',"x":' + nested(300) + '}]}')
+write("builders", "many_keys.json", '{"news":[' + many_keys(20000, news[1:]) + ']}')
+remote = '"type":"remote","custom":{"gcm.notification.custom":"NR:123"}'
+write("push", "deep_within.json", '{' + remote + ',"x":' + nested(250) + '}')
+write("push", "deep_past.json", '{' + remote + ',"x":' + nested(300) + '}')
+write("push", "many_keys.json", many_keys(20000, remote))

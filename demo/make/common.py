@@ -33,6 +33,9 @@ class Pictures:
             old = self.items[name]
             assert (old["w"], old["h"]) == (w, h), f"{name} named with two sizes"
             return name
+        # Pictures are drawn once and served as they are: a placeholder would show unfilled.
+        for text in (title, sub):
+            assert "{{" not in text, f"{name}: unfilled placeholder in {text!r}"
         self.items[name] = {"name": name, "w": w, "h": h, "style": style, "title": title,
                             "sub": sub, "c1": c1, "c2": c2, "c3": c3}
         return name

@@ -2,6 +2,7 @@
 import random
 
 from common import SITE, YOUTUBE, date, photo
+from model import TODAY_ROUND
 from docs_games import CARD, home_game, news_item
 from stories import page
 
@@ -23,7 +24,7 @@ def playlist(games, teams, pictures):
     entries = [(f"Resumen: {g.visitor.short} {g.vscore} - {g.hscore} {g.home.short}",
                 f"Lo mejor del partido de la jornada {g.round_no + 1}.", g.day, g, g.home)
                for g in final[:4]]
-    entries.insert(2, ("Top 10 jugadas de la jornada 9", "Mates, tapones y triples sobre la "
+    entries.insert(2, (f"Top 10 jugadas de la jornada {TODAY_ROUND + 1}", "Mates, tapones y triples sobre la "
                        "bocina.", -1, None, None))
     entries += [("Juego de Estrellas: así puedes votar", "Elige a los quintetos desde la app.",
                  -2, None, None),
@@ -86,7 +87,9 @@ def home(games, stories, hero, pictures):
     today = [g for g in games if g.day in (-1, 0)]
     plain, picture = polls()
     pictures.add("k_9002.jpg", 640, 640, "poll", "CONCURSO DE MATES", "", "#0b3d91", "#f7971e")
-    pictures.add("v_jornada9.jpg", *CARD, "story", "RESUMEN JORNADA 9", "VIDEO", "#8b0000",
+    matchday = TODAY_ROUND + 1
+    pictures.add(f"v_jornada{matchday}.jpg", *CARD, "story", f"RESUMEN JORNADA {matchday}", "VIDEO",
+                 "#8b0000",
                  "#ffd200")
     pictures.add("f_aficion.jpg", 640, 427, "story", "LA AFICIÓN", "FOTO DEL DÍA", "#005f87",
                  "#7fdbff")
@@ -107,8 +110,10 @@ def home(games, stories, hero, pictures):
                 "hh": THUMB[1], "head": s["head"], "descrip": s["title"]}
 
     news = [card("108"), plain, card("113"),
-            {"tipo": "V", "nr": "9301", "url": "https://media.ligakorva.example/videos/jornada-9.mp4",
-             "img": "v_jornada9.jpg", "ww": CARD[0], "hh": CARD[1], "descrip": "Resumen de la jornada 9"},
+            {"tipo": "V", "nr": "9301",
+             "url": f"https://media.ligakorva.example/videos/jornada-{matchday}.mp4",
+             "img": f"v_jornada{matchday}.jpg", "ww": CARD[0], "hh": CARD[1],
+             "descrip": f"Resumen de la jornada {matchday}"},
             {"tipo": "F", "nr": "9302", "url": "", "img": "f_aficion.jpg", "ww": 640, "hh": 427,
              "head": "FOTO DEL DÍA", "descrip": "La afición de Bahía Azul, récord de la temporada"},
             {"tipo": "T", "nr": "0", "url": "#f7971e", "img": "", "ww": CARD[0], "hh": 34,
@@ -169,7 +174,9 @@ def config_doc(teams):
              "grupo": "GENERAL", "tipo": "B", "onoff": 0, "onoff2": 0},
             {"cod": "KRVRES", "nr": "0", "ioc": "KRV", "descrip": "Resultados al final de cada "
              "partido", "grupo": "GENERAL", "tipo": "B", "onoff": 0, "onoff2": 0}]
-    rows += [{"cod": f"KRV{t.ioc}", "nr": t.nr, "ioc": t.ioc, "descrip": t.name,
+    # A team's row uses the team code as its topic code, as `fav` does, so that a lit star
+    # names a shipped logo for the home screen's favourite button.
+    rows += [{"cod": t.ioc, "nr": t.nr, "ioc": t.ioc, "descrip": t.name,
               "grupo": "EQUIPOS", "tipo": "T", "onoff": 0, "onoff2": 0} for t in teams]
     return rows
 

@@ -8,11 +8,13 @@ PHOTO = (96, 96)
 
 
 def bright(team):
-    """The team colour that stands out on the dark grey rows."""
-    for c in (team.color, team.color2, team.color1):
-        if max(int(c[1:3], 16), int(c[3:5], 16), int(c[5:7], 16)) >= 0x80:
-            return c
-    return "#ffffff"
+    """The team colour that stands out on the dark grey rows: the first light enough of its
+    colours, else white."""
+    def luminance(c):
+        r, g, b = (int(c[i:i + 2], 16) / 255 for i in (1, 3, 5))
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    return next((c for c in (team.color, team.color2, team.color1) if luminance(c) >= 0.35),
+                "#ffffff")
 
 
 def score_texts(g):
@@ -27,31 +29,37 @@ def news_item(s):
     return item
 
 
+def game_link(g):
+    """The row's button: tickets for a game to come, the stream while it is played."""
+    if g.state == "future":
+        return f"{TICKETS}/juego/{g.nr}"
+    return f"{TV}/en-vivo/{g.nr}" if g.live else ""
+
+
 def calendar_game(g, previews):
     vs, hs = score_texts(g)
-    future = g.state == "future"
     return {"day": g.day, "nr": g.nr, "v": g.visitor.ioc, "h": g.home.ioc, "vs": vs, "hs": hs,
-            "t": g.time if future else ("EN VIVO" if g.state == "live" else "FINAL"),
-            "vn": g.home.venue, "tv": {0: "S", 4: "2"}.get(g.slot, ""),
-            "lv": "Y" if g.state == "live" else "N",
-            "url": f"{TICKETS}/juego/{g.nr}" if future else "",
+            "t": {"final": "FINAL", "live": "EN VIVO"}.get(g.state, g.time),
+            "vn": g.venue if g.round_no >= 0 else f"{g.stage.split(' · ')[-1].capitalize()} · {g.venue}",
+            "tv": {0: "S", 4: "2"}.get(g.slot, "") if g.round_no >= 0 else "",
+            "lv": "Y" if g.live else "N", "url": game_link(g),
             "url2": story_link(previews[g.nr]) if g.nr in previews else ""}
 
 
 def calendar(games, previews):
+    """The season's months; `dia` 0 selects the device's day of the month on arrival."""
+    ordered = sorted(games, key=lambda g: (g.day, g.time))
     return {"ads": 1, "adsImg": "ad_banner.png", "aw": BANNER[0], "ah": BANNER[1],
-            "aurl": "https://www.ligakorva.example/patrocinadores/seguros-faro",
-            "dia": {"$number": date(0, "%-d")},
+            "aurl": "https://www.ligakorva.example/patrocinadores/seguros-faro", "dia": 0,
             "all": {"$calendar": {"mes": "%^B %Y", "label": "%A %-d de %B", "date": "%Y-%m-%d",
-                                  "games": [calendar_game(g, previews) for g in games]}}}
+                                  "games": [calendar_game(g, previews) for g in ordered]}}}
 
 
 def home_game(g):
     vs, hs = score_texts(g)
-    live = g.state == "live"
     return {"nr": g.nr, "v": g.visitor.ioc, "h": g.home.ioc, "vs": vs, "hs": hs,
-            "f": date(g.day, "%^a %-d %^b"), "t": g.time, "s1": "Y" if live else "N",
-            "url": f"{TV}/en-vivo/{g.nr}" if live else ""}
+            "f": date(g.day, "%^a %-d %^b"), "t": g.time, "s1": "Y" if g.live else "N",
+            "url": f"{TV}/en-vivo/{g.nr}" if g.live else ""}
 
 
 def box_rows(lines, side):
@@ -67,7 +75,7 @@ def box_rows(lines, side):
     return rows
 
 
-def box_score(g, videos, report):
+def box_score(g, videos, related):
     vq, hq = g.quarters
     header = {"vioc": g.visitor.ioc, "hioc": g.home.ioc, "vscore": str(g.vscore),
               "hscore": str(g.hscore), "vnick": g.visitor.name, "hnick": g.home.name,
@@ -77,7 +85,7 @@ def box_score(g, videos, report):
         header[f"vp{i + 1}"] = str(vq[i])
         header[f"hp{i + 1}"] = str(hq[i])
     doc = {"header": header, "stats": box_rows(g.lines["V"], "V") + box_rows(g.lines["H"], "H"),
-           "img": "", "video": [], "news": [news_item(report)] if report else []}
+           "img": "", "video": [], "news": [news_item(s) for s in related]}
     if g.nr in videos:
         v = videos[g.nr]
         doc["img"] = v["medium"]
@@ -87,9 +95,9 @@ def box_score(g, videos, report):
 
 def stats_page(g):
     state = {"final": "Final", "live": "En juego · 3er cuarto"}[g.state]
-    parts = [f"<div class=\"head\">ESTADÍSTICAS · JORNADA {g.round_no + 1}</div>",
+    parts = [f"<div class=\"head\">ESTADÍSTICAS · {g.stage}</div>",
              f"<h1>{g.visitor.short} {g.vscore} - {g.hscore} {g.home.short}</h1>",
-             f"<div class=\"fecha\">{state} · {g.home.venue} · {date(g.day, '%-d de %B de %Y')}</div>"]
+             f"<div class=\"fecha\">{state} · {g.venue} · {date(g.day, '%-d de %B de %Y')}</div>"]
     for side, team in (("V", g.visitor), ("H", g.home)):
         parts.append(f"<h2>{team.name}</h2>")
         parts.append("<table>\n<tr><th class=\"n\">Jugador</th><th>MIN</th><th>PTS</th><th>TC</th>"
@@ -151,7 +159,8 @@ def team_page(team, games, record, latest_story, pictures):
     for i, g in enumerate(own):
         vs, hs = score_texts(g)
         cal.append({"grupo": 1 if g.scored else 2, "d": i + 1, "f": date(g.day, "%-d %^b"),
-                    "t": g.time if g.state == "future" else "FINAL", "v": g.visitor.ioc,
+                    "t": {"final": "FINAL", "live": "EN VIVO"}.get(g.state, g.time),
+                    "v": g.visitor.ioc,
                     "h": g.home.ioc, "vs": vs, "hs": hs, "n": 1 if g is next_game else 0,
                     "nr": g.nr})
     hurt = [p for p in team.players if not p.active]
@@ -211,10 +220,15 @@ def leader_rows(teams):
     return rows, best
 
 
+def days_from_today(day):
+    """'Mañana', 'En 3 días': a date as a picture can carry it."""
+    return "Mañana" if day == 1 else f"En {day} días"
+
+
 def live_doc(games, pictures):
-    live = next(g for g in games if g.state == "live")
+    live = [g for g in games if g.live]
     tonight = [g for g in games if g.day == 0 and g.state == "future"]
-    upcoming = [g for g in games if 0 < g.day <= 4]
+    upcoming = [g for g in games if 0 < g.day <= 7]
     items = []
 
     def add(heading, name, title, sub, team, url, nr, is_live, days):
@@ -223,16 +237,20 @@ def live_doc(games, pictures):
         items.append({"ma": heading, "img": name, "ww": 640, "hh": 240, "url": url, "nr": nr,
                       "live": "Y" if is_live else "N", "days": days})
 
-    add("EN VIVO AHORA", f"live_{live.nr}.jpg", f"{live.visitor.ioc} vs {live.home.ioc}",
-        "KORVA TV · 3er cuarto", live.home, f"{TV}/en-vivo/{live.nr}", live.nr, True, "1")
+    for g in live:
+        add("EN VIVO AHORA", f"live_{g.nr}.jpg", f"{g.visitor.ioc} vs {g.home.ioc}",
+            "KORVA TV · " + ("3er cuarto" if g.scored else "1er cuarto"), g.home,
+            f"{TV}/en-vivo/{g.nr}", g.nr, True, "1")
     add("EN VIVO AHORA", "live_radio.jpg", "RADIO KORVA", "Todos los partidos, en directo", None,
         f"{TV}/radio", "9101", True, "1")
     for g in tonight:
         add("HOY", f"live_{g.nr}.jpg", f"{g.visitor.ioc} vs {g.home.ioc}", f"Hoy · {g.time}", g.home,
             f"{TV}/partido/{g.nr}", g.nr, False, "1")
     for g in upcoming:
+        # A picture is drawn once, so its date is told relative to today: it stays true as the
+        # served documents move with the calendar.
         add("PRÓXIMAS TRANSMISIONES", f"live_{g.nr}.jpg", f"{g.visitor.ioc} vs {g.home.ioc}",
-            date(g.day, "%a %-d %b") + f" · {g.time}", g.home, f"{TV}/partido/{g.nr}", g.nr,
+            f"{days_from_today(g.day)} · {g.time}", g.home, f"{TV}/partido/{g.nr}", g.nr,
             False, "")
     return items
 

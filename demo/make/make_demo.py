@@ -48,16 +48,18 @@ def records_after(games):
 def main():
     pictures_too = "--no-pictures" not in sys.argv[1:]
     rng = random.Random(99)
-    teams, games, table = model.build()
+    teams, games, cup, table = model.build()
     records = records_after(games)
     leaders, best = docs_games.leader_rows(teams)
 
-    reported = [g for g in games if g.round_no == 7] + [g for g in games if g.state == "final"
-                                                         and g.round_no == 8]
-    tonight = next(g for g in games if g.day == 0 and g.state == "future")
+    today_round = model.TODAY_ROUND
+    reported = [g for g in games if g.round_no == today_round - 1] + [
+        g for g in games if g.state == "final" and g.round_no == today_round]
+    tonight = [g for g in games if g.day == 0 and not g.scored]
     stories = [st.game_report(101 + i, g, records[g.nr], rng) for i, g in enumerate(reported)]
-    stories.append(st.preview(101 + len(reported), tonight))
+    stories += [st.preview(101 + len(stories) + i, g) for i, g in enumerate(tonight)]
     stories += st.features(teams, best["P"])
+    assert [s["nr"] for s in stories] == [str(n) for n in range(101, 117)], "stories 101 to 116"
     by_game = {s["game"]: s for s in stories if s["game"] and s["head"].startswith("CRÓNICA")}
     previews = {s["game"]: s["nr"] for s in stories if s["head"].startswith("PREVIA")}
     hero = next(s for s in stories if s["nr"] == "116")
@@ -86,18 +88,28 @@ def main():
     write("app_krv4/app_not.html", st.missing_story_page())
     write("app_krv4/app_vote.json", docs_feed.VOTE)
 
-    write("app_krv4/cal23_json.json", docs_games.calendar(games, previews))
-    scored = [g for g in games if g.scored]
-    for g in scored:
-        write(f"app_krv4/box_jsonV23/nr={g.nr}.json",
-              docs_games.box_score(g, videos, by_game.get(g.nr)))
-        write(f"app_krv4/stats_html/nr={g.nr}.html", docs_games.stats_page(g))
+    write("app_krv4/cal23_json.json", docs_games.calendar(games + cup, previews))
+    scored = [g for g in games + cup if g.scored]
     latest_final = max((g for g in scored if g.state == "final"), key=lambda g: (g.day, g.slot))
-    write("app_krv4/box_jsonV23.json",
-          docs_games.box_score(latest_final, videos, by_game.get(latest_final.nr)))
+    newest = sorted(stories, key=lambda s: (-s["day"], -int(s["nr"])))
+
+    def related(g):
+        """A game's report; today's final also has the two newest stories of its teams."""
+        report = by_game.get(g.nr)
+        if not report:
+            return []
+        if g is not latest_final:
+            return [report]
+        teams_of = {g.visitor.ioc, g.home.ioc}
+        return [report] + [s for s in newest if s is not report and teams_of & set(s["teams"])][:2]
+
+    for g in scored:
+        write(f"app_krv4/box_jsonV23/nr={g.nr}.json", docs_games.box_score(g, videos, related(g)))
+        write(f"app_krv4/stats_html/nr={g.nr}.html", docs_games.stats_page(g))
+    write("app_krv4/box_jsonV23.json", docs_games.box_score(latest_final, videos,
+                                                           related(latest_final)))
     write("app_krv4/stats_html.html", docs_games.stats_default_page())
 
-    newest = sorted(stories, key=lambda s: (-s["day"], -int(s["nr"])))
     for t in teams:
         latest = next((s for s in newest if t.ioc in s["teams"]), None)
         doc = docs_games.team_page(t, games, table[t.ioc], latest, pictures)

@@ -49,10 +49,20 @@ ROLES = [("B", (178, 190), 1.25, 0.5, 2.6), ("E", (188, 197), 1.35, 0.7, 1.2),
          ("E", (188, 197), 0.8, 0.5, 0.8), ("A", (196, 203), 0.7, 0.8, 0.5),
          ("AP", (201, 207), 0.6, 1.1, 0.4), ("P", (206, 214), 0.55, 1.3, 0.3)]
 
-TIMES_TWO = ["19:00", "21:00"]
-TIMES_THREE = ["13:00", "18:30", "20:30"]
-ROUNDS = 12              # a first leg of nine rounds and three rounds of the second
-
+# Four legs of nine rounds, one round a week: one game on the first day and four on the next
+# (the days are counted from today, so their weekdays follow it). Round 18
+# (index 17) is played yesterday and today, so the season reaches about four months either way.
+LEGS = 4
+ROUNDS_PER_LEG = 9
+TODAY_ROUND = 17
+TIMES_SATURDAY = ["20:30"]
+TIMES_SUNDAY = ["13:00", "18:30", "20:00", "21:00"]
+# A one-day pre-season tournament of eight teams a week before round 1: quarter-finals,
+# semi-finals and final, seven short games (four quarters of five minutes) in one arena.
+CUP_DAY = -1 + 7 * (0 - TODAY_ROUND) - 7
+CUP_TIMES = ["10:00", "11:30", "13:00", "14:30", "17:00", "18:30", "21:00"]
+CUP_STAGES = ["CUARTOS DE FINAL"] * 4 + ["SEMIFINAL"] * 2 + ["FINAL"]
+CUP_NAME = "TORNEO DE PRETEMPORADA"
 
 class Player:
     def __init__(self, first, last, num, pos, height, weights, active=True, injured_from=None):
@@ -94,10 +104,13 @@ class Team:
 
 
 class Game:
-    def __init__(self, nr, round_no, day, time, visitor, home, slot):
+    def __init__(self, nr, round_no, day, time, visitor, home, slot, venue=None, stage=None):
         self.nr, self.round_no, self.day, self.time = str(nr), round_no, day, time
         self.visitor, self.home, self.slot = visitor, home, slot
-        self.state = "future"      # "final", "live" (third quarter) or "future"
+        self.venue = venue or home.venue
+        self.stage = stage or f"JORNADA {round_no + 1}"
+        # "final", "live" (third quarter), "tipoff" (live, no points yet) or "future"
+        self.state = "future"
         self.quarters = None       # ([visitor q1..q4], [home q1..q4])
         self.lines = None          # {"V": [...], "H": [...]} player lines
 
@@ -111,7 +124,11 @@ class Game:
 
     @property
     def scored(self):
-        return self.state != "future"
+        return self.state in ("final", "live")
+
+    @property
+    def live(self):
+        return self.state in ("live", "tipoff")
 
     def winner_loser(self):
         if self.vscore > self.hscore:
@@ -147,7 +164,7 @@ def load_teams(rng):
 
 
 def schedule(teams):
-    """Circle method: nine rounds, then the first three again with home and away swapped."""
+    """Circle method for the first leg; the legs after it alternate home and away."""
     n = len(teams)
     order = list(range(n))
     first_leg = []
@@ -158,32 +175,25 @@ def schedule(teams):
             pairs.append((a, b) if (r + i) % 2 == 0 else (b, a))
         first_leg.append(pairs)
         order = [order[0]] + [order[-1]] + order[1:-1]
-    rounds = first_leg + [[(b, a) for a, b in first_leg[r]] for r in range(ROUNDS - (n - 1))]
     # Home court goes to the team with fewer home games so far, then to last round's visitor.
     homes, last_home = [0] * n, [False] * n
     balanced = []
-    for r, pairs in enumerate(rounds):
+    for pairs in first_leg:
         fixed = []
         for a, b in pairs:
-            if r >= n - 1:
-                v, h = a, b   # the second leg swaps the first leg's courts
-            elif (homes[a], last_home[a]) < (homes[b], last_home[b]):
-                v, h = b, a
-            else:
-                v, h = a, b
+            v, h = (b, a) if (homes[a], last_home[a]) < (homes[b], last_home[b]) else (a, b)
             homes[h] += 1
             last_home[h], last_home[v] = True, False
             fixed.append((v, h))
         balanced.append(fixed)
-        if r == n - 2:
-            rounds[n - 1:] = [[(h, v) for v, h in balanced[k]] for k in range(ROUNDS - (n - 1))]
-    rounds = balanced
+    rounds = [fixed if leg % 2 == 0 else [(h, v) for v, h in fixed]
+              for leg in range(LEGS) for fixed in balanced]
     games = []
     for r, pairs in enumerate(rounds):
-        base = -33 + 4 * r
+        saturday = -1 + 7 * (r - TODAY_ROUND)
         for k, (v, h) in enumerate(pairs):
-            day = base if k < 2 else base + 1
-            time = TIMES_TWO[k] if k < 2 else TIMES_THREE[k - 2]
+            day = saturday if k < 1 else saturday + 1
+            time = TIMES_SATURDAY[k] if k < 1 else TIMES_SUNDAY[k - 1]
             games.append(Game(1001 + 5 * r + k, r, day, time, teams[v], teams[h], k))
     return games
 
@@ -237,28 +247,38 @@ def quarters(total, rng):
     return split(total, [1, 1, 1, 1], rng, 0.18)
 
 
+def play(g, rng, minutes=200):
+    """Scores and player lines of a game; `minutes` is the team's playing time (200 a game)."""
+    scale = minutes / 200
+    vs = int(round(rng.gauss((g.visitor.rating - 1.5) * scale, 8 * scale)))
+    hs = int(round(rng.gauss((g.home.rating + 1.5) * scale, 8 * scale)))
+    vs, hs = max(int(62 * scale), min(116, vs)), max(int(62 * scale), min(116, hs))
+    if vs == hs:
+        hs += rng.choice([-3, -2, 2, 3])
+    vq, hq = quarters(vs, rng), quarters(hs, rng)
+    if g.state == "live":
+        vq[3] = hq[3] = 0
+        minutes = minutes * 3 // 4
+    g.quarters = (vq, hq)
+    round_no = max(0, g.round_no)
+    g.lines = {"V": player_lines(g.visitor, round_no, sum(vq), minutes, rng),
+               "H": player_lines(g.home, round_no, sum(hq), minutes, rng)}
+
+
 def simulate(games, rng):
-    """Plays every game up to today's 13:00 game; today's 18:30 game is in its third quarter."""
+    """Plays every game up to today's 13:00 game; today's 18:30 game is in its third quarter and
+    the 20:00 game has just tipped off."""
     for g in games:
-        if g.day < 0 or (g.day == 0 and g.slot == 2):
+        if g.day < 0 or (g.day == 0 and g.slot == 1):
             g.state = "final"
-        elif g.day == 0 and g.slot == 3:
+        elif g.day == 0 and g.slot == 2:
             g.state = "live"
+        elif g.day == 0 and g.slot == 3:
+            g.state = "tipoff"
+            continue
         else:
             continue
-        vs = int(round(rng.gauss(g.visitor.rating - 1.5, 8)))
-        hs = int(round(rng.gauss(g.home.rating + 1.5, 8)))
-        vs, hs = max(62, min(116, vs)), max(62, min(116, hs))
-        if vs == hs:
-            hs += rng.choice([-3, -2, 2, 3])
-        vq, hq = quarters(vs, rng), quarters(hs, rng)
-        minutes = 200
-        if g.state == "live":
-            vq[3] = hq[3] = 0
-            minutes = 150
-        g.quarters = (vq, hq)
-        g.lines = {"V": player_lines(g.visitor, g.round_no, sum(vq), minutes, rng),
-                   "H": player_lines(g.home, g.round_no, sum(hq), minutes, rng)}
+        play(g, rng)
         if g.state == "final":
             for side, team in (("V", g.visitor), ("H", g.home)):
                 for line in g.lines[side]:
@@ -270,6 +290,33 @@ def simulate(games, rng):
                     team.fga += line["fga2"] + line["fga3"]
                     team.fg3m += line["fg3"]
                     team.fg3a += line["fga3"]
+
+
+def cup(teams, rng):
+    """The pre-season tournament: the eight best-rated teams, seeded 1-8, 4-5, 2-7, 3-6, the
+    better seed at home; the winners meet in the semi-finals and the final. Its games count in
+    no standings or statistics."""
+    seeds = sorted(teams, key=lambda t: -t.rating)[:8]
+    venue = next(t for t in teams if t.ioc == "HAL").venue
+    games = []
+
+    def game(visitor, home):
+        k = len(games)
+        g = Game(1201 + k, -1, CUP_DAY, CUP_TIMES[k], visitor, home, k, venue,
+                 f"{CUP_NAME} · {CUP_STAGES[k]}")
+        g.state = "final"
+        play(g, rng, minutes=100)
+        games.append(g)
+        return g.winner_loser()[0]
+
+    def paired(a, b):
+        """The better seed at home."""
+        return (b, a) if seeds.index(a) < seeds.index(b) else (a, b)
+
+    quarter = [game(*paired(seeds[i], seeds[j])) for i, j in ((0, 7), (3, 4), (1, 6), (2, 5))]
+    semi = [game(*paired(quarter[0], quarter[1])), game(*paired(quarter[2], quarter[3]))]
+    game(*paired(semi[0], semi[1]))
+    return games
 
 
 def standings(teams, games):
@@ -294,4 +341,4 @@ def build(seed=2024):
     teams = load_teams(rng)
     games = schedule(teams)
     simulate(games, rng)
-    return teams, games, standings(teams, games)
+    return teams, games, cup(teams, random.Random(seed + 1)), standings(teams, games)

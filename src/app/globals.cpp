@@ -90,6 +90,8 @@ Color Globals::hexColor(const std::string& hex) const {
 Json Globals::toJson() const {
   Json colors = Json::array();
   for (const auto& c : acolor) colors.push_back(colorJson(c));
+  Json pending = Json::array();
+  for (const auto& a : pendingTopics) pending.push_back({a.action, a.canal});
   Json starObj = Json::object();
   if (auto button = starOBJ.lock())
     starObj = {{"name", button->name}, {"removed", button->isRemoved()}};
@@ -155,6 +157,7 @@ Json Globals::toJson() const {
       {"canal", canal},
       {"action", action},
       {"remoteRegistration", remoteRegistration},
+      {"pendingTopics", pending},
       {"paintRed", paintJson(paintRed)},
       {"paintGreen", paintJson(paintGreen)},
       {"paintGold", paintJson(paintGold)},

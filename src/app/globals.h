@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/types.h"
@@ -100,6 +101,12 @@ struct Globals {
   std::string canal = "KRV1";
   std::string action = "add";
   int remoteRegistration = 0;
+  // iOS: the topic actions made before the first registration event, in the order made; that
+  // event carries them out and empties the list (`action` and `canal` show the last one).
+  struct TopicAction {
+    std::string action, canal;
+  };
+  std::vector<TopicAction> pendingTopics;
 
   // --- gradient paints (no screen uses them) ---
   Paint paintRed = gradient("#ff5c39", "#ff2967", "right");

@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "platform/durable_file.h"
+#include "platform/file_checks.h"
 #include "platform/json_read.h"
 #include "platform/runtime.h"
 
@@ -82,9 +83,7 @@ std::string pathFor(const std::string& fileName, BaseDir dir) {
 }
 
 bool fileExists(const std::string& fileName, BaseDir dir) {
-  std::string path = pathFor(fileName, dir);
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
+  return isReadableFile(pathFor(fileName, dir));
 }
 
 bool saveTable(const Json& table, const std::string& fileName, std::optional<BaseDir> dir) {

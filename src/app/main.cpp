@@ -78,6 +78,7 @@ void startApp(Runtime& runtime, const Settings& settings,
                          {"message",
                           "no content service is configured: every fetch takes the offline path"}});
 
+  startPush();
   runtime.setNotificationListener(onNotification);
   note(runtime, "notificationListener");
   if (launchNotification) runtime.deliverNotification(*launchNotification);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -28,7 +29,7 @@ std::string valueText(const Json& v) {
 
 // A notification is a few kilobytes; the text of a hostile one stops growing here (each level
 // adds to the prefix of every field below it, so a deep one would otherwise grow past its size).
-constexpr std::size_t kMaxFlattenedText = std::size_t{1} << 20;
+constexpr std::size_t kMaxFlattenedText = std::size_t{16} << 20;
 
 void flatten(const Json& table, const std::string& prefix, std::string& out) {
   auto field = [&](const std::string& name, const Json& v) {
@@ -51,10 +52,17 @@ void flatten(const Json& table, const std::string& prefix, std::string& out) {
   out += "\n \n \n";
 }
 
-// The characters of t from position `from` (counted from 1) on, at most n of them.
+// The bytes of t from position `from` (counted from 1) on, at most n of them, cut at whole UTF-8
+// characters: a character that the window starts or ends inside of is left out.
 std::string charsFrom(const std::string& t, std::size_t from, std::size_t n) {
   if (from < 1 || from > t.size()) return "";
-  return t.substr(from - 1, n);
+  auto continuation = [&t](std::size_t i) {
+    return i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80;
+  };
+  std::size_t begin = from - 1, end = std::min(t.size(), begin + n);
+  while (begin < end && continuation(begin)) ++begin;
+  while (end > begin && continuation(end)) --end;  // `end` inside a character: back to its start
+  return t.substr(begin, end - begin);
 }
 
 // notif from the first occurrence of `key`: `offset` positions past its last character.
@@ -84,13 +92,27 @@ void alertIf(const std::string& beginning) {
   if (g.isAlert == 1) g.alert3(beginning + g.action + " = " + g.canal);
 }
 
+// Whether "notify.json" marks the first run (a missing file reads as notify 0).
+bool isFirstRun() {
+  Json record = loadsave::loadTable("notify.json");
+  const Json* notify =
+      record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
+  return notify && notify->is_number() && notify->get<double>() == 0;
+}
+
 void onRegistration() {
   Globals& g = globals();
   if (g.isiOS) {
     g.remoteRegistration = 1;
     alertIf("remote Registration ");
-    if (g.action == "add") rt().pushSubscribe(g.canal);
-    if (g.action == "del") rt().pushUnsubscribe(g.canal);
+    // Every switch made before registration completed, in order: a single slot would keep only
+    // the last of them while "prefs.json" records them all.
+    std::vector<Globals::TopicAction> pending = std::move(g.pendingTopics);
+    g.pendingTopics.clear();
+    for (const auto& a : pending) {
+      if (a.action == "add") rt().pushSubscribe(a.canal);
+      if (a.action == "del") rt().pushUnsubscribe(a.canal);
+    }
     saveToken();
   }
   alertIf("SUBSCRITO ");
@@ -105,6 +127,51 @@ void onRemote(const Json& event) {
 }
 
 }  // namespace
+
+bool isTopicCode(const std::string& code) {
+  return !code.empty() && code.find(',') == std::string::npos;
+}
+
+namespace {
+// Calls fn(entry, segment) for each entry of the list, the segment being the entry with the
+// comma that ends it (none for an unterminated last entry).
+template <class Fn>
+void eachEntry(const std::string& topics, Fn fn) {
+  std::size_t start = 0;
+  while (start < topics.size()) {
+    std::size_t comma = topics.find(',', start);
+    std::size_t end = comma == std::string::npos ? topics.size() : comma + 1;
+    std::string_view segment(topics.data() + start, end - start);
+    std::string_view entry =
+        comma == std::string::npos ? segment : segment.substr(0, end - start - 1);
+    fn(entry, segment);
+    start = end;
+  }
+}
+}  // namespace
+
+bool hasTopic(const std::string& topics, const std::string& code) {
+  if (!isTopicCode(code)) return false;
+  bool found = false;
+  eachEntry(topics, [&](std::string_view entry, std::string_view) { found |= entry == code; });
+  return found;
+}
+
+std::string addTopic(const std::string& topics, const std::string& code) {
+  if (!isTopicCode(code)) return topics;
+  std::string out = topics;
+  if (!out.empty() && out.back() != ',') out += ',';
+  return out + code + ",";
+}
+
+std::string removeTopic(const std::string& topics, const std::string& code) {
+  if (!isTopicCode(code)) return topics;
+  std::string out;
+  eachEntry(topics, [&](std::string_view entry, std::string_view segment) {
+    if (entry != code) out += segment;
+  });
+  return out;
+}
 
 std::string flattenNotification(const Json& event) {
   // Events come parsed within the depth bound; one nested deeper is read only for its type.
@@ -123,13 +190,15 @@ void onNotification(const Json& event) {
   if (*type == "remote") onRemote(event);
 }
 
+void startPush() {
+  Globals& g = globals();
+  g.pendingTopics.clear();
+  if (g.isiOS && isFirstRun()) g.pendingTopics.push_back({"add", kDefaultTopic});
+}
+
 void fnotifyUser() {
   Globals& g = globals();
-  Json record = loadsave::loadTable("notify.json");
-  const Json* notify =
-      record.is_object() && record.contains("notify") ? &record["notify"] : nullptr;
-  bool firstRun = notify && notify->is_number() && notify->get<double>() == 0;
-  if (firstRun) {
+  if (isFirstRun()) {
     loadsave::saveTable({{"notify", 1}}, "notify.json");
     if (g.isiOS) rt().pushRegister();
     if (g.isAndroid) {
@@ -151,6 +220,7 @@ void fsetTopic(const std::string& code, const std::string& onOff) {
     g.action = on ? "add" : "del";
     g.canal = code;
     if (g.remoteRegistration == 0) {
+      g.pendingTopics.push_back({g.action, code});
       rt().pushRegister();
       return;
     }

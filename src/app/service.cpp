@@ -1,5 +1,8 @@
 #include "app/service.h"
 
+#include <string_view>
+#include <vector>
+
 #include "app/context.h"
 
 namespace korva::service {
@@ -68,8 +71,30 @@ std::string urlFotos() {
   return base() + "/files/fotos/";
 }
 
+std::string photoPath(const std::string& fileName) {
+  std::vector<std::string_view> segments;
+  std::string_view rest(fileName);
+  bool plain = !rest.empty();
+  while (plain) {
+    std::size_t slash = rest.find('/');
+    std::string_view segment = rest.substr(0, slash);
+    plain = !segment.empty() && segment != "." && segment != "..";
+    for (unsigned char c : segment) plain = plain && c >= 0x20 && c != 0x7f && c != '\\';
+    segments.push_back(segment);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  if (!plain) return percentEncode(fileName);
+  std::string path;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) path += '/';
+    path += percentEncode(segments[i]);
+  }
+  return path;
+}
+
 std::string photoUrl(const std::string& fileName) {
-  return urlFotos() + percentEncode(fileName);
+  return urlFotos() + photoPath(fileName);
 }
 
 std::string homeUrl(const std::string& d, const std::string& n) {

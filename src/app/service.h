@@ -28,7 +28,12 @@ std::string build(const std::string& base, const std::string& path, const Query&
 
 // The photo base: the content service's base followed by "/files/fotos/".
 std::string urlFotos();
-// A picture named by the service: urlFotos() + the name, percent-encoded as one path segment.
+// A picture's name as a path below the photo base. A name of plain segments joined by "/" (none
+// empty, "." or "..", none holding a backslash or a control byte) keeps its "/", each segment
+// percent-encoded, so that pictures in subfolders are found; any other name is percent-encoded
+// whole, as one segment.
+std::string photoPath(const std::string& fileName);
+// A picture named by the service: urlFotos() + photoPath(the name).
 std::string photoUrl(const std::string& fileName);
 
 // The endpoints of the content service.

@@ -20,9 +20,11 @@ bool HoldingHttpClient::isHeld(const std::string& url) const {
 HttpCallback HoldingHttpClient::wrap(const std::string& url, HttpCallback done) {
   // The inner client may be shared and outlive this decorator: without it nothing is held.
   std::weak_ptr<bool> life = life_;
-  return [this, life, url, done = std::move(done)](const HttpResponse& r) {
+  return [this, life, url, done = std::move(done), seq = nextSeq_++](const HttpResponse& r) {
     if (!life.expired() && isHeld(url)) {
-      parked_.push_back({url, r, done});
+      parked_.push_back({url, r, done, seq});
+    } else if (!life.expired() && inStartOrder_) {
+      batch_.push_back({url, r, done, seq});
     } else if (done) {
       done(r);
     }
@@ -55,6 +57,13 @@ void HoldingHttpClient::poll() {
   for (auto& p : ready)
     if (p.done) p.done(p.response);
   inner_->poll();
+  if (batch_.empty()) return;
+  std::vector<Parked> arrived = std::move(batch_);
+  batch_.clear();
+  std::sort(arrived.begin(), arrived.end(),
+            [](const Parked& a, const Parked& b) { return a.seq < b.seq; });
+  for (auto& p : arrived)
+    if (p.done) p.done(p.response);
 }
 
 bool SwitchProber::probe(std::string& errorText) {

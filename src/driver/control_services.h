@@ -2,6 +2,7 @@
 // the answers of matching requests back, `offline`/`online` force the probe's answer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,14 @@ namespace korva::driver {
 
 // Passes requests to the inner client. A completion whose address contains a held text waits
 // (not delivered, still pending) until every held text it contains is released; it is then
-// delivered by the next poll, in the order the completions arrived.
+// delivered by the next poll, in the order the completions arrived. With `inStartOrder`, the
+// completions that one poll delivers go out in the order their requests were started, not in
+// the order the network finished them: a headless run, which lets every transfer finish before
+// a frame, then sees the same order every time.
 class HoldingHttpClient : public HttpClient {
  public:
-  explicit HoldingHttpClient(std::shared_ptr<HttpClient> inner) : inner_(std::move(inner)) {}
+  explicit HoldingHttpClient(std::shared_ptr<HttpClient> inner, bool inStartOrder = false)
+      : inner_(std::move(inner)), inStartOrder_(inStartOrder) {}
 
   void hold(const std::string& text);
   void release(const std::string& text);
@@ -33,8 +38,12 @@ class HoldingHttpClient : public HttpClient {
     std::string url;
     HttpResponse response;
     HttpCallback done;
+    std::uint64_t seq = 0;
   };
   std::shared_ptr<HttpClient> inner_;
+  bool inStartOrder_;
+  std::uint64_t nextSeq_ = 0;
+  std::vector<Parked> batch_;  // arrived during this poll, delivered at its end (inStartOrder)
   std::vector<std::string> held_;
   std::vector<Parked> parked_;                                 // arrival order
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // the completions check it

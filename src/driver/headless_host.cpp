@@ -37,7 +37,7 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   } else {
     s.dirs = headless::dataDirectories(config_.dataDir, config_.resourceDir);
   }
-  http_ = std::make_shared<HoldingHttpClient>(config_.http);
+  http_ = std::make_shared<HoldingHttpClient>(config_.http, /*inStartOrder=*/true);
   prober_ = std::make_shared<SwitchProber>(config_.prober);
   push_ = std::make_shared<headless::RecordingPush>(device->platformName, config_.pushToken);
   s.text = std::make_shared<render::PangoTextMeasurer>();

@@ -40,12 +40,15 @@ std::shared_ptr<Group> bar(const std::string& title, const std::string& icon,
   back->name = "back";
   if (listener) back->onTap = std::move(listener);
 
+  // One line between the back button and the bar's right end, shortened to fit.
   auto caption = group->addText({.text = upper(title),
                                  .x = w / 2,
                                  .y = mid,
+                                 .width = std::max(1.0, w - 2 * 50),
                                  .font = fonts::kBold,
                                  .fontSize = style::kBarTitleSize,
-                                 .align = TextAlign::Center});
+                                 .align = TextAlign::Center,
+                                 .maxLines = 1});
   caption->fill = Color{style::kWhite};
   caption->name = "title";
 

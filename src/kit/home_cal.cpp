@@ -63,10 +63,12 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
     rows::centred(*group, h, w - 96, cy, 64, style::kCellSize, fonts::kBold);
 
     if (s1 != "Y" || scored) {
-      rows::centred(*group, text(game, "f"), w / 2, cy - 10, 0, style::kLabelSize)->fill =
+      // Between the two team codes, shortened to fit.
+      double middle = std::max(1.0, w - 2 * (96 + 32) - 8);
+      rows::centred(*group, text(game, "f"), w / 2, cy - 10, middle, style::kLabelSize)->fill =
           Color{style::kLabelGrey};
       std::string lower = scored ? vs + " - " + hs : text(game, "t");
-      rows::centred(*group, lower, w / 2, cy + 10, 0, style::kCellSize,
+      rows::centred(*group, lower, w / 2, cy + 10, middle, style::kCellSize,
                     scored ? fonts::kScore : fonts::kBold);
     } else {
       auto badge = group->addImage("live128.png", BaseDir::Resource, kLiveSide, kLiveSide);

@@ -1,5 +1,7 @@
 #include "kit/home_menu.h"
 
+#include <algorithm>
+
 #include "app/fa.h"
 #include "app/globals.h"
 #include "kit/chrome.h"
@@ -50,7 +52,8 @@ std::shared_ptr<Group> homeMenu(TapListener listener) {
   o.width = w;
   o.height = d.contentHeight - top;
   o.scrollWidth = w;
-  o.scrollHeight = 2000;
+  // The rows' height, so that it scrolls no further than its last row.
+  o.scrollHeight = std::max(o.height, kMenuRowHeight * static_cast<double>(amenu().size()));
   o.friction = kMenuFriction;
   o.horizontalScrollDisabled = true;
   o.background = Paint::none();

@@ -29,9 +29,10 @@ Paint menuRowRestPaint();
 Paint menuRowHighlight();
 
 // The side menu: a scroll view from bheight + soffset to the bottom of the screen, `wmenu` of
-// globals wide, with one 64-high row per entry of `amenu` carrying the entry's row number (from
-// 1) as `idx` and its `tipo`; taps on the rows go to `listener`. The returned group's only child
-// is that scroll view. Drawing "EN VIVO" stores its label and glyph in `live` and `liveIcon`.
+// globals wide, scrolling as high as its rows (at least its own height), with one 64-high row per
+// entry of `amenu` carrying the entry's row number (from 1) as `idx` and its `tipo`; taps on the
+// rows go to `listener`. The returned group's only child is that scroll view. Drawing "EN VIVO"
+// stores its label and glyph in `live` and `liveIcon`.
 std::shared_ptr<Group> homeMenu(TapListener listener);
 
 // The menu's scroll view inside a group built by homeMenu; null for any other group.

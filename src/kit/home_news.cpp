@@ -13,6 +13,7 @@ namespace {
 constexpr double kTitleRow = 34;     // a "T" slot's content
 constexpr double kSmallCard = 100;   // a "Z" slot's content and picture side
 constexpr double kFeatureBand = 64;  // the header band above an "F" picture
+constexpr int kSmallCardTitleLines = 3;
 
 // The column being laid out: the slots follow each other from `y` down.
 struct Column {
@@ -54,9 +55,14 @@ bool picture(Column& c, const Json& item, int idx, std::string file, double ww, 
 }
 
 std::shared_ptr<Text> label(Column& c, const std::string& s, double x, double y, double width,
-                            double size, const std::string& font, Color color) {
-  auto t = c.group.addText(
-      {.text = s, .x = x, .y = y, .width = std::max(1.0, width), .font = font, .fontSize = size});
+                            double size, const std::string& font, Color color, int maxLines = 1) {
+  auto t = c.group.addText({.text = s,
+                            .x = x,
+                            .y = y,
+                            .width = std::max(1.0, width),
+                            .font = font,
+                            .fontSize = size,
+                            .maxLines = maxLines});
   t->anchorX = 0;
   t->fill = color;
   return t;
@@ -99,8 +105,9 @@ double itemSlot(Column& c, const Json& item, int idx, const std::string& tipo) {
     auto head = label(c, text(item, "head"), 20, top + 12, c.w - 140, style::kLabelSize,
                       fonts::kRegular, style::kLabelGrey);
     head->anchorY = 0;
+    // As many lines as the 100-high card has room for below the head line.
     auto title = label(c, text(item, "descrip"), 20, top + 32, c.w - 140, style::kHeadingSize,
-                       fonts::kBold, style::kWhite);
+                       fonts::kBold, style::kWhite, kSmallCardTitleLines);
     title->anchorY = 0;
   } else if (tipo == "F") {
     picture(c, item, idx, text(item, "img"), ww, hh, {c.w / 2, top + kFeatureBand + h / 2}, "F");

@@ -45,16 +45,18 @@ PlainLayout layout(double top, const Json& item, const char* name) {
   p.background = p.group->addRect(w / 2, top, w, 0);
   p.background->fill = Color{style::kRowGrey};
   p.background->name = "pollBackground";
-  auto question = polls::textAt(p.group.get(), text(item, "descrip"), 20, top + 10, w - 40,
-                                polls::kQuestionSize, fonts::kBold, style::kWhite);
+  auto question =
+      polls::textAt(p.group.get(), text(item, "descrip"), 20, top + 10, w - 40,
+                    polls::kQuestionSize, fonts::kBold, style::kWhite, polls::kQuestionLines);
   double y = top + 10 + std::max(kBoxMin, question->height());
   static const char* const keys[] = {"p1", "p2", "p3", "p4"};
   for (int option = 1; option <= 4; ++option) {
     std::string s = text(item, keys[option - 1]);
     if (option > 2 && s.empty()) continue;
     y += 10;
-    auto label = polls::textAt(nullptr, s, 54, 0, w - 44, polls::kOptionSize, fonts::kRegular,
-                               style::kWhite);
+    // From 54 to 10 inside the screen's right edge (the box ends 5 inside it).
+    auto label = polls::textAt(nullptr, s, 54, 0, w - 54 - 10, polls::kOptionSize, fonts::kRegular,
+                               style::kWhite, polls::kOptionLines);
     double height = label->height() < kBoxMin ? kBoxMin : label->height() + 8;
     label->y = y + (height - label->height()) / 2;
     p.rows.push_back({option, label, y, height});

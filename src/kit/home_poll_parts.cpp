@@ -51,9 +51,15 @@ void grow(const std::shared_ptr<Rect>& bar, double width, double delayMs) {
 }
 
 std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top,
-                             double width, double size, const std::string& font, Color color) {
-  auto t = makeText(
-      {.text = s, .x = x, .y = top, .width = std::max(0.0, width), .font = font, .fontSize = size});
+                             double width, double size, const std::string& font, Color color,
+                             int maxLines) {
+  auto t = makeText({.text = s,
+                     .x = x,
+                     .y = top,
+                     .width = std::max(0.0, width),
+                     .font = font,
+                     .fontSize = size,
+                     .maxLines = maxLines});
   if (parent) parent->insert(t);
   t->anchorX = 0;
   t->anchorY = 0;

@@ -39,9 +39,18 @@ double barWidth(double count, double total, double usable);
 // `delayMs`.
 void grow(const std::shared_ptr<Rect>& bar, double width, double delayMs);
 
-// A text whose top-left corner is at (x, top), wrapped to `width` when above 0.
+// A text whose top-left corner is at (x, top), wrapped to `width` when above 0, in at most
+// `maxLines` lines (0: as many as it takes).
 std::shared_ptr<Text> textAt(Group* parent, const std::string& s, double x, double top,
-                             double width, double size, const std::string& font, Color color);
+                             double width, double size, const std::string& font, Color color,
+                             int maxLines = 0);
+
+// The most lines a poll's texts take: the plain poll grows with them, the picture poll has the
+// picture's room only.
+inline constexpr int kQuestionLines = 4;
+inline constexpr int kOptionLines = 3;
+inline constexpr int kPictureQuestionLines = 2;
+inline constexpr int kSmallLines = 1;
 
 // Type sizes of the polls.
 inline constexpr double kQuestionSize = 18;

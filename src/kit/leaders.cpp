@@ -24,6 +24,9 @@ bool category(const std::string& grupo, Category& out) {
 }
 
 constexpr double kPosX = 20, kLogoX = 60, kNameX = 100;
+// A cell's text is shortened to its 50-wide column less a gap, so neighbouring cells never touch.
+constexpr double kCellGap = 4;
+constexpr double kCell = 50 - kCellGap;
 
 }  // namespace
 
@@ -41,7 +44,7 @@ std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
     std::string grupo = text(row, "grupo");
     if (i == 0 || grupo != previous) {
       category(grupo, current);  // an unknown code keeps the texts of the block before
-      rows::left(*g, current.heading, 20, y, 0, style::kHeadingSize, fonts::kBold)->name =
+      rows::left(*g, current.heading, 20, y, w - 40, style::kHeadingSize, fonts::kBold)->name =
           "heading";
       y += 32;
       auto label = [&](const std::string& s, double x) {
@@ -62,10 +65,10 @@ std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
     target->onTap = listener;
     rows::centred(*g, text(row, "pos"), kPosX, y, 30);
     rows::logo(*g, text(row, "ioc"), 64, kLogoX, y, 40);
-    rows::left(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - kNameX));
-    rows::centred(*g, text(row, "jj"), jj, y, 50);
-    rows::centred(*g, text(row, "num"), num, y, 50);
-    rows::centred(*g, text(row, "pct"), prom, y, 50);
+    rows::left(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - kCellGap - kNameX));
+    rows::centred(*g, text(row, "jj"), jj, y, kCell);
+    rows::centred(*g, text(row, "num"), num, y, kCell);
+    rows::centred(*g, text(row, "pct"), prom, y, kCell);
     rows::hairline(*g, y + 32);
     y += 64;
   }

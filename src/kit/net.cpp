@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "app/globals.h"
 #include "kit/picture_steps.h"
+#include "kit/rows.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
 
@@ -12,9 +15,18 @@ struct Overlays {
   std::shared_ptr<DisplayObject> fade, shadow, title, head, play, badge;
 };
 
+// The most lines a title over a picture takes.
+constexpr int kTitleLines = 3;
+
 std::shared_ptr<Text> label(const std::string& s, double x, double y, double width, double size,
-                            const std::string& font, double anchorY) {
-  auto t = makeText({.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
+                            const std::string& font, double anchorY, int maxLines = 1) {
+  auto t = makeText({.text = s,
+                     .x = x,
+                     .y = y,
+                     .width = width,
+                     .font = font,
+                     .fontSize = size,
+                     .maxLines = maxLines});
   t->anchorX = 0;
   t->anchorY = anchorY;
   t->fill = Color{1, 1, 1, 1};
@@ -22,14 +34,20 @@ std::shared_ptr<Text> label(const std::string& s, double x, double y, double wid
 }
 
 // Title at the picture's bottom (a shadow copy one point right and down), the head line above
-// it and a fade image behind both, as high as the title plus twice the head line plus 10.
+// it and a fade image behind both, as high as the title plus twice the head line plus 10. The
+// title takes at most the lines that leave the head line and a margin inside the picture (one
+// at least, three at most); the head line one.
 void titleOverFade(Overlays& o, const Image& img, const std::string& title, const std::string& head,
                    double left, double size, const std::string& fadeFile) {
   double w = rt().device().contentWidth;
   double bottom = img.y + img.height() / 2;
   double wrap = std::max(1.0, w - 2 * left);
-  auto t = label(title, left, bottom - 10, wrap, size, fonts::kBold, 1);
-  auto s = label(title, left + 1, bottom - 9, wrap, size, fonts::kBold, 1);
+  double headLine = head.empty() ? 0 : rows::lineHeight(fonts::kRegular, 14);
+  double room = img.height() - 10 - headLine - 10;
+  int lines =
+      std::clamp(static_cast<int>(room / rows::lineHeight(fonts::kBold, size)), 1, kTitleLines);
+  auto t = label(title, left, bottom - 10, wrap, size, fonts::kBold, 1, lines);
+  auto s = label(title, left + 1, bottom - 9, wrap, size, fonts::kBold, 1, lines);
   s->fill = Color{0, 0, 0, 0.5};
   double headHeight = 0;
   if (!head.empty()) {

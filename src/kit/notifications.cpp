@@ -1,5 +1,6 @@
 #include "kit/notifications.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/globals.h"
@@ -18,6 +19,12 @@ constexpr Color kDescripGrey{0.8, 0.8, 0.8, 1};
 constexpr double kBannerAlpha = 0.96;
 constexpr double kTitleSize = 16;
 constexpr double kDescripSize = 14;
+// A banner shows at most two lines of title and three of description, so that it never grows
+// over the screen.
+constexpr int kTitleLines = 2;
+constexpr int kDescripLines = 3;
+constexpr double kDescripTop = 32;
+constexpr double kDescripGap = 3;  // below a title of more than one line
 
 bool seen(const Json& entry) {
   return hasMarker(text(entry, "nr"));
@@ -32,13 +39,14 @@ void setSn(Json& entry, const char* value) {
 }
 
 std::shared_ptr<Text> bannerText(const std::string& s, double top, double size,
-                                 const std::string& font, Color color) {
+                                 const std::string& font, Color color, int maxLines) {
   auto t = makeText({.text = s,
                      .x = 20,
                      .y = top,
                      .width = rt().device().contentWidth - 55,
                      .font = font,
-                     .fontSize = size});
+                     .fontSize = size,
+                     .maxLines = maxLines});
   t->anchorX = 0;
   t->anchorY = 0;
   t->fill = color;
@@ -115,12 +123,14 @@ class Stack : public std::enable_shared_from_this<Stack> {
       guard_ = false;
       return;
     }
-    // The guard lasts until the collapse has finished.
+    // The guard lasts until the collapse has finished; the collapsed banner is then hidden, so
+    // that no band of squashed text stays under the status bar.
     rt().tweens().to(banner, {.scaleY = 0.01,
                               .time = 200,
                               .delay = 5,
                               .easing = Easing::InOutQuad,
-                              .onComplete = [weak = weak_from_this()] {
+                              .onComplete = [weak = weak_from_this(), done = banners_[i]] {
+                                if (auto b = done.lock()) b->visible = false;
                                 if (auto s = weak.lock()) s->guard_ = false;
                               }});
   }
@@ -162,9 +172,12 @@ std::shared_ptr<Group> notifications(const Json& anot, TapListener listener) {
     ++idx;
     auto group = root->addGroup();
     group->name = "notification";
-    auto title = bannerText(text(entry, "title"), 10, kTitleSize, fonts::kBold, style::kWhite);
-    auto descrip =
-        bannerText(text(entry, "descrip"), 32, kDescripSize, fonts::kRegular, kDescripGrey);
+    auto title =
+        bannerText(text(entry, "title"), 10, kTitleSize, fonts::kBold, style::kWhite, kTitleLines);
+    // 32 from the top, or below a title that takes more room.
+    double descripTop = std::max(kDescripTop, 10 + title->height() + kDescripGap);
+    auto descrip = bannerText(text(entry, "descrip"), descripTop, kDescripSize, fonts::kRegular,
+                              kDescripGrey, kDescripLines);
     double sum = title->height() + descrip->height();
     double height = sum + 10 >= 64 ? sum + 20 : 74;
 

@@ -1,5 +1,5 @@
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/globals.h"
@@ -8,6 +8,7 @@
 #include "kit/news.h"
 #include "kit/picture_steps.h"
 #include "kit/values.h"
+#include "platform/file_checks.h"
 #include "platform/runtime.h"
 
 namespace korva::win {
@@ -51,8 +52,7 @@ double netAllWidth(const std::string& kind) {
 
 bool fileExists(const std::string& fileName, BaseDir dir) {
   if (fileName.empty()) throw std::invalid_argument("fileName is missing");
-  std::ifstream in(rt().path(fileName, dir), std::ios::binary);
-  return in.is_open();
+  return isReadableFile(rt().path(fileName, dir));
 }
 
 bool fdownload(const std::string& fileName) {
@@ -80,6 +80,17 @@ void complete(Completion c, const PictureEvent& e, const Picture& p, bool cached
   }
 }
 
+// A downloaded file that is not a whole picture (an error page sent with status 200, an empty
+// body, a transfer cut short) is not kept: the slot stays empty and the next visit asks again.
+bool keepIfPicture(const std::string& name) {
+  std::string path = rt().path(name, BaseDir::Temporary);
+  if (isWholePicture(path)) return true;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  rt().log("note", {{"discarded", name}, {"reason", "not a picture"}});
+  return false;
+}
+
 }  // namespace
 
 bool requestPicture(Picture p, Completion c) {
@@ -87,7 +98,7 @@ bool requestPicture(Picture p, Completion c) {
   // Player photos are drawn at a fixed size; every other slot needs the document's size.
   if (c != Completion::NetworkListener && !(p.ww > 0 && p.hh > 0)) return false;
   std::string address =
-      p.address.empty() ? globals().urlFotos + service::percentEncode(p.file) : p.address;
+      p.address.empty() ? globals().urlFotos + service::photoPath(p.file) : p.address;
   if (!isWebAddress(address)) return false;
   if (fdownload(p.file)) {
     complete(c, {false, p.centre, nullptr}, p, true);
@@ -96,8 +107,8 @@ bool requestPicture(Picture p, Completion c) {
   std::string name = loadsave::safeFileName(p.file);
   rt().httpDownload(address, name, BaseDir::Temporary,
                     [p = std::move(p), c, name](const HttpResponse& r) {
-                      PictureEvent e{r.isError, p.centre, nullptr};
-                      if (!r.isError && liveGroup(p)) {
+                      PictureEvent e{r.isError || !keepIfPicture(name), p.centre, nullptr};
+                      if (!e.isError && liveGroup(p)) {
                         e.target = makeImage(name, BaseDir::Temporary, 0, 0);
                         e.target->x = p.centre.x;
                         e.target->y = p.centre.y;

@@ -5,6 +5,10 @@
 
 namespace korva::win {
 
+namespace {
+constexpr int kTitleLines = 3;
+}  // namespace
+
 std::shared_ptr<Group> playlist(const Json& records, TapListener listener) {
   auto g = makeGroup();
   g->name = "playlist";
@@ -19,7 +23,9 @@ std::shared_ptr<Group> playlist(const Json& records, TapListener listener) {
     target->set("idx", idx);
     target->set("url", text(record, "url"));
     target->onTap = listener;
-    auto title = rows::left(*g, text(record, "descrip"), 20, y + h + 5, w - 40);
+    // At most the lines that fit in the 64 below the thumbnail.
+    auto title = rows::left(*g, text(record, "descrip"), 20, y + h + 5, w - 40, style::kCellSize,
+                            fonts::kRegular, kTitleLines);
     title->anchorY = 0;
     title->name = "title";
     Picture p = itemPicture(record, idx, {w / 2, y + h / 2}, g, "TOR", listener);

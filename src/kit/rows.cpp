@@ -1,5 +1,9 @@
 #include "kit/rows.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/fa.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
@@ -32,17 +36,42 @@ std::shared_ptr<Text> centred(Group& g, const std::string& s, double x, double y
                       .width = width,
                       .font = font,
                       .fontSize = size,
-                      .align = TextAlign::Center});
+                      .align = TextAlign::Center,
+                      .maxLines = 1});
   t->fill = Color{style::kWhite};
   return t;
 }
 
 std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, double width,
-                           double size, const std::string& font) {
-  auto t = g.addText({.text = s, .x = x, .y = y, .width = width, .font = font, .fontSize = size});
+                           double size, const std::string& font, int maxLines) {
+  auto t = g.addText({.text = s,
+                      .x = x,
+                      .y = y,
+                      .width = width,
+                      .font = font,
+                      .fontSize = size,
+                      .maxLines = maxLines});
   t->anchorX = 0;
   t->fill = Color{style::kWhite};
   return t;
+}
+
+double lineHeight(const std::string& font, double size) {
+  // Measured once per measurer, font and size: the rows of a feed ask the same few again and
+  // again.
+  struct Known {
+    const TextMeasurer* measurer;
+    std::string font;
+    double size, height;
+  };
+  static std::vector<Known> known;
+  const TextMeasurer* m = textMeasurer();
+  for (const Known& k : known)
+    if (k.measurer == m && k.size == size && k.font == font) return k.height;
+  double height = makeText({.text = "Ag", .font = font, .fontSize = size})->height();
+  if (known.size() >= 64) known.clear();
+  known.push_back({m, font, size, height});
+  return height;
 }
 
 std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
@@ -52,6 +81,26 @@ std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, doubl
   i->y = y;
   i->name = "logo";
   return i;
+}
+
+void fitSize(Text& t, double maxWidth, double size, double minSize) {
+  TextMeasurer* m = textMeasurer();
+  double natural = m ? m->measure(t.text(), t.font(), size, 0, TextAlign::Left).width : 0;
+  double fitted = size;
+  if (natural > maxWidth && natural > 0 && maxWidth > 0)
+    fitted = std::max(minSize, std::floor(2 * size * maxWidth / natural) / 2);
+  t.setFontSize(fitted);
+}
+
+const std::string& scoreFace(const std::string& text, const std::string& otherwise) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != ' ' && c != '-')
+      return otherwise;
+  }
+  return digit ? fonts::kScore : otherwise;
 }
 
 std::shared_ptr<Text> arrow(Group& g, double x, double y) {

@@ -15,14 +15,28 @@ double contentWidth();
 std::shared_ptr<Rect> band(Group& g, double y, double height, Color fill);
 // A faint line 2 high whose lower edge lies at `bottom`, from 22 from the left to the right edge.
 std::shared_ptr<Rect> hairline(Group& g, double bottom);
-// A text centred on (x, y): `width` > 0 centres it in a column of that width.
+// One line of text centred on (x, y): `width` > 0 centres it in a column of that width and
+// shortens it with an ellipsis to fit.
 std::shared_ptr<Text> centred(Group& g, const std::string& s, double x, double y, double width,
-                              double size = style::kCellSize, const std::string& font = fonts::kRegular);
-// A text whose left edge is at x, vertically centred on y (wrapped to `width` when above 0).
+                              double size = style::kCellSize,
+                              const std::string& font = fonts::kRegular);
+// A text whose left edge is at x, vertically centred on y: at most `maxLines` lines (the last
+// ending in an ellipsis when text was left out), wrapped to `width` when above 0, one line
+// shortened to it when `maxLines` is 1.
 std::shared_ptr<Text> left(Group& g, const std::string& s, double x, double y, double width,
-                           double size = style::kCellSize, const std::string& font = fonts::kRegular);
+                           double size = style::kCellSize,
+                           const std::string& font = fonts::kRegular, int maxLines = 1);
+// The height of one line of text in a font and size.
+double lineHeight(const std::string& font, double size);
 // The team logo "<size folder>/<code>.png" as a square of `side` centred on (x, y).
-std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y, double side);
+std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, double x, double y,
+                            double side);
+// Sets the text's size to `size`, or smaller (not under `minSize`) when its one-line width at
+// `size` would be more than `maxWidth`, so that a long label or score keeps to its column.
+void fitSize(Text& t, double maxWidth, double size, double minSize = 10);
+// The scoreboard face for a text of digits (spaces and hyphens between them allowed, as in
+// "76 - 89"); `otherwise` for any other text, since the face draws digits only.
+const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold);
 // The `right` glyph of the icon font in mid grey, centred on (x, y).
 std::shared_ptr<Text> arrow(Group& g, double x, double y);
 

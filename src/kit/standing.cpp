@@ -13,6 +13,10 @@ struct Columns {
   explicit Columns(double w) : vis(w - 25), loc(w - 75), pct(w - 125), gp(w - 175) {}
 };
 constexpr double kPosX = 20, kLogoX = 60, kTeamX = 100;
+constexpr double kCellGap = 4;  // between a one-line label and the column after it
+// A cell's text is shortened to its 50-wide column less the gap, so that neighbouring cells
+// never touch; the record's cell too (a 60-wide box would reach into the next column).
+constexpr double kCell = 50 - kCellGap;
 
 void columnHeaders(Group& g, const Columns& c, double y) {
   auto label = [&](const char* s, double x) {
@@ -34,11 +38,13 @@ void teamRow(Group& g, const Columns& c, const Json& row, int idx, double y,
   target->onTap = listener;
   rows::centred(g, text(row, "pos"), kPosX, y, 30);
   rows::logo(g, text(row, "ioc"), 64, kLogoX, y, 40);
-  rows::left(g, text(row, "ioc"), kTeamX, y, 0, style::kCellSize, fonts::kBold);
-  rows::centred(g, text(row, "win") + " / " + text(row, "lose"), c.gp, y, 60);
-  rows::centred(g, text(row, "pct"), c.pct, y, 50);
-  rows::centred(g, text(row, "hwin") + "/" + text(row, "hlose"), c.loc, y, 50);
-  rows::centred(g, text(row, "vwin") + "/" + text(row, "vlose"), c.vis, y, 50);
+  // The team code runs up to the record's column, shortened to fit.
+  rows::left(g, text(row, "ioc"), kTeamX, y, std::max(1.0, c.gp - 25 - kCellGap - kTeamX),
+             style::kCellSize, fonts::kBold);
+  rows::centred(g, text(row, "win") + " / " + text(row, "lose"), c.gp, y, kCell);
+  rows::centred(g, text(row, "pct"), c.pct, y, kCell);
+  rows::centred(g, text(row, "hwin") + "/" + text(row, "hlose"), c.loc, y, kCell);
+  rows::centred(g, text(row, "vwin") + "/" + text(row, "vlose"), c.vis, y, kCell);
   rows::hairline(g, y + 32);
 }
 
@@ -90,7 +96,8 @@ std::shared_ptr<Group> standing(const Json& doc, TapListener listener) {
     if (i == 0 || grupo != previous) {
       ++groups;
       if (groups == 2 && ads) y += adRow(g, doc, row, idx, y, listener);
-      rows::left(*g, grupo, 20, y, 0, style::kHeadingSize, fonts::kBold)->name = "heading";
+      rows::left(*g, grupo, 20, y, rows::contentWidth() - 40, style::kHeadingSize, fonts::kBold)
+          ->name = "heading";
       y += 44;
       columnHeaders(*g, c, y);
       y += 54;

@@ -4,6 +4,10 @@
 
 namespace korva::win {
 
+namespace {
+constexpr double kArrowLane = 44;  // the right edge's strip where a row's arrow stands
+}  // namespace
+
 std::shared_ptr<Group> teamsV2(const Json& list, TapListener listener) {
   auto g = makeGroup();
   g->name = "teams";
@@ -17,7 +21,9 @@ std::shared_ptr<Group> teamsV2(const Json& list, TapListener listener) {
     target->set("nr", team.is_object() && team.contains("nr") ? team["nr"] : Json(""));
     target->onTap = listener;
     rows::logo(*g, text(team, "ioc"), 64, 37, y, 50);
-    rows::left(*g, text(team, "descrip"), 80, y, 0, style::kCellSize + 1, fonts::kBold);
+    // The name ends before the arrow, shortened to fit.
+    rows::left(*g, text(team, "descrip"), 80, y, w - 80 - kArrowLane, style::kCellSize + 1,
+               fonts::kBold);
     rows::arrow(*g, w - 22, y);
     rows::hairline(*g, y + 31);
   }

@@ -4,6 +4,11 @@
 
 namespace korva::win {
 
+namespace {
+constexpr double kArrowLane = 44;  // the right edge's strip where a row's arrow stands
+constexpr int kTicketLines = 2;
+}  // namespace
+
 std::shared_ptr<Group> tickets(const Json& offers, TapListener listener) {
   auto g = makeGroup();
   g->name = "tickets";
@@ -21,9 +26,12 @@ std::shared_ptr<Group> tickets(const Json& offers, TapListener listener) {
     if (!url.empty()) target->onTap = listener;
     rows::logo(*g, text(offer, "ioc"), 64, 37, y, 50);
     rows::hairline(*g, top + 74 - 7 + 1);
-    // The text's first line sits on the row's centre line; longer texts wrap downwards.
-    auto label = rows::left(*g, text(offer, "descrip"), 80, top + 27, w - 80, style::kCellSize,
-                            fonts::kBold);
+    // The text's first line sits on the row's centre line; a longer text wraps to a second line
+    // (what the row has room for) and ends there in an ellipsis. Beside the arrow it ends before
+    // the arrow.
+    double width = url.empty() ? w - 80 : w - 80 - kArrowLane;
+    auto label = rows::left(*g, text(offer, "descrip"), 80, top + 27, width, style::kCellSize,
+                            fonts::kBold, kTicketLines);
     label->anchorY = 0;
     if (!url.empty()) rows::arrow(*g, w - 22, y);
   }

@@ -222,7 +222,21 @@ void Polygon::setVertices(std::vector<Point> vertices) {
     p.y -= cy;
   }
   vertices_ = std::move(vertices);
+  given_ = {cx, cy};
+  hasPivot_ = false;
   setSize(box.width(), box.height());
+}
+
+void Polygon::setPivot(Point pivot) {
+  pivot_ = {pivot.x - given_.x, pivot.y - given_.y};
+  hasPivot_ = std::isfinite(pivot_.x) && std::isfinite(pivot_.y);
+}
+
+Bounds Polygon::localBox() const {
+  if (!hasPivot_) return DisplayObject::localBox();
+  // The bounding box around its centre, seen from the pivot.
+  double hw = width() / 2, hh = height() / 2;
+  return {-hw - pivot_.x, -hh - pivot_.y, hw - pivot_.x, hh - pivot_.y};
 }
 
 Bounds Line::localBox() const {

@@ -47,7 +47,8 @@ namespace fonts {
 inline const std::string kRegular = "regular";
 inline const std::string kBold = "bold";
 inline const std::string kIcons = "fontawesome-webfont.ttf";
-inline const std::string kScore = "score";
+inline const std::string kScore = "score";      // a seven-segment face: digits, ".", "-", ":" only
+inline const std::string kDisplay = "display";  // a square display face with full Latin-1
 }  // namespace fonts
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
@@ -211,8 +212,20 @@ class Polygon : public DisplayObject {
   void setVertices(std::vector<Point> vertices);
   const std::vector<Point>& vertices() const { return vertices_; }
 
+  // Turns the polygon about a point of its own, given in the coordinates its vertices were
+  // given in (a corner, or a point outside it): the position (x, y) is then where that point
+  // stands, and rotation and scale act about it. Anchors no longer apply; `clearPivot` (or new
+  // vertices) brings them back.
+  void setPivot(Point pivot);
+  void clearPivot() { hasPivot_ = false; }
+  bool hasPivot() const { return hasPivot_; }
+  Bounds localBox() const override;
+
  private:
   std::vector<Point> vertices_;
+  Point given_;  // centre of the given vertices' bounding box
+  Point pivot_;  // relative to that centre
+  bool hasPivot_ = false;
 };
 
 // A polyline; points are relative to (x, y), the first point being (0, 0). Drawn with

@@ -243,6 +243,11 @@ void EnterFrame::run() {
   }
 }
 
+void Random::reseed(std::uint32_t value) {
+  std::seed_seq seq{base_, value};
+  gen_.seed(seq);
+}
+
 double Random::uniform() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(gen_);
 }

@@ -117,12 +117,20 @@ class EnterFrame {
 // Seedable random numbers.
 class Random {
  public:
-  explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
-  void seed(std::uint32_t s) { gen_.seed(s); }
+  explicit Random(std::uint32_t seed = 1) : base_(seed), gen_(seed) {}
+  // The host's seed (fixed headless, random or --seed in a window).
+  void seed(std::uint32_t s) {
+    base_ = s;
+    gen_.seed(s);
+  }
+  // Starts a new sequence from the host's seed mixed with `value` (a screen seeds with the time
+  // in seconds): the same seed and value give the same sequence.
+  void reseed(std::uint32_t value);
   double uniform();                // [0, 1)
   int between(int low, int high);  // low..high inclusive
 
  private:
+  std::uint32_t base_;
   std::mt19937 gen_;
 };
 

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/file_checks.h"
+
 namespace korva::render {
 namespace {
 
@@ -42,11 +44,6 @@ ImageCache::FileState fileState(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return {false, 0, 0};
   return {true, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
           static_cast<long long>(st.st_size)};
-}
-
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::uint8_t channel(double v) {
@@ -175,7 +172,7 @@ std::string ImageCache::resolve(const std::string& file, BaseDir dir) {
   for (const ImageVariant& v : variants_) {
     if (scale_ < v.minScale || v.suffix.empty()) continue;
     std::string candidate = join(variantName(file, v.suffix));
-    if (fileExists(candidate)) {
+    if (isReadableFile(candidate)) {
       path = candidate;
       break;
     }

@@ -66,10 +66,12 @@ void walk(const DisplayObject& o, Hasher& h) {
     case ObjectKind::Circle:
       h.num(o.width()), h.num(o.height());
       break;
-    case ObjectKind::Polygon:
-      h.num(o.width()), h.num(o.height());
+    case ObjectKind::Polygon: {
+      Bounds box = o.localBox();  // the anchors, or the pivot it turns about
+      h.num(box.xMin), h.num(box.yMin), h.num(box.xMax), h.num(box.yMax);
       for (const Point& p : static_cast<const Polygon&>(o).vertices()) h.num(p.x), h.num(p.y);
       break;
+    }
     case ObjectKind::Line:
       for (const Point& p : static_cast<const Line&>(o).points) h.num(p.x), h.num(p.y);
       break;

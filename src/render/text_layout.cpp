@@ -20,6 +20,7 @@ FontFace faceFor(const std::string& font) {
   if (font == fonts::kIcons) return {"FontAwesome", PANGO_WEIGHT_NORMAL};
   if (font == fonts::kBold) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_BOLD};
   if (font == fonts::kScore) return {"DSEG7 Modern,DejaVu Sans Mono", PANGO_WEIGHT_BOLD};
+  if (font == fonts::kDisplay) return {"Play,DejaVu Sans Condensed", PANGO_WEIGHT_BOLD};
   if (font == fonts::kRegular) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_NORMAL};
   std::string lower(font);
   std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -10,11 +10,15 @@
 #include "platform/runtime.h"
 #include "screens/sceneNewsV6.h"
 #include "screens/sceneWeb.h"
+#include "screens/scene_Box.h"
+#include "screens/scene_Cal5.h"
+#include "screens/scene_Config.h"
 #include "screens/scene_HomeV2.h"
 #include "screens/scene_Leaders.h"
 #include "screens/scene_Live.h"
 #include "screens/scene_Playlist.h"
 #include "screens/scene_Standing.h"
+#include "screens/scene_Team.h"
 #include "screens/scene_TeamsV2.h"
 #include "screens/scene_Ticket.h"
 
@@ -204,6 +208,10 @@ const std::vector<Route>& routeTable() {
       plain<scene_Ticket>(scene::Ticket),
       plain<sceneNewsV6>(scene::NewsV6),
       plain<sceneWeb>(scene::Web),
+      plain<scene_Cal5>(scene::Cal5),
+      plain<scene_Box>(scene::Box),
+      plain<scene_Team>(scene::Team),
+      plain<scene_Config>(scene::Config),
   };
   return table;
 }

@@ -167,7 +167,8 @@ void scene_HomeV2::buildFeed() {
     if (auto label = alive(win::live())) label->fill = Color{1, 0, 0};
     if (auto icon = alive(win::liveIcon())) icon->fill = Color{1, 0, 0};
   }
-  menu_->x = -(g.wmenu + 10);
+  // A menu opened before the document came stays open, now with its rows, as its overlay does.
+  if (!menuOpen_) menu_->x = -(g.wmenu + 10);
 
   TapListener listener = [this](TapEvent& e) { return click(e); };
   double top = g.bheight + g.soffset;

@@ -17,7 +17,21 @@ class Push : public AppTest {
     s.service = "http://league.test";
     startApp(h.runtime(), s, std::nullopt);
   }
-  void laterRun() { saveTable({{"notify", 1}}, "notify.json"); }
+  // A run after the first: "notify.json" was written by an earlier run before this start-up.
+  void laterRun() {
+    saveTable({{"notify", 1}}, "notify.json");
+    Settings s;
+    s.service = "http://league.test";
+    startApp(h.runtime(), s, std::nullopt);
+  }
+  std::vector<std::string> pushCalls() {
+    std::vector<std::string> calls;
+    for (const Json& e : logged("push"))
+      if (e.contains("call"))
+        calls.push_back(e.value("call", "") +
+                        (e.contains("topic") ? " " + e.value("topic", "") : ""));
+    return calls;
+  }
   const std::set<std::string>& subscriptions() { return h.push().subscriptions; }
   // A remote notification: its type, then the payload's fields.
   void remote(const Json& payload) {
@@ -82,8 +96,8 @@ TEST_F(PushIos, FirstRunRegistersAndTheEventSubscribes) {
 }
 
 TEST_F(PushIos, LaterRunOnlyRefreshesTheToken) {
-  globals().isAlert = 1;
   laterRun();
+  globals().isAlert = 1;
   fnotifyUser();
   h.frames(1);
   EXPECT_TRUE(subscriptions().empty());
@@ -103,15 +117,51 @@ TEST_F(PushIos, TopicBeforeAnyRegistrationWaitsForTheEvent) {
   EXPECT_EQ(h.push().registrations, 1);
   EXPECT_TRUE(subscriptions().empty());
   h.frames(1);
-  EXPECT_EQ(subscriptions(), std::set<std::string>{"LOB"});
+  // The first run's default topic was due as well.
+  EXPECT_EQ(subscriptions(), (std::set<std::string>{"KRV1", "LOB"}));
   globals().isAlert = 1;
   fsetTopic("LOB", "OFF");
-  EXPECT_TRUE(subscriptions().empty()) << "registered: at once";
+  EXPECT_EQ(subscriptions(), std::set<std::string>{"KRV1"}) << "registered: at once";
   EXPECT_EQ(h.push().registrations, 1);
   fsetTopic("ZEB", "ON");
-  EXPECT_EQ(subscriptions(), std::set<std::string>{"ZEB"});
+  EXPECT_EQ(subscriptions(), (std::set<std::string>{"KRV1", "ZEB"}));
   EXPECT_EQ(alertMessages(),
             (std::vector<std::string>{"SUBSCRITO3 del = LOB", "SUBSCRITO2 add = ZEB"}));
+}
+
+TEST_F(PushIos, EverySwitchBeforeTheFirstRegistrationIsCarriedOutInOrder) {
+  struct Case {
+    bool firstRun;
+    std::vector<std::string> calls;  // after the three registration requests
+    std::set<std::string> topics;
+  } cases[] = {
+      {true,
+       {"subscribe KRV1", "subscribe LOB", "subscribe ZEB", "unsubscribe LOB"},
+       {"KRV1", "ZEB"}},
+      {false, {"subscribe LOB", "subscribe ZEB", "unsubscribe LOB"}, {"ZEB"}},
+  };
+  for (const Case& c : cases) {
+    if (!c.firstRun) laterRun();
+    h.push().subscriptions.clear();
+    std::size_t before = pushCalls().size();
+    fsetTopic("LOB", "ON");
+    fsetTopic("ZEB", "ON");
+    fsetTopic("LOB", "OFF");
+    // The later run's registration marks nothing to add or remove.
+    if (!c.firstRun) fnotifyUser();
+    EXPECT_EQ(globals().action, c.firstRun ? "del" : "xxx");
+    h.frames(1);
+    std::vector<std::string> calls = pushCalls();
+    calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
+    std::erase(calls, "register");
+    EXPECT_EQ(calls, c.calls) << c.firstRun;
+    EXPECT_EQ(subscriptions(), c.topics);
+    EXPECT_TRUE(globals().pendingTopics.empty());
+    // Registered now: a further switch acts at once and the list stays empty.
+    fsetTopic("TOR", "ON");
+    EXPECT_TRUE(subscriptions().count("TOR"));
+    EXPECT_TRUE(globals().pendingTopics.empty());
+  }
 }
 
 TEST(PushText, FlatteningKeepsTheDocumentOrder) {
@@ -151,6 +201,23 @@ TEST_F(PushAndroid, NumberFromTheAndroidPayload) {
   EXPECT_EQ(globals().notif, "815");
   remote({{"data", {{"other", "1"}}}});
   EXPECT_EQ(globals().notif, "");
+}
+
+// The 32-byte window never ends inside a character: the character it would cut is left out.
+TEST_F(PushAndroid, TheNumberEndsAtAWholeCharacter) {
+  struct Case {
+    std::string value, notif;
+  } cases[] = {
+      {std::string(31, '9') + "\u00f1", std::string(31, '9')},        // 2 bytes, 1 inside
+      {std::string(30, '9') + "\u20ac" + "1", std::string(30, '9')},  // 3 bytes, 2 inside
+      {std::string(28, '9') + "\u20ac" + "1", std::string(28, '9') + "\u20ac" + "1"},
+      {"12\u00f1" + std::string(40, '3'), "12\u00f1" + std::string(28, '3')},
+  };
+  for (const Case& c : cases) {
+    remote({{"jjparam", c.value}, {"title", "x"}});
+    EXPECT_EQ(globals().notif, c.notif) << c.value;
+    EXPECT_LE(globals().notif.size(), 32u);
+  }
 }
 
 TEST_F(PushAndroid, OtherEventTypesAreIgnored) {

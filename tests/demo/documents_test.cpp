@@ -250,7 +250,7 @@ TEST_F(DemoDocuments, TodayHasGamesInTheHomeAndTheCalendar) {
     const Json calendar = Json::parse(client.Get("/app_krv4/cal23_json.asp")->body);
     EXPECT_EQ(home["hoy"], today);
     const int dayOfMonth = std::stoi(std::string(today).substr(8));
-    EXPECT_EQ(calendar["dia"], dayOfMonth);
+    EXPECT_EQ(calendar["dia"], 0);  // the app selects the device's day
     const Json& month = calendar["all"][calendar["all"][0]["mesidx"].get<int>() - 1];
     const Json& games = month["days"][dayOfMonth - 1]["g"];
     ASSERT_FALSE(games.empty()) << today;
@@ -274,6 +274,86 @@ TEST_F(DemoDocuments, TodayHasGamesInTheHomeAndTheCalendar) {
   EXPECT_EQ(march["mes"], "MARZO 2025");
   EXPECT_EQ(march["offset"], 7);  // 1 March 2025 is a Saturday
   EXPECT_EQ(march["days"][0]["d"], "Sábado 1 de marzo");
+}
+
+// The season spans about eight months around today: a year end falls inside it near New Year,
+// and every month has its right length and first weekday.
+TEST_F(DemoDocuments, TheSeasonsMonthsFollowTheCalendarAroundToday) {
+  struct Case {
+    const char* today;
+    std::string todayMonth, nextMonth;
+    int februaryDays;
+  } cases[] = {{"2024-12-31", "DICIEMBRE 2024", "ENERO 2025", 28},
+               {"2025-01-01", "ENERO 2025", "FEBRERO 2025", 28},
+               {"2024-02-29", "FEBRERO 2024", "MARZO 2024", 29}};
+  for (const Case& c : cases) {
+    DemoServerOptions options;
+    options.root = kDemo.string();
+    options.today = c.today;
+    DemoServer server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    const Json all = Json::parse(client.Get("/app_krv4/cal23_json.asp")->body)["all"];
+    ASSERT_GE(all.size(), 8u) << c.today;
+    const int now = all[0]["mesidx"].get<int>() - 1;
+    EXPECT_GE(now, 3) << c.today;
+    EXPECT_GE(static_cast<int>(all.size()) - now, 4) << c.today;
+    EXPECT_EQ(all[now]["mes"], c.todayMonth);
+    EXPECT_EQ(all[now + 1]["mes"], c.nextMonth);
+    for (const Json& month : all) {
+      const std::string mes = month["mes"];
+      if (mes.rfind("FEBRERO", 0) == 0) {
+        EXPECT_EQ(month["days"].size(), static_cast<std::size_t>(c.februaryDays)) << mes;
+      }
+      EXPECT_GE(month["offset"].get<int>(), 1);
+      EXPECT_LE(month["offset"].get<int>(), 7);
+    }
+    // Consecutive months: each begins on the weekday after the previous month's last day.
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      int expected = (all[i - 1]["offset"].get<int>() - 1 + all[i - 1]["days"].size()) % 7 + 1;
+      EXPECT_EQ(all[i]["offset"], expected) << all[i]["mes"];
+    }
+  }
+}
+
+// The calendar shows every state of its game rows, and one day has seven games.
+TEST_F(DemoDocuments, TheCalendarCoversEveryStateOfAGameRow) {
+  const Json calendar = getJson("/app_krv4/cal23_json.asp");
+  std::set<std::string> states;
+  std::size_t busiest = 0;
+  for (const Json& month : calendar["all"]) {
+    for (const Json& day : month["days"]) {
+      busiest = std::max(busiest, day["g"].size());
+      for (const Json& g : day["g"]) {
+        bool isScored = scored(g);
+        states.insert(isScored ? "scored" : "time");
+        if (g["tv"] == "S") states.insert("tv S");
+        if (g["tv"] == "2") states.insert("tv 2");
+        if (g["lv"] == "Y" && !isScored) states.insert("live badge");
+        if (g["lv"] == "Y" && isScored) states.insert("live scored");
+        if (!isScored && g["url"] != "" && g["lv"] != "Y") {
+          states.insert(g["d"] == kToday ? "buy today" : "buy");
+        }
+        if (!isScored && g["url2"] != "") states.insert("page");
+        if (!isScored && g["url2"] == "") states.insert("no page");
+      }
+    }
+  }
+  EXPECT_EQ(states, (std::set<std::string>{"scored", "time", "tv S", "tv 2", "live badge",
+                                           "live scored", "buy", "buy today", "page", "no page"}));
+  EXPECT_EQ(busiest, 7u);
+  EXPECT_EQ(getJson("/app_krv4/home_jsonV24.asp")["live"], "Y");
+
+  std::set<std::size_t> news;
+  bool withVideo = false, withoutVideo = false, totals = false;
+  for (const auto& entry : fs::directory_iterator(kDemo / "app_krv4" / "box_jsonV23")) {
+    const Json box = Json::parse(readFile(entry.path()));
+    news.insert(box["news"].size());
+    (box["img"] == "" ? withoutVideo : withVideo) = true;
+    for (const Json& row : box["stats"]) totals |= row["num"] == "999";
+  }
+  EXPECT_EQ(news, (std::set<std::size_t>{0, 1, 3}));
+  EXPECT_TRUE(withVideo && withoutVideo && totals);
 }
 
 TEST_F(DemoDocuments, PicturesAreServedWithTheirType) {

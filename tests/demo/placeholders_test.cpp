@@ -72,6 +72,18 @@ TEST(ExpandDirectives, NumbersAndUntouchedTexts) {
   EXPECT_EQ(expandDirectives(plain, today), plain);  // no directive: the editor's layout stays
   const std::string broken = "{\"$number\": ";
   EXPECT_EQ(expandDirectives(broken, today), broken);
+  // A document nested past the reading bound is served as it is.
+  const std::string deep =
+      "{\"$number\": \"1\", \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(expandDirectives(deep, today), deep);
+  std::string flood = "{\"dia\": {\"$number\": \"7\"}";
+  for (int i = 0; i < 6000; ++i) flood += ", \"k" + std::to_string(i) + "\": 0";
+  flood += "}";
+  EXPECT_EQ(expandDirectives(flood, today), flood);
+  std::string list = "{\"dia\": {\"$number\": \"7\"}, \"l\": [0";
+  for (int i = 0; i < 6000; ++i) list += ", 0";
+  list += "]}";
+  EXPECT_NE(expandDirectives(list, today), list);  // a long array is fine
 }
 
 TEST(ExpandDirectives, CalendarFollowsTheRealMonths) {

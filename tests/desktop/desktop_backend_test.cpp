@@ -245,7 +245,7 @@ TEST_F(DesktopBackendTest, ClosingTheWindowEndsTheLoop) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   push(quit);
-  backend->run(*runtime);  // returns: the window was closed
+  EXPECT_FALSE(backend->pump(*runtime));  // the window was closed
   EXPECT_FALSE(backend->pump(*runtime));
 }
 

@@ -272,7 +272,8 @@ TEST_F(Feed, BannerWhoseOrderMatchesNoItemIsLeftOut) {
 TEST_F(Feed, LatePictureForARemovedGroupDrawsNothing) {
   start(demoHome([](Json& d) { d["news"] = Json::array(); }));
   h.http().clearRoutes();
-  h.http().route(headless::FakeHttpClient::Route{"/files/fotos/late.jpg", 200, "picture", 500});
+  h.http().route(
+      headless::FakeHttpClient::Route{"/files/fotos/late.jpg", 200, testing::kTinyPng, 500});
   globals().yhome = 100;
   Json doc = {
       {"news",

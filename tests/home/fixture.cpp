@@ -66,7 +66,7 @@ HomeApp::HomeApp(const std::string& device) : h(options(device)) {
   resetApp();
   settings.service = "http://league.test";
   StandIn::closes = 0;
-  h.http().route("/files/fotos/", "picture");
+  h.http().route("/files/fotos/", testing::kTinyPng);
   h.http().route("/app_krv4/app_vote.asp", "{}");
 }
 

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app_support.h"
 #include "backend/headless/harness.h"
+#include "pictures.h"
 #include "screens/scene_HomeV2.h"
 
 namespace korva::testing {

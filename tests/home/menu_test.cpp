@@ -102,6 +102,53 @@ TEST_F(Menu, OverlayTapClosesTheMenuAndMovesNowhere) {
   EXPECT_FALSE(home().isMenuOpen());
 }
 
+// Dragged as far as a finger goes, the menu stops with its last row at the bottom of the screen.
+TEST_F(Menu, ItsScrollEndsAtItsLastRow) {
+  tapMenuButton();
+  h.advance(300);
+  auto scroll = win::menuScroll(static_cast<Group&>(*menu().child(0)));
+  EXPECT_EQ(scroll->scrollHeight(), 13 * 64);
+  for (int i = 0; i < 3; ++i) {
+    Runtime& rt = h.runtime();
+    rt.queueTouch(TouchPhase::Began, 100, 600);
+    for (int step = 1; step <= 10; ++step) {
+      rt.queueTouch(TouchPhase::Moved, 100, 600 - 50 * step);
+      h.frames(1);
+    }
+    rt.queueTouch(TouchPhase::Ended, 100, 100);
+    h.advance(2000);
+  }
+  EXPECT_EQ(scroll->contentY(), -(13 * 64 - (667 - 84)));
+  auto rows = find(menu(), "menuRow");
+  EXPECT_EQ(rows.back()->worldBounds().yMax, 667);
+}
+
+// The home document comes while the menu is open: the menu stays open, now with its rows, under
+// its overlay; one tap on the overlay closes both.
+TEST(MenuBeforeTheDocument, StaysOpenWithItsOverlay) {
+  HomeApp app;
+  app.h.http().route({"/app_krv4/home_jsonV24.asp", 200, demoHome(), 500});
+  app.launch(demoHome());
+  app.h.advance(200);  // the fetch has started
+  app.h.tap(32, 64 / 2 + 20);
+  app.h.advance(400);
+  ASSERT_TRUE(app.home().isMenuOpen());
+  EXPECT_EQ(app.home().menuGroup()->numChildren(), 0u);  // nothing to show yet
+  app.h.advance(600);                                    // the document has arrived
+  Group& menu = *app.home().menuGroup();
+  Group& overlay = *app.home().overlayGroup();
+  EXPECT_EQ(menu.x, 0);
+  EXPECT_EQ(HomeApp::find(menu, "menuRow").size(), 13u);
+  EXPECT_EQ(overlay.y, 0);
+  EXPECT_DOUBLE_EQ(overlay.alpha, 0.7);
+  app.h.tap(300, 400);
+  app.h.advance(300);
+  EXPECT_FALSE(app.home().isMenuOpen());
+  EXPECT_EQ(menu.x, kClosedX);
+  EXPECT_EQ(overlay.alpha, 0);
+  EXPECT_EQ(overlay.y, 1.5 * 667);
+}
+
 struct Entry {
   int row;
   const char* screen;  // "" when the entry opens a link

@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](HomeApp& t) {
                   EXPECT_EQ(t.h.native().videos,
                             std::vector<std::string>{
-                                "https://media.ligakorva.example/videos/jornada-9.mp4"});
+                                "https://media.ligakorva.example/videos/jornada-18.mp4"});
                 }},
         TapCase{"Feature",
                 {},
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         GameCase{"Scored", "83", "97", "N", "", 1, true,
                  [](HomeApp& t) {
                    EXPECT_EQ(t.moves(), std::vector<std::string>{"scene_Box"});
-                   EXPECT_EQ(globals().nr, "1041");
+                   EXPECT_EQ(globals().nr, "1086");
                  }},
         GameCase{"ScoredWhileLive", "0", "2", "Y", "https://tv.example/1", 1, true,
                  [](HomeApp& t) { EXPECT_EQ(t.moves(), std::vector<std::string>{"scene_Box"}); }},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loopback.h"
+#include "platform/json_read.h"
 
 namespace korva {
 namespace {
@@ -69,14 +70,15 @@ class HttpClientTest : public ::testing::Test {
                                  return true;
                                });
     });
-    server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("/ok");
-    });
-    server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("/loop");
-    });
+    server_.Get("/redirect",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    server_.Get("/loop",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     server_.Get("/toftp", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("ftp://127.0.0.1:" + std::to_string(silent_.port()) + "/x");
+    });
+    server_.Get("/doc", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"b":1,"a":[1,2]})", "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -168,6 +170,38 @@ TEST_F(HttpClientTest, GetDeliversTheBodyOnlyFromPollOnTheCallingThread) {
   EXPECT_EQ(fetch(client, url("/agent")).response, "KORVA/5.0.0");
 }
 
+TEST_F(HttpClientTest, GetJsonHandsOverTheDocumentDecodedWithItsText) {
+  CurlHttpClient client;
+  std::vector<HttpResponse> got;
+  auto done = [&got](const HttpResponse& r) { got.push_back(r); };
+  client.getJson(url("/doc"), done);
+  client.getJson(url("/ok"), done);          // not JSON
+  client.getJson(url("/status/404"), done);  // an error: nothing to decode
+  client.get(url("/doc"), done);             // a plain GET is not decoded
+  client.waitIdle(3000);
+  client.poll();
+  ASSERT_EQ(got.size(), 4u);
+  int decoded = 0, plain = 0;
+  for (const HttpResponse& r : got) {
+    if (r.response == R"({"b":1,"a":[1,2]})" && r.json) {
+      ++decoded;
+      EXPECT_EQ(r.json->dump(), R"({"b":1,"a":[1,2]})");  // keys in the order sent
+      EXPECT_EQ(responseJson(r).dump(), R"({"b":1,"a":[1,2]})");
+    } else if (r.response == R"({"b":1,"a":[1,2]})") {
+      ++plain;
+      EXPECT_EQ(responseJson(r)["a"][1], 2);  // parsed on the spot
+    } else if (r.response == "hello") {
+      ASSERT_TRUE(r.json);
+      EXPECT_TRUE(r.json->is_discarded());
+    } else {
+      EXPECT_TRUE(r.isError);
+      EXPECT_FALSE(r.json);
+    }
+  }
+  EXPECT_EQ(decoded, 1);
+  EXPECT_EQ(plain, 1);
+}
+
 TEST_F(HttpClientTest, CompletionsArriveInTheOrderTheyFinished) {
   CurlHttpClient client;
   std::vector<std::string> order;
@@ -234,9 +268,12 @@ TEST_F(HttpClientTest, OnlyHttpAddressesAreOpened) {
   CurlHttpClient client;
   const std::string silentPort = std::to_string(silent_.port());
   const std::string dest = (dir_ / "file").string();
-  const std::vector<std::string> refused = {
-      "ftp://127.0.0.1:" + silentPort + "/x", "file:///etc/hostname",
-      "gopher://127.0.0.1:" + silentPort + "/", "127.0.0.1:" + silentPort + "/x", "http://", ""};
+  const std::vector<std::string> refused = {"ftp://127.0.0.1:" + silentPort + "/x",
+                                            "file:///etc/hostname",
+                                            "gopher://127.0.0.1:" + silentPort + "/",
+                                            "127.0.0.1:" + silentPort + "/x",
+                                            "http://",
+                                            ""};
   for (const std::string& address : refused) {
     HttpResponse got = fetch(client, address);
     EXPECT_TRUE(got.isError) << address;
@@ -268,6 +305,28 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWithACompleteBody) {
   EXPECT_EQ(r.filePath, dest);
   EXPECT_TRUE(r.response.empty());
   EXPECT_EQ(readFile(dest), std::string(300, 'x'));
+  EXPECT_EQ(files(dir_), std::vector<std::string>{"pic.png"});
+}
+
+// The event thread sees a downloaded file appear only when it is told of it, so whether a file
+// is there never depends on how fast the network was; a download never delivered leaves nothing.
+TEST_F(HttpClientTest, ADownloadIsInPlaceExactlyWhenItsCompletionIsDelivered) {
+  const std::string dest = (dir_ / "pic.png").string();
+  {
+    CurlHttpClient client;
+    bool delivered = false;
+    client.download(url("/bytes/300"), dest, [&](const HttpResponse& r) {
+      delivered = true;
+      EXPECT_FALSE(r.isError) << r.errorText;
+      EXPECT_EQ(readFile(dest), std::string(300, 'x'));
+    });
+    client.waitIdle(3000);
+    EXPECT_FALSE(fs::exists(dest));  // finished, not yet delivered
+    client.poll();
+    EXPECT_TRUE(delivered);
+    client.download(url("/bytes/20"), (dir_ / "never.png").string(), {});
+    client.waitIdle(3000);
+  }
   EXPECT_EQ(files(dir_), std::vector<std::string>{"pic.png"});
 }
 

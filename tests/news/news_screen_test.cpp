@@ -76,7 +76,8 @@ TEST_F(NewsScreen, CardsStand30ApartFromTheDocumentsSizesBeforeAnyPicture) {
     EXPECT_EQ(c[i]->fieldText("tipo"), "N");
     EXPECT_EQ(c[i]->fieldText("idx"), std::to_string(i + 1));
   }
-  EXPECT_EQ(c[0]->fieldText("nr"), "116");
+  EXPECT_EQ(c[0]->fieldText("nr"),
+            jsonText(Json::parse(demoDocument("app_krv4/newsV6_json.json"))["news"][0]["nr"]));
   EXPECT_EQ(news()->list()->scrollHeight(), globals().lastY);
   EXPECT_EQ(globals().lastY, 30 + 16 * 229 + 32);
   EXPECT_EQ(news()->list()->contentY(), 0);
@@ -172,7 +173,8 @@ TEST_F(NewsScreen, ACategoryReloadsTheListAndTitlesTheBarWithItsNick) {
   EXPECT_EQ(requestsTo("newsV6_json").size(), before + 1);
   EXPECT_EQ(lastNewsQuery(), "filter=CRONICAS&lang=es&r=");
   EXPECT_EQ(globals().filter, "CRONICAS");
-  EXPECT_EQ(cards().size(), 9u);
+  EXPECT_EQ(cards().size(),
+            Json::parse(demoDocument("app_krv4/newsV6_json/filter=CRONICAS.json"))["news"].size());
   EXPECT_EQ(news()->list()->contentY(), 0);
   EXPECT_EQ(news()->list()->scrollHeight(), globals().lastY);
   EXPECT_LT(news()->list()->alpha, 0.1);
@@ -254,9 +256,11 @@ TEST_F(NewsScreen, OfTwoCategoriesChosenWhileTheFirstIsHeldTheLastWins) {
   h.advance(400);
   h.tapOn(*categories()[2]);  // La liga
   h.advance(500);
-  EXPECT_EQ(cards().size(), 4u);
+  std::size_t liga =
+      Json::parse(demoDocument("app_krv4/newsV6_json/filter=LIGA.json"))["news"].size();
+  EXPECT_EQ(cards().size(), liga);
   h.advance(3000);  // the held answer comes, and counts for nothing
-  EXPECT_EQ(cards().size(), 4u);
+  EXPECT_EQ(cards().size(), liga);
   EXPECT_EQ(news()->title()->text(), "La liga");
   EXPECT_EQ(globals().filter, "LIGA");
   EXPECT_FALSE(h.runtime().activityIndicator());
@@ -273,10 +277,9 @@ TEST_F(NewsScreen, ACardOpensItsStoryWithoutThePanelCrossingTheSlide) {
   EXPECT_EQ(news()->panel()->alpha, 0);
   Globals& g = globals();
   EXPECT_EQ(g.title, "KORVA");
-  EXPECT_EQ(g.url, service::storyUrl("109"));
-  EXPECT_EQ(
-      g.surl,
-      "https://www.ligakorva.example/noticias/109-los-jaguares-reciben-esta-noche-a-los-condores");
+  Json demo = Json::parse(demoDocument("app_krv4/newsV6_json.json"));
+  EXPECT_EQ(g.url, service::storyUrl(jsonText(demo["news"][1]["nr"])));
+  EXPECT_EQ(g.surl, demo["news"][1]["url"]);
   auto moves = logged("scene");
   EXPECT_EQ(moves.back()["move"], "sceneWeb");
   EXPECT_EQ(moves.back()["effect"], "slideLeft");

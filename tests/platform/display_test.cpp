@@ -29,6 +29,39 @@ TEST(Display, BoundsFollowAnchorsScaleRotationAndGroups) {
   EXPECT_DOUBLE_EQ(g->height(), 110 - 20);
 }
 
+TEST(Display, APolygonTurnsAboutAPointOfItsOwn) {
+  // A wedge from the corner (0, 0) up to (0, -10) and (2, -10), turned about that corner.
+  auto g = makeGroup();
+  g->x = 100;
+  g->y = 50;
+  auto p = g->addPolygon(0, 0, {{0, 0}, {0, -10}, {2, -10}});
+  p->setPivot({0, 0});
+  Bounds b = p->worldBounds();
+  EXPECT_DOUBLE_EQ(b.xMin, 100);
+  EXPECT_DOUBLE_EQ(b.yMax, 50);
+  EXPECT_DOUBLE_EQ(b.yMin, 40);
+  p->rotation = 90;  // now pointing right from the corner, the tip below
+  b = p->worldBounds();
+  EXPECT_NEAR(b.xMin, 100, 1e-9);
+  EXPECT_NEAR(b.xMax, 110, 1e-9);
+  EXPECT_NEAR(b.yMin, 50, 1e-9);
+  EXPECT_NEAR(b.yMax, 52, 1e-9);
+  p->rotation = 180;
+  b = p->worldBounds();
+  EXPECT_NEAR(b.yMin, 50, 1e-9);
+  EXPECT_NEAR(b.yMax, 60, 1e-9);
+  EXPECT_NEAR(b.xMin, 98, 1e-9);
+  // A pivot outside the shape, and new vertices that bring the anchors back.
+  p->rotation = 0;
+  p->setPivot({1, 10});
+  b = p->worldBounds();
+  EXPECT_DOUBLE_EQ(b.xMin, 99);
+  EXPECT_DOUBLE_EQ(b.yMin, 30);
+  p->setVertices({{0, 0}, {4, 0}, {4, 4}});
+  EXPECT_FALSE(p->hasPivot());
+  EXPECT_DOUBLE_EQ(p->worldBounds().xMin, 98);
+}
+
 TEST(Display, RemovalReachesWeakHandlesAndDescendants) {
   auto root = makeGroup();
   auto g = root->addGroup();

@@ -121,3 +121,17 @@ TEST(Random, IsRepeatableForASeed) {
   Random a(7), b(7);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(a.between(1, 100), b.between(1, 100));
 }
+
+TEST(Random, ReseedingMixesTheHostSeedWithTheValue) {
+  auto run = [](std::uint32_t host, std::uint32_t value) {
+    Random r(host);
+    r.between(1, 100);  // what came before does not matter
+    r.reseed(value);
+    std::vector<int> v;
+    for (int i = 0; i < 8; ++i) v.push_back(r.between(1, 1000));
+    return v;
+  };
+  EXPECT_EQ(run(7, 30), run(7, 30));
+  EXPECT_NE(run(7, 30), run(8, 30));
+  EXPECT_NE(run(7, 30), run(7, 31));
+}

@@ -75,6 +75,8 @@ TEST_F(BannerTest, ThreeBannersStackAndCloseTheirGaps) {
   EXPECT_LT(b[1]->y, 20 + h0);
   h.advance(120);
   EXPECT_NEAR(b[0]->scaleY, 0.01, 1e-12);
+  EXPECT_FALSE(b[0]->visible);  // no squashed band stays under the status bar
+  EXPECT_TRUE(b[1]->visible);
   EXPECT_EQ(b[1]->y, 20);
   EXPECT_EQ(b[2]->y, 20 + h1);
   EXPECT_FALSE(h.runtime().statusBar().shown);
@@ -92,6 +94,36 @@ TEST_F(BannerTest, ThreeBannersStackAndCloseTheirGaps) {
   EXPECT_EQ(cover()->alpha, 0);
   for (int nr : {501, 502, 503}) EXPECT_TRUE(seen(nr));
   EXPECT_EQ(moves().size(), 1u);  // only the move to the home-like scene itself
+}
+
+// However long its texts, a banner shows two lines of title and three of description, one
+// under the other, and stays far from the bottom of the screen.
+TEST_F(BannerTest, LongTextsStopAtTheirLinesAndNeverCoverEachOther) {
+  std::string words;
+  for (int i = 0; i < 5000; ++i) words += "palabra ";
+  Json long1 = entry(701), long2 = entry(702);
+  long1["title"] = words;
+  long1["descrip"] = words;
+  long2["title"] = "Corto";
+  long2["descrip"] = words;
+  show({long1, long2});
+  h.advance(700);
+  double line16 = measurer->measure("Ag", fonts::kBold, 16, 0, TextAlign::Left).height;
+  double line14 = measurer->measure("Ag", fonts::kRegular, 14, 0, TextAlign::Left).height;
+  auto b = banners();
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& g = static_cast<const Group&>(*b[i]);
+    const auto& title = static_cast<const Text&>(*g.child(2));
+    const auto& descrip = static_cast<const Text&>(*g.child(3));
+    EXPECT_TRUE(descrip.ellipsized());
+    EXPECT_NEAR(descrip.height(), 3 * line14, 0.5);
+    EXPECT_NEAR(title.height(), (i == 0 ? 2 : 1) * line16, 0.5);
+    EXPECT_EQ(title.worldBounds().yMin, b[i]->y + 10);
+    EXPECT_GE(descrip.worldBounds().yMin, title.worldBounds().yMax);
+    EXPECT_EQ(descrip.worldBounds().yMin, i == 0 ? title.worldBounds().yMax + 3 : b[i]->y + 32);
+    EXPECT_LE(descrip.worldBounds().yMax, b[i]->y + heightOf(i));
+  }
+  EXPECT_LT(b[1]->y + heightOf(1), 667 / 2);
 }
 
 TEST_F(BannerTest, ASecondTapWaitsForTheCollapse) {

@@ -192,16 +192,22 @@ TEST_F(PollTest, APicturePollWithoutItsPictureCanBeVoted) {
 }
 
 // An option text too tall for its narrow bar goes on one line, 4 inside the bar's outer end,
-// with its percentage above that end.
-TEST_F(PollTest, ATextTooTallForItsBarGoesOnOneLine) {
+// with its percentage above that end, shortened to stay on the screen and clear of the other
+// option's text; with no votes at all each text stands in its half of the row.
+TEST_F(PollTest, ResultTextsStayOnTheScreenAndClearOfEachOther) {
   const char* longText = "Una opción con un texto bastante largo";
+  const char* longer =
+      "Una opción con un texto tan largo que no cabe en ninguna barra del resultado";
   struct Case {
     const char* name;
     Json item;
-    int narrow;  // 0 or 1: which option's bar is narrow
+    int oneLine;  // -1 none, 0 or 1: which option goes on one line, 2: both
   } cases[] = {
       {"first", pictureItem(1, 99, "N", longText, "Luis"), 0},
       {"second", pictureItem(99, 1, "N", "Ana", longText), 1},
+      {"both", pictureItem(50, 50, "N", longer, longer), 2},
+      {"first beside a long second", pictureItem(1, 99, "N", longer, longText), 0},
+      {"no votes", pictureItem(0, 0, "N", longText, longText), -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,23 +216,66 @@ TEST_F(PollTest, ATextTooTallForItsBarGoesOnOneLine) {
     auto labels = named(*g, "pollOptionText");
     auto pcts = named(*g, "pollPercent");
     ASSERT_EQ(labels.size(), 2u);
-    auto& narrow = static_cast<Text&>(*labels[static_cast<std::size_t>(c.narrow)]);
-    EXPECT_EQ(narrow.wrapWidth(), 0);
-    Bounds bar = bars[static_cast<std::size_t>(c.narrow)]->worldBounds();
-    Bounds text = narrow.worldBounds();
-    Bounds pct = pcts[static_cast<std::size_t>(c.narrow)]->worldBounds();
-    if (c.narrow == 0) {
-      EXPECT_EQ(text.xMin, bar.xMin + 4);
-      EXPECT_EQ(pct.xMin, text.xMin);
-    } else {
-      EXPECT_EQ(text.xMax, bar.xMax - 4);
-      EXPECT_EQ(pct.xMax, text.xMax);
+    Bounds ink[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto& label = static_cast<const Text&>(*labels[i]);
+      ink[i] = label.worldInk();
+      EXPECT_GE(ink[i].xMin, 0) << i;
+      EXPECT_LE(ink[i].xMax, width()) << i;
+      EXPECT_LE(pcts[i]->worldBounds().yMax, label.worldBounds().yMin + 5 + 0.01) << i;
+      bool oneLine = c.oneLine == static_cast<int>(i) || c.oneLine == 2;
+      EXPECT_EQ(label.maxLines() == 1, oneLine) << i;
+      if (!oneLine) continue;
+      Bounds bar = bars[i]->worldBounds();
+      Bounds box = label.worldBounds();
+      Bounds pct = static_cast<const Text&>(*pcts[i]).worldInk();
+      if (i == 0) {
+        EXPECT_EQ(box.xMin, bar.xMin + 4);
+        EXPECT_NEAR(pct.xMin, ink[i].xMin, 0.01);
+      } else {
+        EXPECT_EQ(box.xMax, bar.xMax - 4);
+        EXPECT_NEAR(pct.xMax, ink[i].xMax, 0.01);
+      }
     }
-    EXPECT_EQ(pct.yMax, text.yMin + 5);
-    auto& wide = static_cast<Text&>(*labels[static_cast<std::size_t>(1 - c.narrow)]);
-    EXPECT_GT(wide.wrapWidth(), 0);
+    EXPECT_FALSE(ink[0].intersects(ink[1]));
+    EXPECT_LT(ink[0].xMax, ink[1].xMin);
     g->remove();
   }
+}
+
+// The plain poll's options wrap inside the screen; the picture poll's deadline text ends
+// before "VOTAR" wherever it starts.
+TEST_F(PollTest, FormTextsStayInsideTheScreenAndClearOfTheVoteButton) {
+  std::string longOption(120, 'x');
+  for (std::size_t i = 10; i < longOption.size(); i += 11) longOption[i] = ' ';
+  Json plain = plainItem({1, 2, 3, 0}, longOption.c_str());
+  auto form = add(win::homePoll(100, plain, listener(), 1));
+  for (const std::string& t : {longOption, std::string("Toros")}) {
+    auto shown = find(*form, [&](const DisplayObject& o) {
+      return o.kind() == ObjectKind::Text && static_cast<const Text&>(o).text() == t;
+    });
+    ASSERT_EQ(shown.size(), 1u) << t;
+    Bounds ink = static_cast<const Text&>(*shown[0]).worldInk();
+    EXPECT_EQ(shown[0]->worldBounds().xMin, 54);
+    EXPECT_LE(ink.xMax, width() - 5) << t;
+  }
+  form->remove();
+
+  Json picture = pictureItem(1, 2);
+  picture["exp"] = "Votaciones abiertas hasta el domingo 28 de diciembre a medianoche";
+  auto art = add(win::homePollArt(100, picture, listener(), 1, 300));
+  const Text* exp = nullptr;
+  const Text* votar = nullptr;
+  for (const auto& o :
+       find(*art, [](const DisplayObject& o) { return o.kind() == ObjectKind::Text; })) {
+    const auto& t = static_cast<const Text&>(*o);
+    if (t.text() == picture["exp"]) exp = &t;
+    if (t.text() == "VOTAR") votar = &t;
+  }
+  ASSERT_TRUE(exp && votar);
+  EXPECT_EQ(exp->worldBounds().xMin, 15);
+  EXPECT_FALSE(exp->worldInk().intersects(votar->worldInk()));
+  EXPECT_LT(exp->worldInk().xMax, width() / 2 - width() / 8);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(Text, AppFontsResolveToInstalledFamiliesWithTheirGlyphs) {
   } cases[] = {{fonts::kIcons, "\xEF\x80\x92\xEF\x89\x80"},  // signal, battery
                {fonts::kRegular, "Córdoba ñandú"},
                {fonts::kBold, "CAMPEÓN"},
-               {fonts::kScore, "85 - 78"}};
+               {fonts::kScore, "85 - 78"},
+               {fonts::kDisplay, "CÓNDORES Río Claro @ ZEB ÑÜÇ"}};
   for (const Case& c : cases) {
     PangoLayout* layout = m.layout(c.text, c.font, 20, 0, TextAlign::Left);
     EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << c.font;

@@ -10,7 +10,7 @@ namespace {
 
 class KitTest : public ScreenTest {
  protected:
-  KitTest() { h.http().route("/files/fotos/", "picture bytes"); }
+  KitTest() { h.http().route("/files/fotos/", testing::kTinyPng); }
   // A row group on the stage with one picture request of `kind` completed.
   std::shared_ptr<Group> picture(const std::string& kind, const Json& item, double ww, double hh,
                                  win::Completion c = win::Completion::Net) {

@@ -1,5 +1,6 @@
 // The live screen: headings at every change of `ma`, pictures of kind "TOR" with the live badge
 // rule, tap areas reaching 32 above each picture; and the life of its pictures.
+#include <filesystem>
 #include <fstream>
 
 #include "screen_fixture.h"
@@ -25,7 +26,7 @@ class LiveTest : public ScreenTest {
  protected:
   void serve(const Json& list, double pictureDelay = 0) {
     h.http().route("/app_krv4/live_json.asp", list.dump());
-    h.http().route({"/files/fotos/", 200, "picture bytes", pictureDelay});
+    h.http().route({"/files/fotos/", 200, testing::kTinyPng, pictureDelay});
   }
   std::vector<std::shared_ptr<DisplayObject>> named(const std::string& name) {
     return find(*rows(), [&](const DisplayObject& o) { return o.name == name; });
@@ -125,6 +126,65 @@ TEST_F(LiveTest, AFailedDownloadLeavesTheRowWithoutPictureButItsLinkWorks) {
   EXPECT_EQ(h.native().opened, std::vector<std::string>{"https://tv.test/a"});
 }
 
+// An answer with status 200 that is not a whole picture is not kept: the row shows no picture
+// and the next visit asks again, then shows a good answer.
+TEST_F(LiveTest, AnAnswerThatIsNoPictureIsNotKeptAndTheNextVisitAsksAgain) {
+  const std::string truncated = kTinyPng.substr(0, kTinyPng.size() - 12);
+  for (const std::string& body :
+       {std::string("<html><body>Error 500</body></html>"), std::string(), truncated}) {
+    SCOPED_TRACE(body.size());
+    std::filesystem::remove(h.dirs().temporary + "/a.jpg");
+    h.http().clearRoutes();
+    h.http().route("/app_krv4/live_json.asp", Json::array({items()[0]}).dump());
+    h.http().route("/files/fotos/a.jpg", body);
+    std::size_t asked = requests().size();
+    open("scene_Live");
+    EXPECT_TRUE(pictures(*rows()).empty());
+    EXPECT_FALSE(std::filesystem::exists(h.dirs().temporary + "/a.jpg"));
+    h.tap(22, 42);
+    h.advance(500);
+    h.runtime().scenes().remove("scene_Live");
+
+    h.http().clearRoutes();
+    h.http().route("/app_krv4/live_json.asp", Json::array({items()[0]}).dump());
+    h.http().route("/files/fotos/a.jpg", kTinyPng);
+    open("scene_Live");
+    EXPECT_EQ(pictures(*rows()).size(), 1u);
+    std::vector<std::string> all = requests();
+    EXPECT_EQ(std::count(all.begin() + static_cast<std::ptrdiff_t>(asked), all.end(),
+                         kBase + "/files/fotos/a.jpg"),
+              2);
+    h.tap(22, 42);
+    h.advance(500);
+    h.runtime().scenes().remove("scene_Live");
+  }
+}
+
+// Names with "/" between plain segments name subfolders of the photo folder; any other name is
+// sent as one encoded segment and kept under its safe name. A directory named like a picture is
+// not a cached picture.
+TEST_F(LiveTest, PictureNamesKeepTheirSubfoldersUnlessUnsafe) {
+  std::filesystem::create_directory(h.dirs().temporary + "/dir.jpg");
+  Json list = Json::array({item("A", "2026/dic/a b.jpg", 640, 240, "N", "", ""),
+                           item("A", "../b.jpg", 640, 240, "N", "", ""),
+                           item("A", "x//c.jpg", 640, 240, "N", "", ""),
+                           item("A", "dir.jpg", 640, 240, "N", "", "")});
+  serve(list);
+  open("scene_Live");
+  std::vector<std::string> all = requests();
+  std::vector<std::string> asked(all.begin() + 1, all.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       kBase + "/files/fotos/2026/dic/a%20b.jpg", kBase + "/files/fotos/..%2Fb.jpg",
+                       kBase + "/files/fotos/x%2F%2Fc.jpg", kBase + "/files/fotos/dir.jpg"}));
+  auto pics = pictures(*rows());
+  ASSERT_EQ(pics.size(), 3u);  // the one whose name is taken by a directory cannot be kept
+  for (const auto& p : pics) {
+    const std::string& file = static_cast<const Image&>(*p).file;
+    EXPECT_EQ(file.find('/'), std::string::npos) << file;
+    EXPECT_EQ(file.rfind("safe-", 0), 0u) << file;
+  }
+}
+
 TEST_F(LiveTest, AZeroPictureWidthReservesNoSlotAndAsksNothing) {
   serve(Json::array({item("A", "a.jpg", 0, 240, "Y", "1", "https://tv.test/a"),
                      item("A", "b.jpg", 640, 240, "N", "", "")}));
@@ -138,11 +198,11 @@ TEST_F(LiveTest, AZeroPictureWidthReservesNoSlotAndAsksNothing) {
 
 TEST_F(LiveTest, TheDemoListShowsItsBadgesForTheLiveItems) {
   h.http().route("/app_krv4/live_json.asp", demoDocument("app_krv4/live_json.json"));
-  h.http().route("/files/fotos/", "picture bytes");
+  h.http().route("/files/fotos/", testing::kTinyPng);
   open("scene_Live");
   ASSERT_NE(rows(), nullptr);
   EXPECT_EQ(named("heading").size(), 3u);
-  EXPECT_EQ(named("liveBadge").size(), 2u);
+  EXPECT_EQ(named("liveBadge").size(), 3u);  // two games being played and the radio
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class PlaylistTest : public ScreenTest {
  protected:
   void serve(const Json& doc) {
     h.http().route("/app_krv4/playlist_json.asp", doc.dump());
-    h.http().route("/yt/", "thumbnail bytes");
+    h.http().route("/yt/", testing::kTinyPng);
   }
 };
 
@@ -96,7 +96,7 @@ TEST_F(PlaylistTest, ARowOpensTheWatchPageOnTheConfiguredVideoHost) {
 
 TEST_F(PlaylistTest, TheDemoPlaylistLeavesOutItsEntryWithoutThumbnails) {
   h.http().route("/app_krv4/playlist_json.asp", demoDocument("app_krv4/playlist_json.json"));
-  h.http().route("/files/fotos/", "thumbnail bytes");
+  h.http().route("/files/fotos/", testing::kTinyPng);
   open("scene_Playlist");
   ASSERT_NE(rows(), nullptr);
   EXPECT_EQ(targets(*rows(), "url").size(), 8u);

@@ -6,15 +6,19 @@
 namespace korva::testing {
 
 namespace {
-headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m) {
+headless::HarnessOptions withMeasurer(const std::shared_ptr<render::PangoTextMeasurer>& m,
+                                      const ScreenSetup& setup) {
   headless::HarnessOptions o;
   o.text = m;
+  o.device = setup.device;
+  o.resourceDir = setup.resourceDir;
+  o.today = setup.today;
   return o;
 }
 }  // namespace
 
-ScreenTest::ScreenTest()
-    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer)) {
+ScreenTest::ScreenTest(const ScreenSetup& setup)
+    : measurer(std::make_shared<render::PangoTextMeasurer>()), h(withMeasurer(measurer, setup)) {
   resetApp(kBase);
   globals().soffset = 20;
   SceneManager& scenes = h.runtime().scenes();

@@ -13,6 +13,7 @@
 #include "app/service.h"
 #include "app_support.h"
 #include "backend/headless/harness.h"
+#include "pictures.h"
 #include "render/text_layout.h"
 #include "screens/routes.h"
 #include "screens/template_screen.h"
@@ -21,9 +22,21 @@ namespace korva::testing {
 
 inline const std::string kBase = "http://league.test";
 
+// The harness a screen test runs on: the phone profile and the resource folder (none: no
+// shipped images, no team.json).
+struct ScreenSetup {
+  std::string device = "ios";
+  std::string resourceDir;
+  LocalDate today{2026, 12, 22};
+};
+
 class ScreenTest : public ::testing::Test {
  protected:
-  ScreenTest();
+  ScreenTest() : ScreenTest(ScreenSetup{}) {}
+  // With the app's images in `resourceDir` (KORVA_RES_DIR for the generated ones).
+  explicit ScreenTest(const std::string& resourceDir)
+      : ScreenTest(ScreenSetup{.resourceDir = resourceDir}) {}
+  explicit ScreenTest(const ScreenSetup& setup);
   ~ScreenTest() override;
 
   // Moves from the starting screen to `name` and lets the slide and the answer finish.

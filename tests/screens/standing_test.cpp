@@ -34,7 +34,7 @@ class StandingTest : public ScreenTest {
 };
 
 TEST_F(StandingTest, OneAdvertisementStandsBeforeTheSecondGroupAndPushesTheRestDown) {
-  h.http().route("/files/fotos/", "picture bytes");
+  h.http().route("/files/fotos/", testing::kTinyPng);
   serve(table(1));
   open("scene_Standing");
   ASSERT_NE(rows(), nullptr);
@@ -114,23 +114,16 @@ TEST_F(StandingTest, RowsShowTheRecordsInTheirFormats) {
 TEST_F(StandingTest, ATeamRowOpensTheTeamPageAndTheAdvertisementItsLink) {
   serve(table(1));
   open("scene_Standing");
-  // No team page registered yet: the move is refused and the table stays.
-  h.tap(100, 64 + 429);
-  EXPECT_EQ(globals().team, "3");
-  EXPECT_EQ(h.runtime().scenes().current(), "scene_Standing");
-  EXPECT_EQ(logged("scene").back()["refused"], "scene_Team");
-
   h.tap(187, 64 + 262);  // the advertisement
   EXPECT_EQ(h.native().opened, std::vector<std::string>{"https://sponsor.test/offer"});
-  EXPECT_EQ(globals().team, "3");
-  EXPECT_EQ(logged("scene").back()["refused"], "scene_Team");
+  EXPECT_EQ(globals().team, "");
+  EXPECT_EQ(h.runtime().scenes().current(), "scene_Standing");
 
   h.tap(100, 64 + 10);  // a heading: nothing beneath it takes the tap
-  EXPECT_EQ(globals().team, "3");
+  EXPECT_EQ(globals().team, "");
 
-  h.runtime().scenes().registerScene("scene_Team", [] { return std::make_unique<StandIn>(); });
-  h.tap(100, 64 + 130);
-  EXPECT_EQ(globals().team, "1");
+  h.tap(100, 64 + 429);
+  EXPECT_EQ(globals().team, "3");
   h.advance(450);
   EXPECT_EQ(h.runtime().scenes().current(), "scene_Team");
   EXPECT_EQ(logged("scene").back()["effect"], "slideLeft");

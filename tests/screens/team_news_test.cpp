@@ -35,7 +35,7 @@ Json story(int nr, const std::string& title, double ww = 640, double hh = 360) {
 class TeamNewsTest : public ScreenTest {
  protected:
   TeamNewsTest() {
-    h.http().route("/files/fotos/", "picture bytes");
+    h.http().route("/files/fotos/", testing::kTinyPng);
     RelatedNewsScreen::taps.clear();
     h.runtime().scenes().registerScene("test_News",
                                        [] { return std::make_unique<RelatedNewsScreen>(); });

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "placeholders.h"
 
@@ -11,6 +12,40 @@ namespace {
 
 using namespace std::chrono;
 using Json = nlohmann::ordered_json;
+
+// The ordered type looks keys up one by one and the walks below recurse: a document nested
+// deeper than the app reads, or with an object of more members than any document has, is served
+// as it is, unexpanded. One pass over the text, outside strings.
+constexpr std::size_t kMaxDepth = 256;
+constexpr long kMaxMembers = 5000;
+
+bool expandable(const std::string& text) {
+  // Per open object or array: its members so far (objects) or -1 (arrays, which hold any number).
+  std::vector<long> members;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (members.size() >= kMaxDepth) return false;
+      members.push_back(c == '{' ? 0 : -1);
+    } else if (c == '}' || c == ']') {
+      if (!members.empty()) members.pop_back();
+    } else if (c == ',' && !members.empty() && members.back() >= 0 &&
+               ++members.back() > kMaxMembers) {
+      return false;
+    }
+  }
+  return true;
+}
 
 constexpr int kMaxDayOffset = 3660;  // ten years either way
 
@@ -126,6 +161,7 @@ bool expand(Json& value, sys_days today) {
 
 std::string expandDirectives(const std::string& text, sys_days today) {
   if (text.find("\"$") == std::string::npos) return text;
+  if (!expandable(text)) return text;
   Json document = Json::parse(text, nullptr, false);
   if (document.is_discarded() || !expand(document, today)) return text;
   return document.dump(-1, ' ', false, Json::error_handler_t::replace);

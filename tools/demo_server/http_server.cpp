@@ -155,6 +155,7 @@ struct HttpServer::Impl {
     std::string in;  // received and not yet taken as a request
     Clock::time_point deadline;
     bool refused = false;      // answered with an error: dropping bytes until the close
+    bool peerDone = false;     // the client has sent all it will (it may still read)
     std::size_t dropLeft = 0;  // how much more a refused connection may send
     std::size_t served = 0;
     ~Connection() { closeFd(fd); }
@@ -183,6 +184,7 @@ struct HttpServer::Impl {
   bool stopping = false;                // guarded by mu
 
   std::vector<ConnectionPtr> watched;  // the connection thread's own
+  Clock::time_point acceptAgain;       // the connection thread's own: accept no sooner
 
   void wake() {
     std::uint64_t one = 1;
@@ -202,13 +204,17 @@ struct HttpServer::Impl {
     while (!isStopping()) {
       adoptReturned();
       const std::size_t open = watched.size() + busyCount();
+      Clock::time_point now = Clock::now();
+      const bool accepting = open < limits.maxConnections && now >= acceptAgain;
       fds.clear();
       fds.push_back({wakeFd, POLLIN, 0});
-      fds.push_back({listenFd, static_cast<short>(open < limits.maxConnections ? POLLIN : 0), 0});
-      Clock::time_point now = Clock::now();
+      fds.push_back({listenFd, static_cast<short>(accepting ? POLLIN : 0), 0});
       Clock::time_point next = now + std::chrono::seconds(1);
+      if (!accepting)
+        next = std::min(next, std::max(acceptAgain, now + std::chrono::milliseconds(50)));
       for (const auto& c : watched) {
-        fds.push_back({c->fd, POLLIN, 0});
+        // One that has ended its side only waits for its deadline.
+        fds.push_back({c->fd, static_cast<short>(c->peerDone ? 0 : POLLIN), 0});
         next = std::min(next, c->deadline);
       }
       int waitMs = static_cast<int>(
@@ -265,7 +271,13 @@ struct HttpServer::Impl {
   void acceptAll() {
     for (;;) {
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) return;
+      if (fd < 0) {
+        // Out of descriptors or memory: the waiting connections stay queued a moment instead of
+        // spinning on a listener that stays readable.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+          acceptAgain = Clock::now() + std::chrono::milliseconds(100);
+        return;
+      }
       if (watched.size() + busyCount() >= limits.maxConnections) {
         ::close(fd);
         continue;
@@ -287,7 +299,11 @@ struct HttpServer::Impl {
       ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
-      if (n == 0) return false;
+      if (n == 0) {
+        // A client may end its side once its request is out: that request is still answered.
+        c.peerDone = true;
+        return !c.refused;
+      }
       if (c.refused) {
         if (static_cast<std::size_t>(n) >= c.dropLeft) return false;
         c.dropLeft -= static_cast<std::size_t>(n);
@@ -306,7 +322,7 @@ struct HttpServer::Impl {
     std::size_t end = c.in.find("\r\n\r\n");
     if (end == std::string::npos) {
       if (c.in.size() > limits.maxHeadBytes) return refuse(c, {}, 431);
-      return true;
+      return !c.peerDone;
     }
     if (end + 4 > limits.maxHeadBytes) return refuse(c, {}, 431);
     Head head = parseHead(std::string_view(c.in).substr(0, end));
@@ -316,7 +332,7 @@ struct HttpServer::Impl {
     if (!length) return refuse(c, head.request, 400);
     if (*length > limits.maxBodyBytes) return refuse(c, head.request, 413);
     const std::size_t whole = end + 4 + static_cast<std::size_t>(*length);
-    if (c.in.size() < whole) return true;  // the body is on its way
+    if (c.in.size() < whole) return !c.peerDone;  // the body is on its way
     c.in.erase(0, whole);
     std::string connection = lower(head.request.header("connection"));
     bool keepAlive = head.http11 ? connection != "close" : connection == "keep-alive";

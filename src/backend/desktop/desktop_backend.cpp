@@ -275,19 +275,4 @@ bool DesktopBackend::saveShot(const std::string& path) const {
   return cairo_surface_write_to_png(frame_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void DesktopBackend::run(Runtime& rt) {
-  Ticks next = now();
-  while (pump(rt)) {
-    rt.frame(now());
-    present(rt);
-    next += kTicksPerFrame;
-    Ticks t = now();
-    if (t >= next + kTicksPerFrame) {
-      next = t;  // fell behind (a long frame, a suspended process): no burst to catch up
-    } else if (t < next) {
-      SDL_Delay(static_cast<Uint32>((next - t + kTicksPerMs - 1) / kTicksPerMs));
-    }
-  }
-}
-
 }  // namespace korva::desktop

@@ -57,8 +57,6 @@ class DesktopBackend {
   void present(Runtime& rt);
   // Writes the last presented frame as PNG; false when there is none or it cannot be written.
   bool saveShot(const std::string& path) const;
-  // Runs frames at 60 Hz (pump, frame, present) until pump says to stop.
-  void run(Runtime& rt);
 
  private:
   DesktopOptions options_;

@@ -93,9 +93,13 @@ struct CurlHttpClient::Worker {
     bool isDownload;
     bool decode;  // a JSON document: decoded before it is delivered
   };
+  // A finished download's whole body waits under `tmpPath` until `poll` moves it to its
+  // destination on the event thread, just before the callback runs: the file appears exactly
+  // when the app is told, never while the event thread is still busy elsewhere.
   struct Completion {
     std::uint64_t id = 0;
     HttpResponse response;
+    std::string tmpPath, destPath;
   };
   // One running transfer; the temporary file of a download is removed unless it was renamed.
   struct Transfer {
@@ -134,6 +138,8 @@ struct CurlHttpClient::Worker {
     thread.join();
     decoder.join();
     curl_multi_cleanup(multi);
+    for (const Completion& c : done)
+      if (!c.tmpPath.empty()) ::unlink(c.tmpPath.c_str());  // never delivered
   }
 
   // ---- event thread ----
@@ -199,16 +205,40 @@ struct CurlHttpClient::Worker {
   void decodeLoop() {
     for (;;) {
       Completion c;
+      std::deque<std::string> folders;
       {
         std::unique_lock<std::mutex> lock(mu);
-        decodable.wait(lock, [this] { return stopping || !toDecode.empty(); });
-        if (stopping) return;
+        decodable.wait(lock, [this] { return stopping || !toDecode.empty() || !toSync.empty(); });
+        folders.swap(toSync);
+        if (stopping || toDecode.empty()) {
+          lock.unlock();
+          syncFolders(folders);
+          if (stopping) return;
+          continue;
+        }
         c = std::move(toDecode.front());
         toDecode.pop_front();
       }
+      syncFolders(folders);
       c.response.json = std::make_shared<Json>(parseJson(c.response.response));
       publish(std::move(c));
     }
+  }
+
+  // The folders of files moved into place: flushed here, off the event thread.
+  static void syncFolders(const std::deque<std::string>& files) {
+    std::string error;
+    for (const std::string& f : files) syncFolderOf(f, error);
+  }
+
+  // ---- event thread ----
+
+  void syncFolderLater(std::string file) {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      toSync.push_back(std::move(file));
+    }
+    decodable.notify_one();
   }
 
   void publishDecoded(Completion c) {
@@ -315,9 +345,11 @@ struct CurlHttpClient::Worker {
     return curl_easy_strerror(result);
   }
 
-  // Flushes and closes a download's temporary file and moves it into place when the body is
-  // whole; the folder is flushed after the rename, so that the file stays after a power loss.
-  static void settleFile(Transfer& t, HttpResponse& r) {
+  // Flushes and closes a download's temporary file; a whole body is handed on with the
+  // completion (`poll` moves it into place, and the folder is flushed after the rename, so that
+  // the file stays after a power loss), any other is removed with the transfer.
+  static void settleFile(Transfer& t, Completion& c) {
+    HttpResponse& r = c.response;
     std::string syncError;
     if (!r.isError && !syncFile(t.fd, syncError)) {
       r.isError = true;
@@ -331,14 +363,9 @@ struct CurlHttpClient::Worker {
       r.errorText = "cannot write " + t.tmpPath + ": " + std::strerror(closeErrno);
     }
     if (r.isError) return;  // the destructor removes the temporary file
-    if (::rename(t.tmpPath.c_str(), t.destPath.c_str()) != 0) {
-      r.isError = true;
-      r.errorText = "cannot rename into " + t.destPath + ": " + std::strerror(errno);
-      return;
-    }
+    c.tmpPath = std::move(t.tmpPath);
+    c.destPath = t.destPath;
     t.tmpPath.clear();
-    syncFolderOf(t.destPath, syncError);
-    r.filePath = t.destPath;
   }
 
   void finish(CURL* easy, CURLcode result) {
@@ -347,10 +374,12 @@ struct CurlHttpClient::Worker {
     std::unique_ptr<Transfer> t = std::move(it->second);
     running.erase(it);
     curl_multi_remove_handle(multi, easy);
-    HttpResponse r;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
+    Completion c;
+    c.id = t->id;
+    HttpResponse& r = c.response;
     r.status = static_cast<int>(status);
     if (result != CURLE_OK) {
       r.isError = true;
@@ -360,16 +389,15 @@ struct CurlHttpClient::Worker {
       r.errorText = "HTTP status " + std::to_string(status);
     }
     if (t->isDownload)
-      settleFile(*t, r);
+      settleFile(*t, c);
     else if (result == CURLE_OK)
       r.response = std::move(t->body);
-    const std::uint64_t id = t->id;
     const bool decode = t->decode && !r.isError;
     t.reset();  // removes a temporary file left over before the caller can look
     if (decode)
-      publishDecoded({id, std::move(r)});
+      publishDecoded(std::move(c));
     else
-      publish({id, std::move(r)});
+      publish(std::move(c));
   }
 
   void cancelAll() {
@@ -388,6 +416,7 @@ struct CurlHttpClient::Worker {
   std::deque<Request> incoming;       // guarded by mu
   std::deque<Completion> done;        // guarded by mu
   std::deque<Completion> toDecode;    // finished documents to parse; guarded by mu
+  std::deque<std::string> toSync;     // files moved into place whose folder to flush; by mu
   std::size_t inFlight = 0;           // submitted and not yet finished; guarded by mu
   bool stopping = false;              // guarded by mu
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;  // worker thread only
@@ -438,6 +467,19 @@ void CurlHttpClient::poll() {
   Worker::Completion c;
   while (count-- > 0 && worker_->takeCompletion(c)) {
     auto it = callbacks_.find(c.id);
+    if (!c.tmpPath.empty()) {
+      // A whole download goes into place now, on the event thread.
+      HttpResponse& r = c.response;
+      if (it == callbacks_.end() || ::rename(c.tmpPath.c_str(), c.destPath.c_str()) != 0) {
+        int renameErrno = errno;
+        ::unlink(c.tmpPath.c_str());
+        r.isError = true;
+        r.errorText = "cannot rename into " + c.destPath + ": " + std::strerror(renameErrno);
+      } else {
+        r.filePath = c.destPath;
+        worker_->syncFolderLater(c.destPath);
+      }
+    }
     if (it == callbacks_.end()) continue;
     HttpCallback callback = std::move(it->second);
     callbacks_.erase(it);

@@ -1,0 +1,138 @@
+#include "screens/scene_Team.h"
+
+#include <cmath>
+
+#include "app/globals.h"
+#include "app/service.h"
+#include "kit/links.h"
+#include "kit/news.h"
+#include "kit/team.h"
+#include "kit/values.h"
+#include "screens/template_screen.h"
+
+namespace korva::screens {
+
+namespace {
+
+constexpr double kNewsRow = 100;  // the page keeps room for one news row
+
+// A team document: an object naming the team.
+bool isTeamDocument(const Json& doc) {
+  return doc.is_object() && (doc.contains("ioc") || doc.contains("descrip"));
+}
+
+std::shared_ptr<Image> backArrow(TapListener back) {
+  auto arrow = makeImage("Arrow.png", BaseDir::Resource, 54, 54);
+  arrow->x = 27;
+  arrow->y = 27 + globals().soffset / 2;
+  arrow->name = "back";
+  arrow->onTap = std::move(back);
+  return arrow;
+}
+
+}  // namespace
+
+scene_Team::scene_Team() : previous_(arrive({.statusBar = false})) {
+  rt().random().reseed(static_cast<std::uint32_t>(std::floor(rt().nowMs() / 1000)));
+}
+
+scene_Team::~scene_Team() = default;
+
+void scene_Team::create() {
+  chrome_ = buildChrome(*this, {.bar = false, .scrollTop = 0.0});
+  spareArrow_ = backArrow([this](TapEvent&) { return back(); });
+  chrome_.root->insert(spareArrow_);
+  fetch_.start(service::teamUrl(globals().team), isTeamDocument,
+               [this](Json doc) { build(std::move(doc)); });
+}
+
+void scene_Team::build(Json doc) {
+  Globals& g = globals();
+  document_ = std::move(doc);
+  const Json& d = document_;
+  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  ScrollView& scroll = *chrome_.scroll;
+  double w = rt().device().contentWidth;
+
+  header_ = win::teamHeader(g.animformat, d, [this](TapEvent&) { return back(); });
+  scroll.insertContent(header_);
+  if (spareArrow_) spareArrow_->remove();
+  spareArrow_.reset();
+
+  double headerHeight = std::floor(w / 3) + 44 + g.soffset;
+  g.ycal += 100;
+  double y0 = g.ycal, ys = headerHeight + 50;
+  scroll.insertContent(win::teamSummary(d, ys));
+
+  const Json& news = win::member(d, "news");
+  if (news.is_array() && !news.empty()) {
+    scroll.insertContent(win::teamNews(Json::array({news.front()}), tap));
+    g.ycal = y0 + kNewsRow;
+  }
+
+  tabs_ = win::tab(d, tap);
+  scroll.insertContent(tabs_);
+  lists_[0] = win::teamgames(d, tap);
+  lists_[1] = win::team(win::member(d, "roster"), tap, d);
+  lists_[2] = win::teamstats(win::member(d, "stats"), tap);
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    if (i > 0) {
+      lists_[i]->x = 2 * w;
+      lists_[i]->alpha = 0;
+    }
+    scroll.insertContent(lists_[i]);
+  }
+  scroll.insertContent(win::teamNext(d, ys));
+  scroll.setScrollHeight(lists_[0]->height() + 64 + g.ycal);
+  g.ycal2 = g.ycal;
+}
+
+void scene_Team::show(Phase phase) {
+  if (phase != Phase::Did) return;
+  shown({.removes = {scene::Box, scene::NewsV6}, .statusBar = false});
+  if (fetch_.interrupted()) fetch_.retry();
+}
+
+void scene_Team::hide(Phase phase) {
+  if (phase == Phase::Will) fetch_.drop();
+}
+
+bool scene_Team::back() {
+  return goBack(previous_);
+}
+
+Group* scene_Team::list(int idx) const {
+  if (idx < 1 || idx > 3) return nullptr;
+  return lists_[static_cast<std::size_t>(idx - 1)].get();
+}
+
+void scene_Team::showTab(int idx) {
+  if (!tabs_ || idx < 1 || idx > 3) return;
+  win::selectTab(*tabs_, idx);
+  double w = rt().device().contentWidth;
+  for (int k = 1; k <= 3; ++k) {
+    Group& l = *lists_[static_cast<std::size_t>(k - 1)];
+    l.alpha = k == idx ? 1 : 0;
+    l.x = k == idx ? 0 : 2 * w;
+  }
+  chrome_.scroll->setScrollHeight(list(idx)->height() + 64 + globals().ycal2);
+}
+
+bool scene_Team::onTap(TapEvent& e) {
+  if (!e.target) return true;
+  const DisplayObject& t = *e.target;
+  std::string tipo = t.fieldText("tipo");
+  if (tipo == "AD") {
+    win::openWeb(win::text(document_, "aurl"));
+  } else if (tipo == "T") {
+    showTab(tapIndex(e));
+  } else if (tipo == "G") {
+    if (t.fieldText("sn") == "S") go(scene::Box, {.nr = t.fieldText("nr")});
+  } else if (tipo == "N") {
+    go(scene::NewsV6,
+       {.IOCfilter = win::text(document_, "ioc"), .IOCname = win::text(document_, "name")});
+  }
+  return true;  // "R" and "S" rows do nothing
+}
+
+}  // namespace korva::screens
