@@ -212,7 +212,6 @@ void HtmlContainer::setPicture(const std::string& url, render::SurfaceRef pictur
   auto it = pictures_.find(url);
   if (it == pictures_.end() || !picture) return;
   it->second = std::move(picture);
-  scaled_.erase(url);
 }
 
 void HtmlContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
@@ -262,8 +261,8 @@ render::SurfaceRef HtmlContainer::scaledPicture(const std::string& url, int w, i
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
   auto it = pictures_.find(url);
   if (it == pictures_.end() || !it->second) return {};
-  Scaled& cached = scaled_[url];
-  if (cached.surface && cached.w == w && cached.h == h) return cached.surface;
+  std::string key = std::to_string(w) + "x" + std::to_string(h) + " " + url;
+  if (render::SurfaceRef cached = scaled_.find(key)) return cached;
   const render::SurfaceRef& picture = it->second;
   auto copy = render::SurfaceRef::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   cairo_t* c = cairo_create(copy.get());
@@ -276,7 +275,7 @@ render::SurfaceRef HtmlContainer::scaledPicture(const std::string& url, int w, i
   cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
   cairo_paint(c);
   cairo_destroy(c);
-  cached = {w, h, copy};
+  scaled_.store(key, copy);
   return copy;
 }
 

@@ -101,15 +101,12 @@ class HtmlContainer : public litehtml::document_container {
   // The monospace face at the default size is drawn at 13, as browsers do.
   static constexpr int kMonospaceDefaultSize = 13;
   static constexpr std::size_t kMaxLayouts = 8192;
+  static constexpr std::size_t kScaledBudget = std::size_t{12} << 20;
 
   struct Font {
     PangoFontDescription* desc;
     int ascent;
     unsigned decoration;
-  };
-  struct Scaled {
-    int w = 0, h = 0;
-    render::SurfaceRef surface;
   };
   PangoFontMap* fontMap_;
   PangoContext* context_;
@@ -119,7 +116,8 @@ class HtmlContainer : public litehtml::document_container {
   std::vector<litehtml::position> clips_;
   std::map<std::string, std::string> sheets_;
   std::unordered_map<std::string, render::SurfaceRef> pictures_;  // empty while on its way
-  std::unordered_map<std::string, Scaled> scaled_;  // each picture at its last drawn size
+  // Pictures at the sizes drawn, most recent kept: the tiles hold what was drawn already.
+  render::SurfaceLru scaled_{kScaledBudget};
   // Shaped words by "<font>|<text>", for measuring and drawing; bounded by kMaxLayouts.
   std::unordered_map<std::string, PangoLayout*> layouts_;
   std::optional<Link> link_;

@@ -6,7 +6,7 @@
 namespace korva::web {
 
 namespace {
-constexpr std::size_t kMaxSpare = 8;
+constexpr std::size_t kMaxSpare = 2;
 }  // namespace
 
 void PageTiles::invalidate() {
@@ -86,8 +86,8 @@ void PageTiles::draw(cairo_t* cr, double left, double top, double viewW, double 
       cairo_fill(cr);
     }
   }
-  // What shows, once more around it, stays; older tiles go first.
-  trim(std::max<std::size_t>(shown * 2, 8));
+  // What shows and a little around it stays; older tiles go first.
+  trim(shown + 2);
 }
 
 void PageTiles::trim(std::size_t keepCount) {
