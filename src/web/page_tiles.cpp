@@ -6,7 +6,7 @@
 namespace korva::web {
 
 namespace {
-constexpr std::size_t kMaxSpare = 2;
+constexpr std::size_t kMaxSpare = 4;  // a screen of strips: a new page draws into them
 }  // namespace
 
 void PageTiles::invalidate() {
