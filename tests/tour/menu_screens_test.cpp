@@ -104,7 +104,8 @@ TEST_P(MenuScreens, OpensFetchesGoesBackAndFetchesAgainNextVisit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, MenuScreens,
-    ::testing::Values(Case{"NOTICIAS", "sceneNewsV6", "/app_krv4/newsV6_json.asp", "filter=&lang=es&r="},
+    ::testing::Values(Case{"NOTICIAS", "sceneNewsV6", "/app_krv4/newsV6_json.asp",
+                           "filter=&lang=es&r="},
                       Case{"POSICIONES", "scene_Standing", "/app_krv4/standingV2_json.asp"},
                       Case{"LIDERES", "scene_Leaders", "/app_krv4/leaders_json.asp"},
                       Case{"EQUIPOS", "scene_TeamsV2", "/app_krv4/teams_json.asp"},
