@@ -18,7 +18,7 @@ bool writeShot(Runtime& rt, Renderer& renderer, const std::string& path,
   bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   if (ok) {
     cairo_t* cr = cairo_create(surface);
-    renderer.drawFrame(cr, rt);
+    renderer.settle(cr, rt);
     if (overScene) overScene(cr);
     drawChrome(cr, rt, renderer);
     cairo_destroy(cr);
