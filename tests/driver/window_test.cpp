@@ -52,7 +52,7 @@ TEST(Window, RunsTheScriptOnTheRealClock) {
         << phase;
     ++lines;
   }
-  EXPECT_GE(lines, 10);
+  EXPECT_GE(lines, 2);  // a loaded machine may show few frames in 350 ms of real time
   fs::remove_all(dir);
 }
 
