@@ -39,8 +39,10 @@ std::shared_ptr<Rect> rowTarget(Group& g, double y, const char* tipo, int idx,
   return target;
 }
 
+// A column label; one written on two lines ("PTS\nprom") keeps both.
 std::shared_ptr<Text> label(Group& g, const std::string& s, double x, double y, double width = 0) {
   auto t = rows::centred(g, s, x, y, width, style::kLabelSize);
+  if (s.find('\n') != std::string::npos) t->setMaxLines(2);
   t->fill = Color{style::kLabelGrey};
   return t;
 }

@@ -81,6 +81,13 @@ TEST_F(TeamTest, ATabShowsItsListSizesTheScrollAndSlidesTheBarUnderIt) {
   }
   // The roster's rows and the statistics' rows take the taps of their own tab only.
   EXPECT_EQ(h.runtime().scenes().current(), "scene_Team");
+  // The statistics' two-line column labels keep both lines.
+  auto labels = find(*page()->list(3), [](const DisplayObject& o) {
+    return o.kind() == ObjectKind::Text &&
+           static_cast<const Text&>(o).text().find('\n') != std::string::npos;
+  });
+  ASSERT_EQ(labels.size(), 3u);
+  for (const auto& l : labels) EXPECT_FALSE(static_cast<const Text&>(*l).ellipsized());
 }
 
 TEST_F(TeamTest, GamesNewsAndTheAdvertisementLeadWhereTheyShould) {
