@@ -12,7 +12,8 @@ const char* const kUsage =
     "usage: korva [--headless] [--service URL] [--sister URL] [--data DIR] [--device NAME]\n"
     "             [--scale N] [--config FILE] [--probe HOST[:PORT]] [--simulator]\n"
     "             [--demo-root DIR] [--today YYYY-MM-DD] [--seed N] [--dump-at-exit FILE]\n"
-    "             [--launch-notification JSON] [--print-first-frame-time] [--script FILE]\n";
+    "             [--launch-notification JSON] [--print-first-frame-time] [--script FILE]\n"
+    "             [--refresh-seconds N]\n";
 
 namespace {
 

@@ -35,6 +35,7 @@ bool go(SceneName to, const Target& t, Effect effect, double ms) {
   write(g.title, t.title);
   write(g.surl, t.surl);
   write(g.nr, t.nr);
+  write(g.lv, t.lv);
   write(g.team, t.team);
   write(g.IOCfilter, t.IOCfilter);
   write(g.IOCname, t.IOCname);
@@ -43,6 +44,13 @@ bool go(SceneName to, const Target& t, Effect effect, double ms) {
 
 bool openStory(const std::string& nr, const std::string& surl) {
   return go(scene::Web, {.url = service::storyUrl(nr), .title = "KORVA", .surl = surl});
+}
+
+bool openBox(const std::string& nr, bool live, const Target& more) {
+  Target t = more;
+  t.nr = nr;
+  t.lv = live ? "Y" : "N";
+  return go(scene::Box, t);
 }
 
 SocialLinks socialLinks(const Settings& s) {
@@ -119,10 +127,8 @@ const std::vector<NotificationRoute>& notificationRoutes() {
        [](const std::string& p, const Json&) {
          go(scene::Web, {.url = service::storyUrl(p), .title = "KORVA"});
        }},
-      {"BOXSC",
-       [](const std::string& p, const Json&) {
-         go(scene::Box, {.url = p, .title = globals().notifHead, .nr = p});
-       }},
+      {"BOXSC", [](const std::string& p,
+                   const Json&) { openBox(p, false, {.url = p, .title = globals().notifHead}); }},
       {"URL01", [](const std::string& p, const Json&) { win::openInSheet(p); }},
       {"VID01", [](const std::string& p, const Json&) { win::playWeb(p); }},
   };
@@ -180,7 +186,10 @@ const std::vector<Route>& routeTable() {
        }},
       plain<scene_Ticket>(scene::Ticket),
       plain<scene_Cal5>(scene::Cal5),
-      plain<scene_Box>(scene::Box),
+      {scene::Box,
+       [](const Settings& s) -> std::unique_ptr<Scene> {
+         return std::make_unique<scene_Box>(s.refreshSeconds);
+       }},
       plain<scene_Team>(scene::Team),
       plain<scene_Config>(scene::Config),
   };

@@ -43,7 +43,7 @@ inline constexpr SceneName Config{"scene_Config"};
 
 // The fields of globals that hand a target to the next screen; unset ones are left as they are.
 struct Target {
-  std::optional<std::string> url, title, surl, nr, team, IOCfilter, IOCname;
+  std::optional<std::string> url, title, surl, nr, lv, team, IOCfilter, IOCname;
 };
 // Writes the target into globals, then asks the scene manager for the move (slide left, 400 ms
 // unless told otherwise). False when the move was refused (no such screen registered).
@@ -53,6 +53,10 @@ bool go(SceneName to, const Target& target = {}, Effect effect = Effect::SlideLe
 // A story of the content service in the web page screen: `url` its page (`r` = nr), `title`
 // "KORVA", `surl` the share link ("" hides the share button).
 bool openStory(const std::string& nr, const std::string& surl);
+
+// The box score of game `nr`, `live` when the row it was opened from shows the game in progress
+// (its box score is then asked again while it shows).
+bool openBox(const std::string& nr, bool live, const Target& more = {});
 
 // The league's profiles by number: 1 Twitter, 2 Facebook, 3 Instagram, 4 YouTube.
 using SocialLinks = std::array<std::string, 4>;

@@ -274,6 +274,7 @@ void scene_Cal5::fillSlot(Group& slot, const Json& game) {
     tap->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
     tap->set("url", win::text(game, "url2"));
     tap->set("sn", scored ? "S" : "N");
+    tap->set("lv", win::text(game, "lv"));
   }
   if (DisplayObject* logo = slotPart(slot, win::slotAt::visitorLogo))
     logo->fill = Paint::imageFill(win::teamLogo(128, v));
@@ -385,7 +386,7 @@ bool scene_Cal5::onTap(TapEvent& event) {
     std::string nr = target.fieldText("nr"), url = target.fieldText("url");
     globals().nr = nr;
     if (target.fieldText("sn") == "S") {
-      go(scene::Box, {.nr = nr});
+      openBox(nr, target.fieldText("lv") == "Y");
     } else if (!url.empty()) {
       if (globals().ext == 0)
         win::openWeb(url);

@@ -376,7 +376,7 @@ void scene_HomeV2::gameClick(const DisplayObject& target) {
   g.url = "";
   g.title = "TITULO";
   if (scored) {
-    go(scene::Box, {.nr = target.fieldText("nr")});
+    openBox(target.fieldText("nr"), target.fieldText("s1") == "Y");
   } else if (target.fieldText("s1") == "Y") {
     std::string url = target.fieldText("url");
     if (url.empty()) return;

@@ -134,7 +134,7 @@ bool scene_Team::onTap(TapEvent& e) {
   } else if (tipo == "T") {
     showTab(tapIndex(e));
   } else if (tipo == "G") {
-    if (t.fieldText("sn") == "S") go(scene::Box, {.nr = t.fieldText("nr")});
+    if (t.fieldText("sn") == "S") openBox(t.fieldText("nr"), false);
   } else if (tipo == "N") {
     go(scene::NewsV6,
        {.IOCfilter = win::text(document_, "ioc"), .IOCname = win::text(document_, "name")});
