@@ -66,9 +66,9 @@ void scene_Cal5::create() {
   empty_->fill = kEmptyGrey;
   empty_->visible = false;
   empty_->name = "empty";
+  fetch_.showIn(chrome_);
   fetch_.start(service::calendarUrl(), objectWithList("all"),
                [this](Json doc) { layOut(std::move(doc)); });
-  fetch_.showIn(chrome_);
 }
 
 void scene_Cal5::show(Phase phase) {

@@ -57,8 +57,8 @@ void scene_Config::create() {
   if (storedVisits() + 1 > 2) overlay_->y = outOfView();
   visit_ = storedVisits() + 1;
   loadsave::saveTable({{"login", visit_}}, "config.json");
-  fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });
   fetch_.showIn(chrome_);
+  fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });
 }
 
 void scene_Config::buildOverlay() {

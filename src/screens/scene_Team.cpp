@@ -42,9 +42,9 @@ void scene_Team::create() {
   chrome_ = buildChrome(*this, {.bar = false, .scrollTop = 0.0});
   spareArrow_ = backArrow([this](TapEvent&) { return back(); });
   chrome_.root->insert(spareArrow_);
+  fetch_.showIn(chrome_);
   fetch_.start(service::teamUrl(globals().team), isTeamDocument,
                [this](Json doc) { build(std::move(doc)); });
-  fetch_.showIn(chrome_);
 }
 
 void scene_Team::build(Json doc) {

@@ -117,6 +117,7 @@ void DocumentFetch::send(bool quiet) {
     Json doc = responseJson(event);
     if (doc.is_discarded() || (r.shape && !r.shape(doc)))
       return failedWith(Failure::NotTheDocument, r);
+    failure_.reset();
     clearNotice();
     r.done(std::move(doc));
   };
@@ -130,6 +131,7 @@ void DocumentFetch::send(bool quiet) {
 }
 
 void DocumentFetch::failedWith(Failure why, const Request& r) {
+  failure_ = why;
   showNotice(why);
   if (r.failed) r.failed(why);
 }

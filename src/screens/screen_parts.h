@@ -122,6 +122,7 @@ class DocumentFetch {
   std::shared_ptr<Group> pullIndicator_, notice_;
   double listTop_ = 0;
   std::function<double(double offset)> pullIndicatorY_;
+  std::optional<Failure> failure_;  // why the last request gave no document
   void send(bool quiet = false);
   void failedWith(Failure why, const Request& request);
   void showNotice(Failure why);

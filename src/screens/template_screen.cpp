@@ -13,8 +13,8 @@ void TemplateScreen::create() {
       *this, {.title = row_.title,
               .onBack = [this](TapEvent&) { return back(); },
               .scrollBackground = row_.darkBackground ? Paint(kScrollGrey) : Paint::none()});
-  fetch_.start(row_.address(), nullptr, [this](Json doc) { onDocument(std::move(doc)); });
   fetch_.showIn(chrome_);
+  fetch_.start(row_.address(), nullptr, [this](Json doc) { onDocument(std::move(doc)); });
 }
 
 void TemplateScreen::onDocument(Json decoded) {
