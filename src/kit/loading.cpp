@@ -121,18 +121,20 @@ std::shared_ptr<Group> loadNotice(NoticeKind kind, TapListener retry) {
   return g;
 }
 
-std::shared_ptr<Group> placeholder(double x, double y, double width, double height) {
+std::shared_ptr<Group> placeholder(double x, double y, double width, double height,
+                                   MarkPlace place) {
   auto g = makeGroup();
   g->name = "placeholder";
   auto tile = g->addRect(x, y, width, height);
   tile->fill = kTile;
-  // The mark, faint, at two fifths of the tile's smaller side (from 14 to 96 points).
-  double side = std::clamp(0.4 * std::min(width, height), 14.0, 96.0);
-  if (side <= std::min(width, height)) {
-    auto mark = g->addImage("mark128.png", BaseDir::Resource, side, side);
-    mark->x = x;
-    mark->y = y;
-  }
+  // The mark, faint, at two fifths of the tile's smaller side (from 14 to 96 points); high in
+  // the tile, three tenths of it, centred three tenths down.
+  double small = std::min(width, height);
+  double side = std::clamp((place == MarkPlace::High ? 0.3 : 0.4) * small, 14.0, 96.0);
+  if (place == MarkPlace::None || side > small) return g;
+  auto mark = g->addImage("mark128.png", BaseDir::Resource, side, side);
+  mark->x = x;
+  mark->y = place == MarkPlace::High ? y - height / 2 + 0.3 * height : y;
   return g;
 }
 

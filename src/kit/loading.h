@@ -28,8 +28,12 @@ std::shared_ptr<Group> loadNotice(NoticeKind kind, TapListener retry);
 std::string noticeMessage(NoticeKind kind);
 std::string retryLabel();
 
+// Where the league's mark goes on a picture's stand-in: centred, high in the tile (clear of
+// titles at the tile's bottom), or not at all (under a play mark).
+enum class MarkPlace { Centre, High, None };
 // A picture's stand-in, `width` x `height` centred on (x, y): a neutral dark tile with the
 // league's mark, named "placeholder".
-std::shared_ptr<Group> placeholder(double x, double y, double width, double height);
+std::shared_ptr<Group> placeholder(double x, double y, double width, double height,
+                                   MarkPlace mark = MarkPlace::Centre);
 
 }  // namespace korva::win

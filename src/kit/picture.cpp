@@ -116,13 +116,23 @@ Slot slotOf(const Picture& p, Completion c) {
 
 namespace {
 
+// Where the mark goes on a slot: high above the titles at a picture's bottom, nowhere under a
+// play mark, else in the middle.
+MarkPlace markPlace(const Picture& p, Completion c) {
+  if (c != Completion::Net) return MarkPlace::Centre;
+  if (p.kind == "H" || p.kind == "N6") return MarkPlace::High;
+  if (p.kind == "V" || p.kind == "Y" || (p.kind == "E" && text(p.item, "descrip") == "YOUTUBE"))
+    return MarkPlace::None;
+  return MarkPlace::Centre;
+}
+
 // The placeholder and what the kind draws over the picture, in the row group.
 void layOutSlot(Picture& p, Completion c) {
   auto group = liveGroup(p);
   if (!group) return;
   Slot slot = slotOf(p, c);
   if (slot.width > 0 && slot.height > 0) {
-    auto tile = placeholder(slot.centre.x, slot.centre.y, slot.width, slot.height);
+    auto tile = placeholder(slot.centre.x, slot.centre.y, slot.width, slot.height, markPlace(p, c));
     if (c == Completion::NetworkListener && text(p.item, "st") == "0") tile->alpha = 0.3;
     group->insert(tile);
     p.placeholder = tile;
