@@ -2,9 +2,13 @@
 // The home feed: built from the demo document with every text shaped (warm and cold layout
 // cache); synthetic feeds of 25 to 200 items of every kind; one frame of the side menu's slide.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/context.h"
@@ -16,6 +20,7 @@
 #include "kit/home_poll.h"
 #include "pictures.h"
 #include "placeholders.h"
+#include "render/renderer.h"
 #include "render/text_layout.h"
 #include "screens/scene_HomeV2.h"
 
@@ -69,7 +74,7 @@ struct Phone {
     g.margin = 20;
     g.gap = 24;
     h.http().route("/files/fotos/", testing::kTinyPng);  // kept: a whole picture
-    win::installPicturePolls();  // as the home screen does
+    win::installPicturePolls();                          // as the home screen does
   }
   ~Phone() { resetAppContext(); }
 
@@ -167,5 +172,82 @@ void BM_MenuSlideFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MenuSlideFrame)->Unit(benchmark::kMicrosecond);
+
+// The home screen of the demo league built and settled, with the demo's own pictures.
+struct HomeScreen {
+  Phone phone;
+  screens::scene_HomeV2* home = nullptr;
+  std::unique_ptr<render::Renderer> renderer;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 1334);
+  cairo_t* cr = cairo_create(surface);
+
+  HomeScreen() {
+    Runtime& rt = phone.h.runtime();
+    phone.h.http().clearRoutes();
+    phone.h.http().route("/app_krv4/home_jsonV24.asp", demoHome().dump());
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(std::string(KORVA_DEMO_DIR) + "/files/fotos")) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      phone.h.http().route("/files/fotos/" + e.path().filename().string(), bytes.str());
+    }
+    Settings settings;
+    settings.service = "http://league.test";
+    screens::registerScreen(rt.scenes(), screens::scene::HomeV2, settings);
+    startApp(rt, settings, std::nullopt);
+    phone.h.advance(2000);
+    home = dynamic_cast<screens::scene_HomeV2*>(rt.scenes().get("scene_HomeV2"));
+    renderer = std::make_unique<render::Renderer>(rt.dirs(), 2);
+    renderer->settle(cr, rt);
+    renderer->drawFrame(cr, rt);
+  }
+  ~HomeScreen() {
+    renderer.reset();
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  bool built() const { return home && home->scrollView()->content().numChildren() > 0; }
+};
+
+// The whole home screen drawn again (the scroll view's tiles let go first), every cache warm.
+void BM_HomeFullFrame(benchmark::State& state) {
+  HomeScreen s;
+  if (!s.built()) {
+    state.SkipWithError("the home screen did not build");
+    return;
+  }
+  Runtime& rt = s.phone.h.runtime();
+  for (auto _ : state) {
+    s.renderer->scrollTiles().clear();
+    s.renderer->drawFrame(s.cr, rt);
+    cairo_surface_flush(s.surface);
+  }
+}
+BENCHMARK(BM_HomeFullFrame)->Unit(benchmark::kMillisecond);
+
+// The home feed scrolled 3 points a frame over its first 1,500 points and back.
+void BM_HomeScrolledFrame(benchmark::State& state) {
+  HomeScreen s;
+  if (!s.built()) {
+    state.SkipWithError("the home screen did not build");
+    return;
+  }
+  Runtime& rt = s.phone.h.runtime();
+  ScrollView& sv = *s.home->scrollView();
+  double offset = 0, step = -3, low = std::max(sv.minOffset(), -1500.0);
+  std::size_t made = s.renderer->scrollTiles().tilesMade();
+  for (auto _ : state) {
+    if (offset + step < low || offset + step > 0) step = -step;
+    offset += step;
+    sv.scrollTo(offset, 0);
+    s.renderer->drawFrame(s.cr, rt);
+    cairo_surface_flush(s.surface);
+  }
+  state.counters["tiles"] =
+      benchmark::Counter(static_cast<double>(s.renderer->scrollTiles().tilesMade() - made),
+                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HomeScrolledFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

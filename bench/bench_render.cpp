@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -198,6 +199,64 @@ void BM_LongListScrolled(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LongListScrolled)->Unit(benchmark::kMillisecond);
+
+// Content of 100, 1,000 and 10,000 objects (rows of a band, a logo, two texts and a line),
+// scrolled 3 points a frame back and forth over the same 600 points: a scrolled frame should
+// cost what is on screen, whatever the size of the content.
+void BM_ScrolledObjects(benchmark::State& state) {
+  Screen& s = screen();  // its runtime installs the text measurer
+  const int rows = static_cast<int>(state.range(0)) / 5;
+  ScrollViewOptions o;
+  o.top = 64, o.width = 375, o.height = 603, o.scrollHeight = rows * 60.0;
+  o.background = Paint::solid({1, 1, 1, 1});
+  auto list = makeScrollView(o);
+  for (int i = 0; i < rows; ++i) {
+    auto row = list->content().addGroup();
+    row->y = i * 60;
+    auto back = row->addRect(0, 0, 375, 59);
+    back->anchorX = back->anchorY = 0;
+    back->fill = Color{i % 2 ? 0.97 : 0.93, 0.95, 0.95, 1};
+    auto logo = row->addImage("foto" + std::to_string(i % 10) + ".png", BaseDir::Temporary, 40, 40);
+    logo->x = 30, logo->y = 30;
+    auto title = row->addText({.text = "Equipo " + std::to_string(i),
+                               .x = 60,
+                               .y = 10,
+                               .font = fonts::kBold,
+                               .fontSize = 14});
+    title->anchorX = title->anchorY = 0;
+    title->fill = Color{0, 0, 0, 1};
+    auto sub = row->addText({.text = "Ganados " + std::to_string(i % 17) + ", perdidos 4",
+                             .x = 60,
+                             .y = 32,
+                             .fontSize = 11});
+    sub->anchorX = sub->anchorY = 0;
+    sub->fill = Color{0.4, 0.4, 0.4, 1};
+    auto sep = row->addLine(0, 59.5, 375, 59.5);
+    sep->strokeColor = {0.8, 0.8, 0.8, 1};
+  }
+  render::Renderer renderer(s.rt->dirs(), 2);
+  // Start in the middle of the list; the pictures decoded and every tile of the range made once.
+  const double top = -std::floor((rows * 60.0 - 603) / 2 / 60) * 60, range = 600;
+  double offset = top, step = -3;
+  auto frame = [&] {
+    if (offset + step < top - range || offset + step > top) step = -step;
+    offset += step;
+    list->scrollTo(offset, 0);
+    renderer.drawTree(s.cr, *list);
+    renderer.scrollTiles().endFrame();
+    renderer.images().endFrame();
+  };
+  list->scrollTo(offset, 0);
+  renderer.drawTree(s.cr, *list);
+  renderer.images().waitIdle();
+  for (int i = 0; i < 2 * range / 3 + 2; ++i) frame();
+  for (auto _ : state) {
+    frame();
+    cairo_surface_flush(s.surface);
+  }
+  state.counters["objects"] = rows * 5;
+}
+BENCHMARK(BM_ScrolledObjects)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureCachedParagraphs(benchmark::State& state) {
   render::PangoTextMeasurer m;

@@ -2,10 +2,14 @@
 // The row builders of the table and list screens on the demo league's documents, with their texts
 // shaped by the Pango measurer (the screen asks the group's height, which measures every text).
 // Arg 0: the measurer's layout cache is warm, as on a second visit; arg 1: a fresh cache.
+// The *Rows benchmarks build the standings and the leaders with every row repeated 1, 10 and 100
+// times (numbered on, so that every row has texts of its own), warm, with the time per row.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/context.h"
@@ -73,6 +77,80 @@ void run(benchmark::State& state, const std::string& file, Builder build, bool r
   setTextMeasurer(measurer.get());
   service::configure("", "");
 }
+
+// The rows of each `grupo` repeated `factor` times, positions numbered on and the figures varied,
+// as in a league of many more teams.
+Json multiplyRows(const Json& list, int factor) {
+  Json out = Json::array();
+  std::map<std::string, int> positions;
+  for (int copy = 0; copy < factor; ++copy)
+    for (const auto& row : list) {
+      Json r = row;
+      std::string grupo = r.value("grupo", "");
+      r["pos"] = std::to_string(++positions[grupo]);
+      if (copy > 0 && r.contains("name"))
+        r["name"] = r.value("name", "") + " " + std::to_string(copy);
+      if (copy > 0 && r.contains("win")) r["win"] = std::to_string(copy + 10);
+      if (copy > 0 && r.contains("num")) r["num"] = std::to_string(copy * 7 + 100);
+      out.push_back(std::move(r));
+    }
+  // Rows of one group stay together, in the order of the groups.
+  std::stable_sort(out.begin(), out.end(), [&](const Json& a, const Json& b) {
+    auto rank = [&](const Json& r) {
+      std::string g = r.value("grupo", "");
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].value("grupo", "") == g) return i;
+      return list.size();
+    };
+    return rank(a) < rank(b);
+  });
+  return out;
+}
+
+// A warm build of the document with its rows repeated; the counter "row" is the time per row.
+void runRows(benchmark::State& state, const std::string& file, Builder build, const char* key) {
+  auto measurer = std::make_shared<render::PangoTextMeasurer>();
+  headless::HarnessOptions o;
+  o.text = measurer;
+  headless::Harness h(o);
+  globals() = Globals{};
+  service::configure(kBase, "");
+  globals().urlFotos = service::urlFotos();
+  Json doc = Json::parse(demoDocument(file));
+  int factor = static_cast<int>(state.range(0));
+  Json& list = key ? doc[key] : doc;
+  list = multiplyRows(list, factor);
+  cachePictures(h, doc);
+  TapListener listener = [](TapEvent&) { return true; };
+  auto once = [&] {
+    auto g = build(doc, listener);
+    benchmark::DoNotOptimize(g->height());
+    return g;
+  };
+  once();  // warms the layouts
+  h.runtime().tweens().cancelAll();
+  for (auto _ : state) {
+    auto g = once();
+    state.PauseTiming();
+    g.reset();
+    h.runtime().tweens().cancelAll();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(list.size());
+  state.counters["row"] = benchmark::Counter(
+      static_cast<double>(list.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  service::configure("", "");
+}
+
+void BM_standingRows(benchmark::State& s) {
+  runRows(s, "standingV2_json.json", win::standing, "standing");
+}
+void BM_leadersRows(benchmark::State& s) {
+  runRows(s, "leaders_json.json", win::leaders, nullptr);
+}
+BENCHMARK(BM_standingRows)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_leadersRows)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_standing(benchmark::State& s) {
   run(s, "standingV2_json.json", win::standing);

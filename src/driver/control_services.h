@@ -45,7 +45,7 @@ class HoldingHttpClient : public HttpClient {
   std::uint64_t nextSeq_ = 0;
   std::vector<Parked> batch_;  // arrived during this poll, delivered at its end (inStartOrder)
   std::vector<std::string> held_;
-  std::vector<Parked> parked_;  // arrival order
+  std::vector<Parked> parked_;                                 // arrival order
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // the completions check it
   HttpCallback wrap(const std::string& url, HttpCallback done);
   bool isHeld(const std::string& url) const;

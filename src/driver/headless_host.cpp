@@ -1,5 +1,6 @@
 #include "driver/headless_host.h"
 
+#include <chrono>
 #include <ctime>
 #include <stdexcept>
 
@@ -50,6 +51,7 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   s.device = *device;
   runtime_ = std::make_unique<Runtime>(std::move(s));
   runtime_->random().seed(config_.seed);
+  if (!config_.frameLog.empty()) frameLog_ = std::make_unique<FrameLog>(config_.frameLog);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -67,15 +69,28 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
     if (auto& http = rt.services().http; http && http->pending() > 0)
       http->waitIdle(config_.networkWaitMs);
     if (beforeFrame) beforeFrame(ticksToMs(rt.now() + kTicksPerFrame - start));
+    auto began = std::chrono::steady_clock::now();
     rt.stepFrame();
+    if (frameLog_) {
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+              .count();
+      frameLog_->write(rt.nowMs(), ms, 0, "update");
+    }
     frameDone();
   }
   return !rt.exitRequested();
 }
 
+void HeadlessHost::settle() {
+  if (renderer_) renderer_->images().waitIdle();
+}
+
 bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
   if (!renderer_) {
     renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
+    // Shots show every picture, however fast it was decoded: identical runs, identical pixels.
+    renderer_->images().collectOnlyOnWait(true);
     renderer_->images().setVariants(config_.imageVariants);
   }
   if (render::writeShot(*runtime_, *renderer_, file)) return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/headless/fakes.h"
+#include "driver/frame_log.h"
 #include "driver/host.h"
 #include "render/renderer.h"
 
@@ -27,6 +28,7 @@ struct HeadlessConfig {
   std::shared_ptr<HttpClient> http;  // wrapped by the hold decorator; none = no network
   std::shared_ptr<Prober> prober;    // wrapped by the offline switch; none = always offline
   int networkWaitMs = 12000;         // real time a frame waits for running transfers
+  std::string frameLog;  // a file for the times of every frame (virtual time, work); "" = none
   std::vector<ImageVariant> imageVariants;  // scale variants of the resource pictures in shots
 };
 
@@ -40,6 +42,7 @@ class HeadlessHost : public Host {
   Runtime& runtime() override { return *runtime_; }
   bool advance(double ms, const std::function<void(double)>& beforeFrame) override;
   bool saveShot(const std::string& file, std::string& error) override;
+  void settle() override;
   void notify(const Json& event) override { push_->queueEvent(event); }
   HoldingHttpClient& holds() override { return *http_; }
   SwitchProber& prober() override { return *prober_; }
@@ -53,6 +56,7 @@ class HeadlessHost : public Host {
   std::unique_ptr<render::Renderer> renderer_;  // made at the first shot
   std::unique_ptr<Runtime> runtime_;
   Ticks target_ = 0;  // the virtual time the waits add up to
+  std::unique_ptr<FrameLog> frameLog_;
 };
 
 }  // namespace korva::driver

@@ -21,6 +21,9 @@ class Host {
   virtual bool advance(double ms, const std::function<void(double elapsedMs)>& beforeFrame) = 0;
   // Writes a screenshot as PNG; false with the reason when it cannot.
   virtual bool saveShot(const std::string& file, std::string& error) = 0;
+  // Waits for what is still on its way to a shot or a dump (pictures being decoded), so that
+  // identical runs write identical files.
+  virtual void settle() {}
   // Hands a notification event to the app at the next frame.
   virtual void notify(const Json& event) = 0;
 

@@ -80,6 +80,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
     net.totalTimeoutMs = kHeadlessNetTimeoutMs;
     c.http = std::make_shared<CurlHttpClient>(net);
     c.prober = makeProber(settings);
+    c.frameLog = o.frameLog;
     c.imageVariants = config.imageVariants;
     return std::make_unique<HeadlessHost>(std::move(c));
   }
@@ -96,6 +97,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
   c.seed = o.seed;
   c.http = std::make_shared<CurlHttpClient>();
   c.prober = makeProber(settings);
+  c.frameLog = o.frameLog;
   return std::make_unique<WindowHost>(std::move(c));
 #else
   throw std::runtime_error("this build has no window: run with --headless");

@@ -13,14 +13,15 @@ const char* const kUsage =
     "             [--scale N] [--config FILE] [--probe HOST[:PORT]] [--simulator]\n"
     "             [--demo-root DIR] [--today YYYY-MM-DD] [--seed N] [--dump-at-exit FILE]\n"
     "             [--launch-notification JSON] [--print-first-frame-time] [--script FILE]\n"
-    "             [--refresh-seconds N]\n";
+    "             [--frame-log FILE] [--refresh-seconds N]\n";
 
 namespace {
 
 const std::set<std::string>& valueFlags() {
-  static const std::set<std::string> flags{"data",  "device", "scale",        "demo-root",
-                                           "today", "seed",   "dump-at-exit", "launch-notification",
-                                           "script"};
+  static const std::set<std::string> flags{
+      "data",   "device",   "scale",        "demo-root",
+      "today",  "seed",     "dump-at-exit", "launch-notification",
+      "script", "frame-log"};
   return flags;
 }
 
@@ -78,6 +79,8 @@ bool applyValue(DriverOptions& o, const std::string& key, const std::string& val
     o.launchNotification = std::move(j);
   } else if (key == "script") {
     o.script = value;
+  } else if (key == "frame-log") {
+    o.frameLog = value;
   }
   return true;
 }

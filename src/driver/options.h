@@ -25,8 +25,9 @@ struct DriverOptions {
   std::string dumpAtExit;                  // --dump-at-exit
   std::optional<Json> launchNotification;  // --launch-notification
   bool printFirstFrameTime = false;
-  std::string script;  // --script
-  bool help = false;   // --help
+  std::string frameLog;  // --frame-log FILE: one line of times a frame
+  std::string script;    // --script
+  bool help = false;     // --help
 };
 
 // Parses the arguments after the program name; false with the reason when one is bad.

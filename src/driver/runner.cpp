@@ -105,12 +105,14 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
       return Step::NotFound;
     }
     case CommandKind::Shot: {
+      host_.settle();
       std::string error;
       if (host_.saveShot(c.text, error)) return Step::Next;
       err_ << where() << error << '\n';
       return Step::Fail;
     }
     case CommandKind::Dump: {
+      host_.settle();
       std::string error;
       if (writeJsonFile(c.text, dump(), error)) return Step::Next;
       err_ << where() << error << '\n';

@@ -10,6 +10,12 @@ constexpr std::size_t kWindowLogCapacity = 20000;
 }  // namespace
 
 WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
+  if (!config.frameLog.empty()) {
+    frameLog_ = std::make_unique<FrameLog>(config.frameLog);  // throws when it cannot be written
+    backend_.onFrameTimes([log = frameLog_.get()](const desktop::FrameTimes& t) {
+      log->write(t.startMs, t.workMs(), t.presentMs, t.slowestPhase());
+    });
+  }
   Services s = backend_.makeServices();
   http_ = std::make_shared<HoldingHttpClient>(config.http);
   prober_ = std::make_shared<SwitchProber>(config.prober);
@@ -40,7 +46,7 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
     Ticks t = backend_.now();
     if (!endless && t >= end) return true;
     if (beforeFrame) beforeFrame(ticksToMs(t - start));
-    rt.frame(t);
+    backend_.update(rt, t);
     backend_.present(rt);
     frameDone();
     if (rt.exitRequested()) return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/desktop/desktop_backend.h"
+#include "driver/frame_log.h"
 #include "driver/host.h"
 
 namespace korva::driver {
@@ -18,6 +19,7 @@ struct WindowConfig {
   std::optional<std::uint32_t> seed;  // none = a random seed
   std::shared_ptr<HttpClient> http;   // wrapped by the hold decorator
   std::shared_ptr<Prober> prober;     // wrapped by the offline switch
+  std::string frameLog;               // a file for the times of every frame; "" = none
 };
 
 class WindowHost : public Host {
@@ -39,6 +41,7 @@ class WindowHost : public Host {
   std::shared_ptr<HoldingHttpClient> http_;
   std::shared_ptr<SwitchProber> prober_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<FrameLog> frameLog_;
 };
 
 }  // namespace korva::driver

@@ -4,12 +4,27 @@
 #include <cmath>
 #include <span>
 
+#include "platform/scroll_view.h"
 #include "platform/services.h"
 
 namespace korva {
 
+namespace property_detail {
+void willChange(DisplayObject* owner) {
+  owner->willChange();
+}
+void changed(DisplayObject* owner) {
+  owner->changed();
+}
+}  // namespace property_detail
+
 namespace {
 const Json kNullJson;
+// What drawing touches around a leaf's box: glyph overhang and antialiasing (points).
+constexpr double kDrawnMargin = 2;
+constexpr Bounds kNothing{1e300, 1e300, -1e300, -1e300};
+std::uint32_t gChangeEpoch = 1;
+PictureHints* gPictureHints = nullptr;
 
 // Affine transform a, b, c, d, tx, ty: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -60,6 +75,32 @@ Bounds transformBox(const Affine& m, const Bounds& b) {
                             m.apply(b.xMin, b.yMax), m.apply(b.xMax, b.yMax)};
   return boundsOf(corners);
 }
+
+bool isNothing(const Bounds& b) {
+  return !(b.xMin <= b.xMax && b.yMin <= b.yMax);
+}
+
+// Notes a change of `object` in every scroll view that follows changes and whose content holds
+// `from`: the area that `before` drew (in the coordinates of `from`; none when null), carried up
+// through the transforms on the way. The area is only worked out when some view follows.
+void noteUp(const Group* from, const DisplayObject* before, const DisplayObject* object) {
+  auto contentOf = [](const Group* p, const DisplayObject* below) {
+    return p->kind() == ObjectKind::ScrollView && below &&
+           below == static_cast<const ScrollView*>(p)->contentGroup().get() &&
+           static_cast<const ScrollView*>(p)->followed();
+  };
+  bool any = false;
+  const DisplayObject* below = nullptr;
+  for (const Group* p = from; p && !any; below = p, p = p->parent()) any = contentOf(p, below);
+  if (!any) return;
+  Bounds box = before ? before->drawnBox() : kNothing;
+  below = nullptr;
+  for (const Group* p = from; p; below = p, p = p->parent()) {
+    if (contentOf(p, below))
+      const_cast<ScrollView*>(static_cast<const ScrollView*>(p))->noteDamage(box, object);
+    if (!isNothing(box)) box = transformBox(localTransform(*p), box);
+  }
+}
 }  // namespace
 
 const char* kindName(ObjectKind k) {
@@ -104,6 +145,85 @@ std::string jsonText(const Json& v) {
 
 std::string DisplayObject::fieldText(const std::string& key) const {
   return jsonText(field(key));
+}
+
+std::uint32_t DisplayObject::changeEpoch() {
+  return gChangeEpoch;
+}
+
+void DisplayObject::nextChangeEpoch() {
+  if (++gChangeEpoch == 0) gChangeEpoch = 1;
+}
+
+void DisplayObject::willChange() {
+  if (notedEpoch_ == gChangeEpoch || !parent_) return;
+  notedEpoch_ = gChangeEpoch;
+  noteUp(parent_, this, this);
+}
+
+void DisplayObject::changed() {
+  if (parent_) parent_->extentsChanged();
+  if (kind_ == ObjectKind::Image && gPictureHints) static_cast<Image*>(this)->tellHints();
+}
+
+void setPictureHints(PictureHints* hints) {
+  gPictureHints = hints;
+}
+PictureHints* pictureHints() {
+  return gPictureHints;
+}
+
+void Image::tellHints() {
+  Named now{file, baseDir, width(), height(), hasTint, tint};
+  if (now.file.empty() || !(now.w > 0) || !(now.h > 0) || now == named_) return;
+  named_ = std::move(now);
+  gPictureHints->pictureNamed(*this);
+}
+
+void DisplayObject::setSize(double w, double h) {
+  if (w == width_ && h == height_) return;
+  willChange();
+  width_ = w;
+  height_ = h;
+  changed();
+}
+
+bool DisplayObject::drawsAnything() const {
+  return visible && alpha > 0 && scaleX != 0 && scaleY != 0 && std::isfinite(x.get()) &&
+         std::isfinite(y.get()) && std::isfinite(scaleX.get()) && std::isfinite(scaleY.get()) &&
+         std::isfinite(rotation.get());
+}
+
+Bounds DisplayObject::drawnBox() const {
+  if (!drawsAnything()) return kNothing;
+  Bounds box;
+  if (kind_ == ObjectKind::ScrollView) {
+    box = localBox();
+  } else if (kind_ == ObjectKind::Group) {
+    box = static_cast<const Group*>(this)->drawnChildren();
+    if (isNothing(box)) return kNothing;
+  } else {
+    box = localBox();
+    double m = kDrawnMargin + (strokeWidth > 0 ? strokeWidth / 2 : 0);
+    box = {box.xMin - m, box.yMin - m, box.xMax + m, box.yMax + m};
+  }
+  Bounds out = transformBox(localTransform(*this), box);
+  if (!std::isfinite(out.xMin) || !std::isfinite(out.yMin) || !std::isfinite(out.xMax) ||
+      !std::isfinite(out.yMax))
+    return kNothing;
+  return out;
+}
+
+bool DisplayObject::drawnBoxIn(const Group& ancestor, Bounds& out) const {
+  Bounds box = drawnBox();
+  for (const Group* p = parent_; p; p = p->parent_) {
+    if (p == &ancestor) {
+      out = box;
+      return true;
+    }
+    if (!isNothing(box)) box = transformBox(localTransform(*p), box);
+  }
+  return false;
 }
 
 void DisplayObject::remove() {
@@ -166,7 +286,10 @@ void Group::insert(std::size_t index, std::shared_ptr<DisplayObject> child) {
   if (child->removed_) child->markRemoved(false);
   child->parent_ = this;
   index = std::min(index, children_.size());
+  const DisplayObject* added = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  extentsChanged();
+  noteUp(this, nullptr, added);
 }
 
 std::shared_ptr<DisplayObject> Group::detach(const DisplayObject* child) {
@@ -174,9 +297,16 @@ std::shared_ptr<DisplayObject> Group::detach(const DisplayObject* child) {
                          [&](const auto& c) { return c.get() == child; });
   if (it == children_.end()) return nullptr;
   auto keep = *it;
+  noteUp(this, keep.get(), nullptr);
   children_.erase(it);
   keep->parent_ = nullptr;
+  extentsChanged();
   return keep;
+}
+
+void Group::extentsChanged() {
+  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_); g = g->parent_)
+    g->extentKnown_ = g->drawnKnown_ = false;
 }
 
 bool Group::removeChild(const DisplayObject* child) {
@@ -191,10 +321,27 @@ void Group::removeChildAt(std::size_t index) {
 }
 
 Bounds Group::childExtent() const {
+  if (extentKnown_) return extent_;
   auto box = [](const DisplayObject& c) { return transformBox(localTransform(c), c.localBox()); };
-  if (children_.empty()) return {};
-  Bounds r = box(*children_[0]);
-  for (std::size_t i = 1; i < children_.size(); ++i) unite(r, box(*children_[i]));
+  Bounds r{};
+  if (!children_.empty()) {
+    r = box(*children_[0]);
+    for (std::size_t i = 1; i < children_.size(); ++i) unite(r, box(*children_[i]));
+  }
+  extent_ = r;
+  extentKnown_ = true;
+  return r;
+}
+
+Bounds Group::drawnChildren() const {
+  if (drawnKnown_) return drawn_;
+  Bounds r = kNothing;
+  for (const auto& c : children_) {
+    Bounds b = c->drawnBox();
+    if (!isNothing(b)) unite(r, b);
+  }
+  drawn_ = r;
+  drawnKnown_ = true;
   return r;
 }
 
@@ -209,10 +356,12 @@ Bounds Group::localBox() const {
 }
 
 void Polygon::setVertices(std::vector<Point> vertices) {
+  willChange();
   // Centre the vertices on their bounding box, as the object's position is that centre.
   if (vertices.empty()) {
     vertices_.clear();
     setSize(0, 0);
+    changed();
     return;
   }
   Bounds box = boundsOf(vertices);
@@ -225,11 +374,21 @@ void Polygon::setVertices(std::vector<Point> vertices) {
   given_ = {cx, cy};
   hasPivot_ = false;
   setSize(box.width(), box.height());
+  changed();
 }
 
 void Polygon::setPivot(Point pivot) {
+  willChange();
   pivot_ = {pivot.x - given_.x, pivot.y - given_.y};
   hasPivot_ = std::isfinite(pivot_.x) && std::isfinite(pivot_.y);
+  changed();
+}
+
+void Polygon::clearPivot() {
+  if (!hasPivot_) return;
+  willChange();
+  hasPivot_ = false;
+  changed();
 }
 
 Bounds Polygon::localBox() const {
@@ -268,31 +427,46 @@ std::string capped(std::string t, std::size_t maxChars) {
 void Text::setText(std::string t) {
   std::size_t size = t.size();
   t = capped(std::move(t), kMaxTextChars);
-  if (t != text_) {
-    capped_ = t.size() != size;
-    text_ = std::move(t);
-    measured_ = false;
-  }
+  if (t == text_) return;
+  willChange();
+  capped_ = t.size() != size;
+  text_ = std::move(t);
+  measured_ = false;
+  changed();
 }
 void Text::setFont(std::string f) {
+  if (f == font_) return;
+  willChange();
   font_ = std::move(f);
   measured_ = false;
+  changed();
 }
 void Text::setFontSize(double s) {
+  if (s == fontSize_) return;
+  willChange();
   fontSize_ = s;
   measured_ = false;
+  changed();
 }
 void Text::setWrapWidth(double w) {
-  wrapWidth_ = std::max(0.0, w);
+  w = std::max(0.0, w);
+  if (w == wrapWidth_) return;
+  willChange();
+  wrapWidth_ = w;
   measured_ = false;
+  changed();
 }
 void Text::setMaxLines(int n) {
-  maxLines_ = std::max(0, n);
+  n = std::max(0, n);
+  if (n == maxLines_) return;
+  willChange();
+  maxLines_ = n;
   measured_ = false;
+  changed();
 }
 
 void Text::measure() const {
-  // `align` is a plain field: a change of it since the last measure is seen here.
+  // A change of `align` since the last measure is seen here.
   if (measured_ && measuredAlign_ == align) return;
   measuredAlign_ = align;
   if (TextMeasurer* m = textMeasurer()) {
@@ -416,8 +590,8 @@ std::shared_ptr<Text> makeText(const TextOptions& o) {
 
 std::shared_ptr<Image> makeImage(const std::string& file, BaseDir dir, double w, double h) {
   auto i = std::make_shared<Image>();
-  i->file = file;
   i->baseDir = dir;
+  i->file = file;
   i->setSize(w, h);
   return i;
 }

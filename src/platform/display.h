@@ -1,13 +1,20 @@
 // The display tree: groups own their children; every object has a position, an anchor,
 // scale, rotation, opacity, visibility and optional tap and touch listeners. Objects that may
 // outlive their place in the tree are held through weak handles (see `alive`).
+//
+// Drawing caches follow changes rather than looking for them: the properties that drawing
+// reads are `Property` values that tell their object when they change. A group keeps the
+// extent of its children until something below it changes, and a change below a scroll view's
+// content is noted with the area it covered, so that cached pixels of that area are redrawn.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/property.h"
 #include "platform/types.h"
 
 namespace korva {
@@ -62,17 +69,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Geometry. Position is the anchor point in the parent's coordinates; anchors are
   // fractions of the object's own size (0.5, 0.5 is the centre). Groups ignore anchors.
-  double x = 0, y = 0;
-  double anchorX = 0.5, anchorY = 0.5;
-  double scaleX = 1, scaleY = 1;
-  double rotation = 0;  // degrees, clockwise
-  double alpha = 1;
-  bool visible = true;
+  Property<double> x{this, 0}, y{this, 0};
+  Property<double> anchorX{this, 0.5}, anchorY{this, 0.5};
+  Property<double> scaleX{this, 1}, scaleY{this, 1};
+  Property<double> rotation{this, 0};  // degrees, clockwise
+  Property<double> alpha{this, 1};
+  Property<bool> visible{this, true};
   bool hitTestableWhenHidden = false;  // receives hits even while invisible
 
-  Paint fill;
-  Color strokeColor{0, 0, 0, 1};
-  double strokeWidth = 0;
+  Property<Paint> fill{this, {}};
+  Property<Color> strokeColor{this, Color{0, 0, 0, 1}};
+  Property<double> strokeWidth{this, 0};
 
   // Tap fields as the documents give them (idx, tipo, nr, url, sn, s1, ioc, ...).
   Json fields;  // null until the first set(), so untagged objects allocate nothing
@@ -89,10 +96,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   virtual double width() const { return width_; }
   virtual double height() const { return height_; }
-  virtual void setSize(double w, double h) {
-    width_ = w;
-    height_ = h;
-  }
+  virtual void setSize(double w, double h);
   void setWidth(double w) { setSize(w, height()); }
   void setHeight(double h) { setSize(width(), h); }
 
@@ -114,7 +118,27 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Point localToScreen(double lx, double ly) const;
   Point screenToLocal(double sx, double sy) const;
 
+  // Whether drawing this object can show anything: visible, not fully transparent, and with a
+  // transform of finite numbers that does not flatten it.
+  bool drawsAnything() const;
+  // The area, in the parent's coordinates, that drawing this object and its descendants may
+  // touch (with a margin for strokes and antialiasing); empty (xMin > xMax) when it draws
+  // nothing. Groups keep their children's part until something below them changes.
+  Bounds drawnBox() const;
+  // drawnBox in the coordinates of `ancestor`; false when this object is not below it.
+  bool drawnBoxIn(const Group& ancestor, Bounds& out) const;
+
   std::weak_ptr<DisplayObject> weak() { return weak_from_this(); }
+
+  // Change tracking. Every property that drawing reads calls these around a change; so do
+  // the setters of sizes, texts and shapes. A subclass with drawing state of its own calls
+  // them too.
+  void willChange();
+  void changed();
+  // Changes are noted once per object and epoch; drawing caches start a new epoch when they
+  // take the changes noted so far.
+  static std::uint32_t changeEpoch();
+  static void nextChangeEpoch();
 
  protected:
   friend class Group;
@@ -124,6 +148,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   ObjectKind kind_;
   Group* parent_ = nullptr;
   bool removed_ = false;
+  std::uint32_t notedEpoch_ = 0;  // the epoch this object's change was last noted in
   void markRemoved(bool removed);
 };
 
@@ -186,16 +211,23 @@ class Group : public DisplayObject {
 
   // Extent of the children in this group's coordinates (empty box at 0,0 when none).
   Bounds childExtent() const;
+  // What drawing the children may touch, in this group's coordinates (see drawnBox).
+  Bounds drawnChildren() const;
 
  private:
+  friend class DisplayObject;
   std::shared_ptr<DisplayObject> detach(const DisplayObject* child);
+  // Forgets the cached extents of this group and its ancestors.
+  void extentsChanged();
   std::vector<std::shared_ptr<DisplayObject>> children_;
+  mutable Bounds extent_, drawn_;
+  mutable bool extentKnown_ = false, drawnKnown_ = false;
 };
 
 class Rect : public DisplayObject {
  public:
   Rect() : DisplayObject(ObjectKind::Rect) {}
-  double cornerRadius = 0;
+  Property<double> cornerRadius{this, 0};
 };
 
 class Circle : public DisplayObject {
@@ -217,7 +249,7 @@ class Polygon : public DisplayObject {
   // stands, and rotation and scale act about it. Anchors no longer apply; `clearPivot` (or new
   // vertices) brings them back.
   void setPivot(Point pivot);
-  void clearPivot() { hasPivot_ = false; }
+  void clearPivot();
   bool hasPivot() const { return hasPivot_; }
   Bounds localBox() const override;
 
@@ -233,7 +265,7 @@ class Polygon : public DisplayObject {
 class Line : public DisplayObject {
  public:
   Line() : DisplayObject(ObjectKind::Line) {}
-  std::vector<Point> points;
+  Property<std::vector<Point>> points{this, {}};
   Bounds localBox() const override;
 };
 
@@ -257,7 +289,7 @@ class Text : public DisplayObject {
   void setWrapWidth(double w);
   int maxLines() const { return maxLines_; }
   void setMaxLines(int n);
-  TextAlign align = TextAlign::Left;
+  Property<TextAlign> align{this, TextAlign::Left};
 
   double width() const override;
   double height() const override;
@@ -286,15 +318,38 @@ class Text : public DisplayObject {
 class Image : public DisplayObject {
  public:
   Image() : DisplayObject(ObjectKind::Image) {}
-  std::string file;
-  BaseDir baseDir = BaseDir::Resource;
-  bool hasTint = false;
-  Color tint{1, 1, 1, 1};
+  Property<std::string> file{this, {}};
+  Property<BaseDir> baseDir{this, BaseDir::Resource};
+  Property<bool> hasTint{this, false};
+  Property<Color> tint{this, Color{1, 1, 1, 1}};
   void setTint(Color c) {
     hasTint = true;
     tint = c;
   }
+
+ private:
+  friend class DisplayObject;
+  // What the picture hints were last told, so that moves and fades tell them nothing.
+  struct Named {
+    std::string file;
+    BaseDir dir = BaseDir::Resource;
+    double w = 0, h = 0;
+    bool tinted = false;
+    Color tint;
+    bool operator==(const Named&) const = default;
+  } named_;
+  void tellHints();
 };
+
+// Told when an image object names a picture at a size, so that the picture can be made ready
+// before it is first drawn (the renderer decodes pictures off the event thread).
+class PictureHints {
+ public:
+  virtual ~PictureHints() = default;
+  virtual void pictureNamed(const Image& image) = 0;
+};
+void setPictureHints(PictureHints* hints);
+PictureHints* pictureHints();
 
 // Factories of detached objects, sized and placed; `Group::addX` makes one inside a group.
 // Shapes and texts start white, images untinted.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/runtime.h"
 #include "platform/timing.h"
@@ -11,10 +12,10 @@ namespace korva {
 ScrollView::ScrollView(const ScrollViewOptions& o)
     : Group(ObjectKind::ScrollView),
       friction(o.friction),
-      background(o.background),
       viewWidth_(o.width),
       viewHeight_(o.height),
       scrollHeight_(o.scrollHeight) {
+  background = o.background;
   x = o.left;
   y = o.top;
   anchorX = anchorY = 0;
@@ -27,6 +28,51 @@ std::shared_ptr<ScrollView> makeScrollView(const ScrollViewOptions& options) {
   auto view = std::make_shared<ScrollView>(options);
   if (hasRuntime()) rt().trackScrollView(view);
   return view;
+}
+
+namespace {
+// Changes listed at most between two takes; past that, all of the content counts as changed.
+constexpr std::size_t kMaxDamage = 256;
+// Readers followed at once; one more pushes out the one that took changes longest ago.
+constexpr std::size_t kMaxReaders = 4;
+}  // namespace
+
+void ScrollView::noteDamage(const Bounds& before, const DisplayObject* object) {
+  std::weak_ptr<const DisplayObject> handle;
+  if (object) handle = object->weak_from_this();
+  for (Reader& r : readers_) {
+    if (r.overflow) continue;
+    if (r.damage.size() >= kMaxDamage) {
+      r.overflow = true;
+      r.damage.clear();
+      continue;
+    }
+    r.damage.push_back({before, handle});
+  }
+}
+
+bool ScrollView::takeDamage(const void* reader, std::vector<Damage>& out) {
+  out.clear();
+  auto it = std::find_if(readers_.begin(), readers_.end(),
+                         [reader](const Reader& r) { return r.id == reader; });
+  bool reliable = it != readers_.end() && !it->overflow;
+  if (it == readers_.end()) {
+    if (readers_.size() >= kMaxReaders) readers_.erase(readers_.begin());
+    readers_.push_back({reader});
+    it = std::prev(readers_.end());
+  } else {
+    // The most recent reader goes last.
+    std::rotate(it, std::next(it), readers_.end());
+    it = std::prev(readers_.end());
+  }
+  if (reliable) out.swap(it->damage);
+  it->damage.clear();
+  it->overflow = false;
+  return reliable;
+}
+
+void ScrollView::forgetReader(const void* reader) {
+  std::erase_if(readers_, [reader](const Reader& r) { return r.id == reader; });
 }
 
 double ScrollView::minOffset() const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -50,8 +51,24 @@ class ScrollView : public Group {
   Bounds localBox() const override { return {0, 0, viewWidth_, viewHeight_}; }
 
   double friction = 0.972;
-  Paint background;
+  Property<Paint> background{this, {}};
 
+  // What changed in the content, for a reader that keeps pixels of it (the renderer's tiles):
+  // the area each change covered before (in content coordinates) and the object that changed,
+  // whose area now the reader looks up itself. Only noted while a reader follows the view.
+  struct Damage {
+    Bounds before;                              // empty when the object was not drawn before
+    std::weak_ptr<const DisplayObject> object;  // none when it was removed
+  };
+  // Hands `reader` the changes noted since its last call. False when it cannot rely on them:
+  // the first call, another reader took changes in between, or too much changed to list;
+  // then all of the content counts as changed.
+  bool takeDamage(const void* reader, std::vector<Damage>& out);
+  // Stops noting changes for `reader` (when it lets go of its pixels).
+  void forgetReader(const void* reader);
+  bool followed() const { return !readers_.empty(); }
+  // Called by the tree: a change below the content that covered `before`.
+  void noteDamage(const Bounds& before, const DisplayObject* object);
   double scrollHeight() const { return scrollHeight_; }
   void setScrollHeight(double h);
   // Content offset: 0 at the top, negative when scrolled down.
@@ -91,6 +108,12 @@ class ScrollView : public Group {
   double pulled_ = 0;      // the finger's distance past the top during a drag
   double toldOffset_ = 0;  // what onMove last heard
   PullPhase phase_ = PullPhase::Pulling, toldPhase_ = PullPhase::Pulling;
+  struct Reader {
+    const void* id;
+    bool overflow = false;
+    std::vector<Damage> damage;
+  };
+  std::vector<Reader> readers_;  // none: nothing is noted
   void clamp();
   // The content offset for a finger `distance` past the top.
   double pullShown(double distance) const;

@@ -20,6 +20,7 @@ struct Color {
 
 struct Point {
   double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Size {
@@ -72,6 +73,8 @@ struct Paint {
   Paint() = default;
   // A plain colour: `obj->fill = Color{...}`.
   Paint(Color c) : kind(Kind::Solid), color(c) {}  // NOLINT(google-explicit-constructor)
+
+  bool operator==(const Paint&) const = default;
 
   static Paint none() { return {}; }
   static Paint solid(Color c) {

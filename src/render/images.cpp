@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/file_checks.h"
@@ -22,10 +27,17 @@ constexpr long long kMaxFileBytes = 64LL << 20;
 // A drawn copy takes at most this share of the budget, so that others fit beside it; a bigger
 // drawn size is scaled from the decode as it is drawn.
 constexpr long long kMaxScaledShare = 2;
-// Failed paths, and decoded ones watched for use, remembered at most; names come from the service.
+// Pictures asked for ahead of their draws take at most this share of the budget while on their
+// way, so that a long list does not queue pictures that would only push each other out.
+constexpr std::size_t kMaxAheadShare = 2;
+// Failed paths remembered at most; names come from the service.
 constexpr std::size_t kMaxFailed = 4096;
+// Decoding threads: a picture or two at a time is what a frame needs.
+constexpr int kWorkers = 2;
+
+thread_local std::size_t tDecodes = 0;
 // The default budget, in phone screens of pixels.
-constexpr std::size_t kBudgetScreens = 3;
+constexpr std::size_t kBudgetScreens = 2;
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -103,7 +115,12 @@ std::string tintKey(const Color* tint) {
 
 }  // namespace
 
+std::size_t decodesOnThisThread() {
+  return tDecodes;
+}
+
 SurfaceRef decodePicture(const std::string& bytes) {
+  ++tDecodes;
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) return {};
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
@@ -117,26 +134,30 @@ SurfaceRef decodePicture(const std::string& bytes) {
   bool opaque = true;
   for (long long i = 3, n = 4LL * w * h; i < n && opaque; i += 4) opaque = rgba[i] == 255;
   // Opaque pictures are RGB24, which cairo copies instead of blending.
-  SurfaceRef s = newSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
-  if (!s) {
+  cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  if (cairo_format_stride_for_width(format, w) != w * 4) {
     stbi_image_free(rgba);
     return {};
   }
-  unsigned char* dst = cairo_image_surface_get_data(s.get());
-  int stride = cairo_image_surface_get_stride(s.get());
-  for (int y = 0; y < h; ++y) {
-    const stbi_uc* sp = rgba + static_cast<std::ptrdiff_t>(y) * w * 4;
-    auto* dp = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x, sp += 4) {
-      unsigned a = sp[3];
-      unsigned r = (sp[0] * a + 127) / 255, g = (sp[1] * a + 127) / 255,
-               b = (sp[2] * a + 127) / 255;
-      dp[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+  // The decoder's pixels become the surface's, premultiplied in place: no second copy of a
+  // picture that may be several megabytes.
+  auto* px = reinterpret_cast<std::uint32_t*>(rgba);
+  for (long long i = 0, n = static_cast<long long>(w) * h; i < n; ++i) {
+    const stbi_uc* sp = rgba + 4 * i;
+    unsigned a = sp[3];
+    unsigned r = (sp[0] * a + 127) / 255, g = (sp[1] * a + 127) / 255, b = (sp[2] * a + 127) / 255;
+    px[i] = (a << 24) | (r << 16) | (g << 8) | b;
   }
-  stbi_image_free(rgba);
-  cairo_surface_mark_dirty(s.get());
-  return s;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(rgba, format, w, h, w * 4);
+  static const cairo_user_data_key_t kPixels{};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kPixels, rgba, stbi_image_free) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    stbi_image_free(rgba);
+    return {};
+  }
+  return SurfaceRef::adopt(surface);
 }
 
 std::string variantName(const std::string& file, const std::string& suffix) {
@@ -148,11 +169,124 @@ std::string variantName(const std::string& file, const std::string& suffix) {
   return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
+// The decoding threads. Jobs asked for by a draw go before those asked for ahead of one.
+class PictureWorkers {
+ public:
+  struct Job {
+    std::string key, path;
+    int w = 0, h = 0;  // 0 x 0: the picture as it is
+    bool tinted = false;
+    Color tint;
+    bool ahead = false;
+    std::size_t bytes = 0;  // of the copy, for the budget of jobs asked for ahead
+    std::uint64_t order = 0;
+  };
+  struct Result {
+    Job job;
+    SurfaceRef surface;  // empty when the file is missing or does not decode
+    ImageCache::FileState file{};
+    bool decoded = false, rescaled = false;
+  };
+
+  ~PictureWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+  void submit(Job job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      (job.ahead ? ahead_ : urgent_).push_back(std::move(job));
+      ++unfinished_;
+      if (threads_.size() < static_cast<std::size_t>(kWorkers) &&
+          threads_.size() < urgent_.size() + ahead_.size() + busy_)
+        threads_.emplace_back([this] { work(); });
+    }
+    wake_.notify_one();
+  }
+  // Moves a job asked for ahead to the front of the queue: a draw waits for it now.
+  void promote(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+      if (it->key != key) continue;
+      it->ahead = false;
+      urgent_.push_back(std::move(*it));
+      ahead_.erase(it);
+      return;
+    }
+  }
+  // Moves the finished jobs' results to `out`.
+  void take(std::vector<Result>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& r : done_) out.push_back(std::move(r));
+    done_.clear();
+  }
+  void waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return unfinished_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Job> urgent_, ahead_;
+  std::vector<Result> done_;
+  std::vector<std::thread> threads_;
+  std::size_t unfinished_ = 0, busy_ = 0;
+  bool stop_ = false;
+
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || !urgent_.empty() || !ahead_.empty(); });
+      if (stop_) return;
+      std::deque<Job>& queue = urgent_.empty() ? ahead_ : urgent_;
+      Job job = std::move(queue.front());
+      queue.pop_front();
+      ++busy_;
+      lock.unlock();
+      Result r = run(std::move(job));
+      lock.lock();
+      --busy_;
+      done_.push_back(std::move(r));
+      if (--unfinished_ == 0) idle_.notify_all();
+    }
+  }
+
+  static Result run(Job job) {
+    Result r;
+    r.file = fileState(job.path);
+    std::string bytes;
+    SurfaceRef s;
+    if (r.file.exists && readFile(job.path, bytes)) s = decodePicture(bytes);
+    r.decoded = true;
+    if (s && job.w > 0 && job.h > 0 && (s.width() != job.w || s.height() != job.h)) {
+      s = rescaled(s, job.w, job.h);
+      r.rescaled = true;
+    }
+    if (s && job.tinted) s = tinted(s, job.tint);
+    r.surface = std::move(s);
+    r.job = std::move(job);
+    return r;
+  }
+};
+
 ImageCache::ImageCache(Directories dirs, double pixelScale)
     : ImageCache(std::move(dirs), pixelScale, kBudgetScreens * screenBytes(pixelScale)) {}
 
 ImageCache::ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget)
-    : dirs_(std::move(dirs)), scale_(pixelScale > 0 ? pixelScale : 1), lru_(byteBudget) {}
+    : dirs_(std::move(dirs)),
+      scale_(pixelScale > 0 ? pixelScale : 1),
+      lru_(byteBudget),
+      workers_(std::make_unique<PictureWorkers>()) {}
+
+ImageCache::~ImageCache() {
+  if (pictureHints() == this) setPictureHints(nullptr);
+}
 
 void ImageCache::setVariants(std::vector<ImageVariant> variants) {
   std::sort(variants.begin(), variants.end(),
@@ -178,87 +312,175 @@ std::string ImageCache::resolve(const std::string& file, BaseDir dir) {
     }
   }
   if (path.empty()) path = join(file);
+  if (resolved_.size() >= kMaxFailed) resolved_.clear();
   resolved_.emplace(file, path);
   return path;
 }
 
-SurfaceRef ImageCache::load(const std::string& path) {
-  if (SurfaceRef s = lru_.find(path)) {
-    decodedUse_[path] = true;
-    return s;
-  }
+bool ImageCache::failedBefore(const std::string& path) {
   auto failed = failed_.find(path);
-  ImageCache::FileState now = fileState(path);
-  if (failed != failed_.end()) {
-    const FileState& then = failed->second;
-    if (then.exists == now.exists && then.mtime == now.mtime && then.size == now.size) return {};
-    failed_.erase(failed);
-  }
-  std::string bytes;
-  SurfaceRef s;
-  if (now.exists && readFile(path, bytes)) s = decodePicture(bytes);
-  ++decodes_;
-  if (!s) {
-    if (failed_.size() >= kMaxFailed) failed_.clear();
-    failed_[path] = now;
-    return {};
-  }
-  lru_.store(path, s);
-  if (decodedUse_.size() >= kMaxFailed) decodedUse_.clear();  // the LRU still bounds them
-  decodedUse_[path] = true;
-  return s;
+  if (failed == failed_.end()) return false;
+  FileState now = fileState(path), then = failed->second;
+  if (then.exists == now.exists && then.mtime == now.mtime && then.size == now.size) return true;
+  failed_.erase(failed);
+  return false;
 }
 
-SurfaceRef ImageCache::picture(const std::string& file, BaseDir dir) {
-  if (file.empty()) return {};
-  return load(resolve(file, dir));
+bool ImageCache::request(const std::string& key, const std::string& path, int w, int h,
+                         const Color* tint, bool ahead) {
+  if (auto found = pending_.find(key); found != pending_.end()) {
+    if (!ahead && found->second) {
+      found->second = false;
+      aheadBytes_ -=
+          std::min(aheadBytes_, static_cast<std::size_t>(std::max(w, 1)) * std::max(h, 1) * 4);
+      workers_->promote(key);
+    }
+    return true;
+  }
+  if (failedBefore(path)) return false;
+  std::size_t bytes = static_cast<std::size_t>(std::max(w, 1)) * std::max(h, 1) * 4;
+  if (ahead) {
+    if (aheadBytes_ + bytes > lru_.budget() / kMaxAheadShare) return true;
+    aheadBytes_ += bytes;
+  }
+  PictureWorkers::Job job;
+  job.key = key;
+  job.path = path;
+  job.w = w, job.h = h;
+  if (tint) job.tinted = true, job.tint = *tint;
+  job.ahead = ahead;
+  job.bytes = bytes;
+  job.order = ++asked_;
+  pending_.emplace(key, ahead);
+  workers_->submit(std::move(job));
+  return true;
 }
 
-SurfaceRef ImageCache::scaled(const std::string& file, BaseDir dir, int w, int h,
-                              const Color* tint) {
-  if (file.empty() || w <= 0 || h <= 0) return {};
-  std::string path = resolve(file, dir);
-  std::string key = path + '\n' + std::to_string(w) + 'x' + std::to_string(h) + tintKey(tint);
-  if (SurfaceRef s = lru_.find(key)) return s;
-  SurfaceRef src = load(path);
-  if (!src) return {};
-  SurfaceRef out = (src.width() == w && src.height() == h) ? src : rescaled(src, w, h);
-  if (out && tint) out = tinted(out, *tint);
-  if (!out) return {};
-  if (out.get() != src.get()) {
-    ++rescales_;
-    lru_.store(key, out);
+bool ImageCache::recheckMissing() {
+  constexpr int kPerCall = 4;
+  bool changed = false;
+  auto it = failed_.upper_bound(recheckFrom_);
+  for (int n = 0; n < kPerCall && !failed_.empty(); ++n) {
+    if (it == failed_.end()) it = failed_.begin();
+    FileState now = fileState(it->first), then = it->second;
+    recheckFrom_ = it->first;
+    if (then.exists != now.exists || then.mtime != now.mtime || then.size != now.size) {
+      it = failed_.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+    if (static_cast<std::size_t>(n + 1) >= failed_.size()) break;
   }
-  return out;
+  return changed;
+}
+
+void ImageCache::collect() {
+  if (pending_.empty()) return;
+  std::vector<PictureWorkers::Result> results;
+  workers_->take(results);
+  std::sort(results.begin(), results.end(),
+            [](const auto& a, const auto& b) { return a.job.order < b.job.order; });
+  for (auto& r : results) {
+    const PictureWorkers::Job& job = r.job;
+    auto found = pending_.find(job.key);
+    if (found != pending_.end()) {
+      if (found->second) aheadBytes_ -= std::min(aheadBytes_, job.bytes);
+      pending_.erase(found);
+    }
+    if (r.decoded) ++decodes_;
+    if (r.rescaled) ++rescales_;
+    if (!r.surface) {
+      if (failed_.size() >= kMaxFailed) failed_.clear();
+      failed_[job.path] = r.file;
+      continue;
+    }
+    lru_.store(job.key, r.surface);
+    std::string family = job.path + '\n' + (job.tinted ? tintKey(&job.tint) : "");
+    if (latest_.size() >= kMaxFailed) latest_.clear();
+    latest_[family] = job.key;
+  }
+}
+
+void ImageCache::waitIdle() {
+  while (!pending_.empty()) {
+    workers_->waitIdle();
+    collect();
+  }
 }
 
 void ImageCache::endFrame() {
-  for (auto it = decodedUse_.begin(); it != decodedUse_.end();) {
-    if (it->second) {
-      it->second = false;
-      ++it;
-    } else {
-      lru_.erase(it->first);
-      it = decodedUse_.erase(it);
-    }
-  }
+  lru_.nextFrame();
 }
 
-bool ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
-                      const Color* tint, double alpha) {
+SurfaceRef ImageCache::standIn(const std::string& path, const Color* tint) {
+  auto found = latest_.find(path + '\n' + tintKey(tint));
+  if (found == latest_.end()) return {};
+  SurfaceRef s = lru_.find(found->second);
+  if (!s) latest_.erase(found);
+  return s;
+}
+
+namespace {
+std::string copyKey(const std::string& path, long long w, long long h, const Color* tint) {
+  return path + '\n' + std::to_string(w) + 'x' + std::to_string(h) + tintKey(tint);
+}
+
+// Draws a whole picture to fill `box` through a scaling pattern.
+void drawScaled(cairo_t* cr, const SurfaceRef& src, const Bounds& box, double alpha) {
+  cairo_save(cr);
+  cairo_rectangle(cr, box.xMin, box.yMin, box.width(), box.height());
+  cairo_clip(cr);
+  cairo_translate(cr, box.xMin, box.yMin);
+  cairo_scale(cr, box.width() / src.width(), box.height() / src.height());
+  cairo_set_source_surface(cr, src.get(), 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
+  cairo_restore(cr);
+}
+}  // namespace
+
+void ImageCache::prepare(const std::string& file, BaseDir dir, int w, int h, const Color* tint) {
+  if (file.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+      static_cast<long long>(w) * h * 4 > static_cast<long long>(lru_.budget()) / kMaxScaledShare)
+    return;
+  std::string path = resolve(file, dir);
+  std::string key = copyKey(path, w, h, tint);
+  if (lru_.contains(key)) return;
+  request(key, path, w, h, tint, true);
+}
+
+void ImageCache::pictureNamed(const Image& image) {
+  prepare(image.file, image.baseDir, static_cast<int>(std::llround(image.width() * scale_)),
+          static_cast<int>(std::llround(image.height() * scale_)),
+          image.hasTint ? &image.tint.get() : nullptr);
+}
+
+ImageCache::Shown ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir,
+                                   const Bounds& box, const Color* tint, double alpha) {
   double bw = box.width(), bh = box.height();
-  if (file.empty()) return true;  // nothing asked for
-  if (!(bw > 0 && bh > 0 && alpha > 0) || !std::isfinite(bw) || !std::isfinite(bh)) return true;
+  if (file.empty()) return Shown::Drawn;  // nothing asked for
+  if (!(bw > 0 && bh > 0 && alpha > 0) || !std::isfinite(bw) || !std::isfinite(bh))
+    return Shown::Drawn;
+  if (!onlyOnWait_) collect();
+  std::string path = resolve(file, dir);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
     double x0 = m.xx * box.xMin + m.x0, y0 = m.yy * box.yMin + m.y0;
     long long w = std::llround(m.xx * bw), h = std::llround(m.yy * bh);
-    if (w <= 0 || h <= 0) return true;
+    if (w <= 0 || h <= 0) return Shown::Drawn;
     if (w <= kMaxSide && h <= kMaxSide &&
         w * h * 4 <= static_cast<long long>(lru_.budget()) / kMaxScaledShare) {
-      SurfaceRef s = scaled(file, dir, static_cast<int>(w), static_cast<int>(h), tint);
-      if (!s) return false;
+      std::string key = copyKey(path, w, h, tint);
+      SurfaceRef s = lru_.find(key);
+      if (!s) {
+        if (!request(key, path, static_cast<int>(w), static_cast<int>(h), tint, false))
+          return Shown::Missing;
+        if (SurfaceRef other = standIn(path, tint)) drawScaled(cr, other, box, alpha);
+        return Shown::Pending;
+      }
       double ox = std::round(x0), oy = std::round(y0);
       cairo_save(cr);
       cairo_identity_matrix(cr);
@@ -272,27 +494,19 @@ bool ImageCache::draw(cairo_t* cr, const std::string& file, BaseDir dir, const B
         cairo_paint_with_alpha(cr, alpha);
       }
       cairo_restore(cr);
-      return true;
+      return Shown::Drawn;
     }
   }
-  // Rotated, mirrored or huge: draw the whole picture through a scaling pattern.
-  SurfaceRef src = picture(file, dir);
-  if (!src) return false;
-  if (tint) {
-    src = scaled(file, dir, src.width(), src.height(), tint);
-    if (!src) return false;
+  // Rotated, mirrored or huge: the whole picture through a scaling pattern.
+  std::string key = copyKey(path, 0, 0, tint);
+  SurfaceRef src = lru_.find(key);
+  if (!src) {
+    if (!request(key, path, 0, 0, tint, false)) return Shown::Missing;
+    if (SurfaceRef other = standIn(path, tint)) drawScaled(cr, other, box, alpha);
+    return Shown::Pending;
   }
-  cairo_save(cr);
-  cairo_rectangle(cr, box.xMin, box.yMin, bw, bh);
-  cairo_clip(cr);
-  cairo_translate(cr, box.xMin, box.yMin);
-  cairo_scale(cr, bw / src.width(), bh / src.height());
-  cairo_set_source_surface(cr, src.get(), 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
-  cairo_restore(cr);
-  return true;
+  drawScaled(cr, src, box, alpha);
+  return Shown::Drawn;
 }
 
 }  // namespace korva::render

@@ -17,7 +17,7 @@ bool writeShot(Runtime& rt, Renderer& renderer, const std::string& path) {
   bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   if (ok) {
     cairo_t* cr = cairo_create(surface);
-    renderer.drawFrame(cr, rt);
+    renderer.settle(cr, rt);
     drawChrome(cr, rt, renderer);
     cairo_destroy(cr);
     ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -55,7 +55,7 @@ bool RasterCache::drawText(cairo_t* cr, PangoTextMeasurer& text, const Text& t, 
   if (!pixelAligned(cr, m)) return false;
   key_.assign(1, 'T');
   put(key_, m.xx), put(key_, m.yy), put(key_, t.fontSize()), put(key_, t.wrapWidth());
-  key_ += static_cast<char>(t.align);
+  key_ += static_cast<char>(t.align.get());
   key_ += static_cast<char>(std::min(t.maxLines(), 127));
   key_ += t.font();
   key_ += '\0';

@@ -19,8 +19,8 @@ namespace {
 
 // A leaf's box grows by this (plus half its stroke) before culling: glyph overhang, antialiasing.
 constexpr double kCullPad = 2;
-// The raster cache's budget, in phone screens of pixels.
-constexpr std::size_t kRasterScreens = 2;
+// The raster cache's budget, in phone screens of pixels (texts are one byte a pixel).
+constexpr double kRasterScreens = 0.75;
 
 cairo_matrix_t localMatrix(const DisplayObject& obj) {
   cairo_matrix_t m;
@@ -60,9 +60,7 @@ Bounds pad(const Bounds& b, double p) {
 // Visible, not fully transparent, and with a transform that cairo can use (bad numbers would
 // put the whole cairo context into an error state).
 bool drawable(const DisplayObject& obj) {
-  return obj.visible && obj.alpha > 0 && obj.scaleX != 0 && obj.scaleY != 0 &&
-         std::isfinite(obj.x) && std::isfinite(obj.y) && std::isfinite(obj.scaleX) &&
-         std::isfinite(obj.scaleY) && std::isfinite(obj.rotation);
+  return obj.drawsAnything();
 }
 
 bool usable(const cairo_matrix_t& m) {
@@ -79,56 +77,95 @@ double leafPad(const DisplayObject& obj) {
   return kCullPad + (obj.strokeWidth > 0 ? obj.strokeWidth / 2 : 0);
 }
 
-Bounds unite(const Bounds& a, const Bounds& b) {
-  return {std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax),
-          std::max(a.yMax, b.yMax)};
+bool isNothing(const Bounds& b) {
+  return !(b.xMin <= b.xMax && b.yMin <= b.yMax);
 }
 
-constexpr Bounds kNothing{1e300, 1e300, -1e300, -1e300};
-
-// Device-space extent of what a subtree draws (kNothing when nothing).
-Bounds extentOf(const DisplayObject& obj, const cairo_matrix_t& parent);
-
+// Device-space extent of what a group's children draw (empty when nothing), from the extent
+// that the group keeps until something in it changes.
 Bounds childrenExtent(const Group& g, const cairo_matrix_t& m) {
-  Bounds out = kNothing;
-  for (const auto& c : g.children()) out = unite(out, extentOf(*c, m));
-  return out;
+  Bounds box = g.drawnChildren();
+  if (isNothing(box)) return {1e300, 1e300, -1e300, -1e300};
+  return deviceBounds(m, box);
 }
 
-Bounds extentOf(const DisplayObject& obj, const cairo_matrix_t& parent) {
-  if (!drawable(obj)) return kNothing;
-  cairo_matrix_t local = localMatrix(obj), m;
-  cairo_matrix_multiply(&m, &local, &parent);
-  if (obj.kind() == ObjectKind::ScrollView) return deviceBounds(m, obj.localBox());
-  if (obj.kind() == ObjectKind::Group) return childrenExtent(static_cast<const Group&>(obj), m);
-  return deviceBounds(m, pad(obj.localBox(), leafPad(obj)));
+bool opaque(const Color& c) {
+  return c.a >= 1;
 }
 
-// The largest opaque box near the top of the tree (a scroll view's background or a plain
-// rect, under no rotation), shrunk to whole device pixels: the stage background need not go
-// under it.
-void findCover(const DisplayObject& obj, const cairo_matrix_t& parent, int depth, Bounds& best) {
-  if (!drawable(obj) || obj.alpha < 1) return;
+// Whether a paint covers its box with no see-through pixel.
+bool opaquePaint(const Paint& p) {
+  if (p.kind == Paint::Kind::Solid) return opaque(p.color);
+  return p.kind == Paint::Kind::Gradient && opaque(p.color) && opaque(p.color2);
+}
+
+// What a frame can leave out, found near the top of the tree in drawing order: opaque boxes
+// (scroll views' backgrounds and plain rects, under no rotation, shrunk to whole device pixels)
+// that the stage background need not go under, and scroll views without a background of their
+// own that nothing drawn before them overlaps, which show the stage background as their own.
+struct FramePlan {
+  std::vector<Bounds> covers;
+  std::vector<const ScrollView*> backdrops;
+  std::vector<Bounds> drawn;  // device boxes of what was met so far
+  bool opaqueStage = false;
+
+  void clear() {
+    covers.clear();
+    backdrops.clear();
+    drawn.clear();
+  }
+  bool overlapsDrawn(const Bounds& b) const {
+    for (const Bounds& d : drawn)
+      if (d.intersects(b)) return true;
+    return false;
+  }
+  // A box already drawn in, when the list is full: everything counts as overlapped.
+  void met(const Bounds& b) {
+    constexpr std::size_t kMaxDrawn = 32;
+    if (drawn.size() < kMaxDrawn)
+      drawn.push_back(b);
+    else
+      drawn.back() = {-1e300, -1e300, 1e300, 1e300};
+  }
+};
+
+void planFrame(const DisplayObject& obj, const cairo_matrix_t& parent, int depth, FramePlan& plan) {
+  constexpr std::size_t kMaxCovers = 16;
+  Bounds box = obj.drawnBox();
+  if (isNothing(box)) return;
+  Bounds device = deviceBounds(parent, box);
   cairo_matrix_t local = localMatrix(obj), m;
   cairo_matrix_multiply(&m, &local, &parent);
-  if (m.xy != 0 || m.yx != 0 || !usable(m)) return;
-  auto consider = [&](const Paint& paint) {
-    if (paint.kind != Paint::Kind::Solid || paint.color.a < 1) return;
-    Bounds box = obj.localBox();
-    if (!finite(box)) return;
-    Bounds d = deviceBounds(m, box);
-    d = {std::ceil(d.xMin), std::ceil(d.yMin), std::floor(d.xMax), std::floor(d.yMax)};
-    if (!isEmpty(d) && d.width() * d.height() > best.width() * best.height()) best = d;
+  bool aligned = m.xy == 0 && m.yx == 0 && usable(m) && obj.alpha >= 1;
+  auto cover = [&](const Paint& paint) {
+    if (!aligned || !opaquePaint(paint) || plan.covers.size() >= kMaxCovers) return;
+    Bounds lb = obj.localBox();
+    if (!finite(lb)) return;
+    Bounds d = deviceBounds(m, lb);
+    // A gradient is drawn from a raster placed on whole pixels: a pixel less on each side.
+    double in = paint.kind == Paint::Kind::Gradient ? 1 : 0;
+    d = {std::ceil(d.xMin) + in, std::ceil(d.yMin) + in, std::floor(d.xMax) - in,
+         std::floor(d.yMax) - in};
+    if (!isEmpty(d) && d.width() * d.height() >= 64) plan.covers.push_back(d);
   };
   if (obj.kind() == ObjectKind::ScrollView) {
-    consider(static_cast<const ScrollView&>(obj).background);
+    const auto& sv = static_cast<const ScrollView&>(obj);
+    if (sv.background.kind == Paint::Kind::None && plan.opaqueStage && aligned &&
+        !plan.overlapsDrawn(device)) {
+      plan.backdrops.push_back(&sv);
+      cover(Paint::solid({0, 0, 0, 1}));
+    } else {
+      cover(sv.background);
+    }
   } else if (obj.kind() == ObjectKind::Rect) {
     // Only a plain rect is drawn exactly in place (others may come from a pixel-snapped raster).
-    if (static_cast<const Rect&>(obj).cornerRadius <= 0 && obj.strokeWidth <= 0) consider(obj.fill);
-  } else if (obj.kind() == ObjectKind::Group && depth < 4) {
+    if (static_cast<const Rect&>(obj).cornerRadius <= 0 && obj.strokeWidth <= 0) cover(obj.fill);
+  } else if (obj.kind() == ObjectKind::Group && depth < 4 && obj.alpha >= 1) {
     for (const auto& c : static_cast<const Group&>(obj).children())
-      findCover(*c, m, depth + 1, best);
+      planFrame(*c, m, depth + 1, plan);
+    return;
   }
+  plan.met(device);
 }
 
 }  // namespace
@@ -136,9 +173,26 @@ void findCover(const DisplayObject& obj, const cairo_matrix_t& parent, int depth
 Renderer::Renderer(const Directories& dirs, double pixelScale)
     : scale_(pixelScale > 0 ? pixelScale : 1),
       images_(dirs, scale_),
-      raster_(kRasterScreens * screenBytes(scale_)) {}
+      raster_(static_cast<std::size_t>(kRasterScreens * static_cast<double>(screenBytes(scale_)))),
+      plan_(std::make_unique<Plan>()) {
+  // Image objects made from now on start their pictures' decoding (one renderer hears them).
+  if (!pictureHints()) setPictureHints(&images_);
+}
 
 Renderer::~Renderer() = default;
+
+struct Renderer::Plan : FramePlan {};
+
+bool Renderer::settle(cairo_t* cr, Runtime& rt) {
+  constexpr int kRounds = 4;  // decoded pictures stay for the frame that draws them
+  images_.waitIdle();
+  drawFrame(cr, rt);
+  for (int i = 0; i < kRounds && picturesPending_ > 0; ++i) {
+    images_.waitIdle();
+    drawFrame(cr, rt);
+  }
+  return picturesPending_ == 0;
+}
 
 PangoTextMeasurer& Renderer::text() {
   if (auto* p = dynamic_cast<PangoTextMeasurer*>(textMeasurer())) return *p;
@@ -152,29 +206,51 @@ void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
   cairo_get_matrix(cr, &base);
   cairo_matrix_init_scale(&scale, scale_, scale_);
   cairo_matrix_multiply(&base, &scale, &base);
-  Bounds cover;
-  findCover(rt.stage(), base, 0, cover);
-  cairo_identity_matrix(cr);
   const Color& bg = rt.stageBackground;
+  plan_->clear();
+  plan_->opaqueStage = bg.a >= 1;
+  planFrame(rt.stage(), base, 0, *plan_);
+  stageBackground_ = bg;
+  const std::vector<Bounds>& covers_ = plan_->covers;
+  cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
-  if (isEmpty(cover)) {
+  if (covers_.empty()) {
     cairo_paint(cr);
   } else {
+    // The background goes only where no opaque box covers the target.
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_rectangle(cr, cover.xMin, cover.yMin, cover.width(), cover.height());
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill(cr);
+    cairo_rectangle_int_t all{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                              static_cast<int>(std::ceil(x1) - std::floor(x0)),
+                              static_cast<int>(std::ceil(y1) - std::floor(y0))};
+    cairo_region_t* open = cairo_region_create_rectangle(&all);
+    for (const Bounds& c : covers_) {
+      cairo_rectangle_int_t r{
+          static_cast<int>(std::max(c.xMin, -1e9)), static_cast<int>(std::max(c.yMin, -1e9)),
+          static_cast<int>(std::min(c.width(), 2e9)), static_cast<int>(std::min(c.height(), 2e9))};
+      cairo_region_subtract_rectangle(open, &r);
+    }
+    int n = cairo_region_num_rectangles(open);
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(open, i, &r);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    if (n > 0) cairo_fill(cr);
+    cairo_region_destroy(open);
   }
   cairo_restore(cr);
   drawTree(cr, rt.stage());
+  plan_->clear();
   tiles_.endFrame();
   images_.endFrame();
 }
 
 void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {
+  picturesPending_ = 0;
+  // Tiles keep a missing picture's place empty; one that appears after all redraws them.
+  if (images_.recheckMissing()) tiles_.clear();
   cairo_save(cr);
   State s;
   cairo_get_matrix(cr, &s.m);
@@ -192,32 +268,42 @@ void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {
 void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& parent) {
   if (!drawable(obj)) return;
   State s;
-  s.alpha = parent.alpha * std::min(obj.alpha, 1.0);
+  s.alpha = parent.alpha * std::min(obj.alpha.get(), 1.0);
   cairo_matrix_t local = localMatrix(obj);
   cairo_matrix_multiply(&s.m, &local, &parent.m);
   if (!usable(s.m)) return;
   s.clip = parent.clip;
   switch (obj.kind()) {
-    case ObjectKind::Group:
-      drawChildren(cr, obj, static_cast<const Group&>(obj), nullptr, s);
+    case ObjectKind::Group: {
+      // A group wholly outside the clip is skipped by the extent it keeps.
+      const auto& g = static_cast<const Group&>(obj);
+      if (!childrenExtent(g, s.m).intersects(s.clip)) return;
+      drawChildren(cr, obj, g, nullptr, s);
       return;
+    }
     case ObjectKind::ScrollView: {
       const auto& sv = static_cast<const ScrollView&>(obj);
       Bounds view{0, 0, sv.viewWidth(), sv.viewHeight()};
       s.clip = intersect(s.clip, deviceBounds(s.m, view));
       if (isEmpty(s.clip)) return;
       auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip) {
-        std::size_t failures = pictureFailures_;
+        std::size_t pending = picturesPending_;
         State t{m, 1, clip};
         for (const auto& c : sv.contentGroup()->children()) drawNode(tile, *c, t);
-        return pictureFailures_ == failures;
+        return picturesPending_ == pending;
       };
-      if (s.alpha >= 1 && tiles_.draw(cr, sv, s.m, s.clip, drawContent)) return;
+      prepareAround(sv, s.m);
+      // A view over nothing but the stage background shows it as its own (opaque tiles).
+      const auto& backdrops = plan_->backdrops;
+      Paint background = sv.background;
+      if (std::find(backdrops.begin(), backdrops.end(), &sv) != backdrops.end())
+        background = Paint::solid(stageBackground_);
+      if (s.alpha >= 1 && tiles_.draw(cr, sv, background, s.m, s.clip, drawContent)) return;
       cairo_save(cr);
       cairo_set_matrix(cr, &s.m);
       cairo_rectangle(cr, 0, 0, view.xMax, view.yMax);
       cairo_clip(cr);
-      drawChildren(cr, obj, sv, &sv.background, s);
+      drawChildren(cr, obj, sv, &background, s);
       cairo_restore(cr);
       return;
     }
@@ -289,7 +375,7 @@ void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
       break;
     case ObjectKind::Image: {
       const auto& img = static_cast<const Image&>(obj);
-      drawPicture(cr, img.file, img.baseDir, box, img.hasTint ? &img.tint : nullptr, s.alpha);
+      drawPicture(cr, img.file, img.baseDir, box, img.hasTint ? &img.tint.get() : nullptr, s.alpha);
       strokeShape(cr, obj, box, s.alpha);
       break;
     }
@@ -300,7 +386,53 @@ void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
 
 void Renderer::drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                            const Color* tint, double alpha) {
-  if (!images_.draw(cr, file, dir, box, tint, alpha)) ++pictureFailures_;
+  ImageCache::Shown shown = images_.draw(cr, file, dir, box, tint, alpha);
+  if (shown == ImageCache::Shown::Pending) ++picturesPending_;
+}
+
+void Renderer::prepareAround(const ScrollView& sv, const cairo_matrix_t& view) {
+  const Group& content = *sv.contentGroup();
+  double vh = sv.viewHeight(), top = -content.y;
+  if (!(vh > 0) || !std::isfinite(top)) return;
+  // Once per half screen scrolled: the pictures of the screen that the scroll goes towards
+  // (below at first, above once it goes back up).
+  long band = std::lround(std::floor(top / (vh / 2)));
+  if (aheadBands_.size() > 64) aheadBands_.clear();
+  auto [at, added] = aheadBands_.try_emplace(&sv, Ahead{band, true});
+  if (!added && at->second.band == band) return;
+  if (!added) at->second.down = band > at->second.band;
+  at->second.band = band;
+  cairo_matrix_t local = localMatrix(content), m;
+  cairo_matrix_multiply(&m, &local, &view);
+  if (!usable(m)) return;
+  Bounds ahead = at->second.down ? Bounds{-1e6, top + vh, 1e6, top + 2 * vh}
+                                 : Bounds{-1e6, top - vh, 1e6, top};
+  Bounds region = deviceBounds(m, ahead);
+  for (const auto& c : content.children()) prepareIn(*c, m, region);
+}
+
+void Renderer::prepareIn(const DisplayObject& obj, const cairo_matrix_t& parent,
+                         const Bounds& region) {
+  Bounds box = obj.drawnBox();
+  if (isNothing(box) || !deviceBounds(parent, box).intersects(region)) return;
+  cairo_matrix_t local = localMatrix(obj), m;
+  cairo_matrix_multiply(&m, &local, &parent);
+  if (obj.kind() == ObjectKind::Group) {
+    for (const auto& c : static_cast<const Group&>(obj).children()) prepareIn(*c, m, region);
+    return;
+  }
+  if (obj.kind() == ObjectKind::ScrollView || m.xy != 0 || m.yx != 0) return;
+  auto prepare = [&](const std::string& file, BaseDir dir, const Color* tint) {
+    Bounds b = obj.localBox();
+    images_.prepare(file, dir, static_cast<int>(std::llround(m.xx * b.width())),
+                    static_cast<int>(std::llround(m.yy * b.height())), tint);
+  };
+  if (obj.kind() == ObjectKind::Image) {
+    const auto& img = static_cast<const Image&>(obj);
+    prepare(img.file, img.baseDir, img.hasTint ? &img.tint.get() : nullptr);
+  } else if (obj.fill.kind == Paint::Kind::Image && obj.kind() != ObjectKind::Text) {
+    prepare(obj.fill.image, obj.fill.imageDir, nullptr);
+  }
 }
 
 void Renderer::fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha) {

@@ -4,6 +4,8 @@
 #include <cairo.h>
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/runtime.h"
@@ -27,6 +29,12 @@ class Renderer {
   void drawFrame(cairo_t* cr, Runtime& rt);
   // Draws one tree (no background) with its root in the coordinates of the stage.
   void drawTree(cairo_t* cr, const DisplayObject& root);
+  // Draws the frame with every picture in it: waits for the pictures being decoded and draws
+  // again until none is missing for that reason (for shots, which must not depend on timing).
+  // False when some are still on their way after a few rounds.
+  bool settle(cairo_t* cr, Runtime& rt);
+  // Pictures that the last drawFrame or drawTree could not show yet, being decoded.
+  std::size_t picturesPending() const { return picturesPending_; }
 
   ImageCache& images() { return images_; }
   RasterCache& rasters() { return raster_; }
@@ -41,8 +49,16 @@ class Renderer {
   ImageCache images_;
   RasterCache raster_;
   ScrollTiles tiles_;
-  std::size_t pictureFailures_ = 0;  // pictures that could not be drawn, so far
+  std::size_t picturesPending_ = 0;  // pictures being decoded that the current frame needed
+  struct Ahead {
+    long band;  // where pictures were last prepared, in half screens from the top
+    bool down;  // the way the view last scrolled
+  };
+  std::unordered_map<const ScrollView*, Ahead> aheadBands_;
   std::unique_ptr<PangoTextMeasurer> ownText_;
+  struct Plan;
+  std::unique_ptr<Plan> plan_;  // what the frame being drawn can leave out
+  Color stageBackground_;
 
   void drawNode(cairo_t* cr, const DisplayObject& obj, const State& parent);
   void drawChildren(cairo_t* cr, const DisplayObject& owner, const Group& group,
@@ -53,6 +69,10 @@ class Renderer {
   void fillPaint(cairo_t* cr, const Paint& paint, const Bounds& box, double alpha);
   void drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                    const Color* tint, double alpha);
+  // Asks for the pictures of the screen next to the visible part of a scroll view's content,
+  // in the direction it scrolls.
+  void prepareAround(const ScrollView& sv, const cairo_matrix_t& view);
+  void prepareIn(const DisplayObject& obj, const cairo_matrix_t& parent, const Bounds& region);
 };
 
 }  // namespace korva::render

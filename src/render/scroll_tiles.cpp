@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -10,8 +11,9 @@ namespace korva::render {
 namespace {
 
 constexpr long kTileRows = 256;
-constexpr long kKeepAround = 1;  // tiles kept beyond the visible ones, above and below
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
+// Tiles let go of and kept to be drawn over again, rather than mapped afresh.
+constexpr std::size_t kSpareTiles = 1;
 
 class Hasher {
  public:
@@ -36,80 +38,61 @@ class Hasher {
   std::uint64_t h_ = 1469598103934665603ULL;
 };
 
-void walk(const DisplayObject& o, Hasher& h) {
-  h.add(reinterpret_cast<std::uintptr_t>(&o));
-  h.add(static_cast<std::uint64_t>(o.kind()));
-  h.add(o.visible);
-  h.num(o.alpha);
-  if (!o.visible || !(o.alpha > 0)) return;
-  h.num(o.x), h.num(o.y), h.num(o.anchorX), h.num(o.anchorY);
-  h.num(o.scaleX), h.num(o.scaleY), h.num(o.rotation);
-  h.paint(o.fill);
-  h.color(o.strokeColor);
-  h.num(o.strokeWidth);
-  switch (o.kind()) {
-    case ObjectKind::ScrollView: {
-      const auto& sv = static_cast<const ScrollView&>(o);
-      h.num(sv.viewWidth()), h.num(sv.viewHeight());
-      h.paint(sv.background);
-      [[fallthrough]];
-    }
-    case ObjectKind::Group: {
-      const auto& g = static_cast<const Group&>(o);
-      h.add(g.numChildren());
-      for (const auto& c : g.children()) walk(*c, h);
-      break;
-    }
-    case ObjectKind::Rect:
-      h.num(o.width()), h.num(o.height()), h.num(static_cast<const Rect&>(o).cornerRadius);
-      break;
-    case ObjectKind::Circle:
-      h.num(o.width()), h.num(o.height());
-      break;
-    case ObjectKind::Polygon: {
-      Bounds box = o.localBox();  // the anchors, or the pivot it turns about
-      h.num(box.xMin), h.num(box.yMin), h.num(box.xMax), h.num(box.yMax);
-      for (const Point& p : static_cast<const Polygon&>(o).vertices()) h.num(p.x), h.num(p.y);
-      break;
-    }
-    case ObjectKind::Line:
-      for (const Point& p : static_cast<const Line&>(o).points) h.num(p.x), h.num(p.y);
-      break;
-    case ObjectKind::Text: {
-      const auto& t = static_cast<const Text&>(o);
-      h.str(t.text()), h.str(t.font());
-      h.num(t.fontSize()), h.num(t.wrapWidth());
-      h.add(static_cast<std::uint64_t>(t.align));
-      break;
-    }
-    case ObjectKind::Image: {
-      const auto& i = static_cast<const Image&>(o);
-      h.num(o.width()), h.num(o.height());
-      h.str(i.file);
-      h.add(static_cast<std::uint64_t>(i.baseDir));
-      h.add(i.hasTint);
-      h.color(i.tint);
-      break;
-    }
-  }
-}
-
 long floorDiv(long a, long b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 }  // namespace
 
-std::uint64_t drawSignature(const DisplayObject& obj) {
-  Hasher h;
-  walk(obj, h);
-  return h.value();
+void ScrollTiles::spare(std::map<long, SurfaceRef>::iterator from,
+                        std::map<long, SurfaceRef>::iterator to, View& v) {
+  for (auto it = from; it != to; ++it) {
+    // Only a tile that nothing else holds is drawn over again.
+    if (spares_.size() < kSpareTiles && cairo_surface_get_reference_count(it->second.get()) == 1)
+      spares_.push_back(std::move(it->second));
+  }
+  v.tiles.erase(from, to);
 }
 
-bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& m,
-                       const Bounds& clip, const DrawContent& drawContent) {
+SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
+  for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+    if (cairo_image_surface_get_format(it->get()) == format && it->width() == w &&
+        it->height() == h) {
+      SurfaceRef s = std::move(*it);
+      spares_.erase(it);
+      spareAge_ = 0;
+      return s;
+    }
+  }
+  return newSurface(format, w, h);
+}
+
+ScrollTiles::~ScrollTiles() {
+  clear();
+}
+
+void ScrollTiles::forget(View& v) {
+  if (auto sv = std::static_pointer_cast<const ScrollView>(v.view.lock()))
+    const_cast<ScrollView&>(*sv).forgetReader(this);
+}
+
+void ScrollTiles::clear() {
+  for (auto& [sv, v] : views_) forget(v);
+  views_.clear();
+  spares_.clear();
+}
+
+std::size_t ScrollTiles::tilesKept() const {
+  std::size_t n = 0;
+  for (const auto& [sv, v] : views_) n += v.tiles.size();
+  return n;
+}
+
+bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& background,
+                       const cairo_matrix_t& m, const Bounds& clip,
+                       const DrawContent& drawContent) {
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-  const Paint& bg = sv.background;
+  const Paint& bg = background;
   if (bg.kind != Paint::Kind::None && bg.kind != Paint::Kind::Solid) return false;
   // Only the content scrolls; anything else inserted in the view itself is drawn directly.
   if (sv.numChildren() != 1 || sv.child(0) != sv.contentGroup()) return false;
@@ -120,17 +103,41 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
   long vw = std::lround(sv.viewWidth() * m.xx), vh = std::lround(sv.viewHeight() * m.yy);
   if (vw <= 0 || vh <= 0 || vw * kTileRows > kMaxTilePixels) return false;
 
+  // What the tiles depend on besides the content: the pixel scale, the view and its background.
   Hasher h;
   h.num(m.xx), h.num(m.yy), h.num(sv.viewWidth()), h.num(sv.viewHeight());
   h.paint(bg);
-  for (const auto& c : content.children()) walk(*c, h);
-  View& v = views_[&sv];
+  auto [it, added] = views_.try_emplace(&sv);
+  View& v = it->second;
   v.used = true;
-  if (v.signature != h.value()) {
+  if (added) v.view = sv.weak_from_this();
+  // From here on the changes of the content are noted for these tiles.
+  bool reliable = const_cast<ScrollView&>(sv).takeDamage(this, damage_) && !added;
+  DisplayObject::nextChangeEpoch();
+  if (!reliable || v.signature != h.value()) {
     v.signature = h.value();
-    v.tiles.clear();
+    spare(v.tiles.begin(), v.tiles.end(), v);
     return false;
   }
+  // Redraw the tiles over what changed: where it was, and where it is now.
+  auto invalidate = [&](const Bounds& b) {
+    if (!(b.yMin <= b.yMax) || v.tiles.empty()) return;
+    double top = std::floor(b.yMin * m.yy) - 1, bottom = std::ceil(b.yMax * m.yy) + 1;
+    if (!std::isfinite(top) || !std::isfinite(bottom) || bottom - top > 1e9) {
+      spare(v.tiles.begin(), v.tiles.end(), v);
+      return;
+    }
+    long first = floorDiv(static_cast<long>(top), kTileRows);
+    long last = floorDiv(static_cast<long>(bottom), kTileRows);
+    spare(v.tiles.lower_bound(first), v.tiles.upper_bound(last), v);
+  };
+  for (const auto& d : damage_) {
+    invalidate(d.before);
+    Bounds now;
+    if (auto o = d.object.lock(); o && !o->isRemoved() && o->drawnBoxIn(content, now))
+      invalidate(now);
+  }
+  damage_.clear();
 
   double vx = std::round(m.x0), vy = std::round(m.y0);
   long oy = std::lround(content.y * m.yy);  // the content's top, in view pixels
@@ -141,10 +148,9 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
   if (left >= right || top >= bottom) return true;
   long r0 = static_cast<long>(top - vy) - oy, r1 = static_cast<long>(bottom - vy) - oy;
   long k0 = floorDiv(r0, kTileRows), k1 = floorDiv(r1 - 1, kTileRows);
-  for (auto it = v.tiles.begin(); it != v.tiles.end();) {
-    bool far = it->first < k0 - kKeepAround || it->first > k1 + kKeepAround;
-    it = far ? v.tiles.erase(it) : std::next(it);
-  }
+  // Only the tiles in view are kept: the one that scrolls away goes (into the spares).
+  spare(v.tiles.begin(), v.tiles.lower_bound(k0), v);
+  spare(v.tiles.upper_bound(k1), v.tiles.end(), v);
 
   bool opaque = bg.kind == Paint::Kind::Solid && bg.color.a >= 1;
   cairo_save(cr);
@@ -157,11 +163,15 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
     if (found != v.tiles.end()) {
       tile = found->second;
     } else {
-      tile = newSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
-                        static_cast<int>(kTileRows));
+      tile = take(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
+                  static_cast<int>(kTileRows));
       if (!tile) continue;
       cairo_t* tcr = cairo_create(tile.get());
-      if (bg.kind == Paint::Kind::Solid) {
+      if (bg.kind != Paint::Kind::Solid) {
+        cairo_set_operator(tcr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(tcr);
+        cairo_set_operator(tcr, CAIRO_OPERATOR_OVER);
+      } else {
         cairo_set_operator(tcr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(tcr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
         cairo_paint(tcr);
@@ -178,14 +188,28 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const cairo_matrix_t& 
     }
     cairo_set_source_surface(cr, tile.get(), vx, vy + static_cast<double>(oy + k * kTileRows));
     cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the tile
+    // A tile not kept (a picture still on its way) is drawn again next frame: into this one.
+    if (!v.tiles.count(k) && spares_.size() < kSpareTiles &&
+        cairo_surface_get_reference_count(tile.get()) == 1)
+      spares_.push_back(std::move(tile));
   }
   cairo_restore(cr);
   return true;
 }
 
 void ScrollTiles::endFrame() {
+  // A spare tile not drawn over again soon goes back to the system.
+  constexpr int kSpareFrames = 30;
+  if (spares_.empty()) {
+    spareAge_ = 0;
+  } else if (++spareAge_ > kSpareFrames) {
+    spares_.clear();
+    spareAge_ = 0;
+  }
   for (auto it = views_.begin(); it != views_.end();) {
     if (!it->second.used) {
+      forget(it->second);
       it = views_.erase(it);
     } else {
       it->second.used = false;

@@ -10,7 +10,7 @@ void buildPath(cairo_t* cr, const DisplayObject& obj, const Bounds& box) {
   double w = box.width(), h = box.height();
   switch (obj.kind()) {
     case ObjectKind::Rect: {
-      double r = std::min({static_cast<const Rect&>(obj).cornerRadius, w / 2, h / 2});
+      double r = std::min({static_cast<const Rect&>(obj).cornerRadius.get(), w / 2, h / 2});
       if (!(r > 0)) {
         cairo_rectangle(cr, box.xMin, box.yMin, w, h);
         break;

@@ -94,6 +94,7 @@ SurfaceRef SurfaceLru::find(const std::string& key) {
   auto it = index_.find(key);
   if (it == index_.end()) return {};
   lru_.splice(lru_.begin(), lru_, it->second);
+  it->second->frame = frame_;
   return it->second->surface;
 }
 
@@ -107,14 +108,17 @@ void SurfaceLru::erase(const std::string& key) {
 
 void SurfaceLru::store(const std::string& key, const SurfaceRef& s) {
   erase(key);
-  lru_.push_front(Entry{key, s});
+  lru_.push_front(Entry{key, s, 0});
   index_[key] = lru_.begin();
   bytes_ += s.bytes();
-  while (bytes_ > budget_ && lru_.size() > 1) {
-    Entry& last = lru_.back();
-    bytes_ -= last.surface.bytes();
-    index_.erase(last.key);
-    lru_.pop_back();
+  // The least recent go first; the one just stored and those drawn this frame stay.
+  auto it = lru_.end();
+  while (bytes_ > budget_ && it != std::next(lru_.begin())) {
+    --it;
+    if (frame_ != 0 && it->frame == frame_) continue;
+    bytes_ -= it->surface.bytes();
+    index_.erase(it->key);
+    it = lru_.erase(it);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -42,9 +43,13 @@ class SurfaceLru {
   explicit SurfaceLru(std::size_t budget) : budget_(budget) {}
   // The surface under `key` (now the most recent), empty when absent.
   SurfaceRef find(const std::string& key);
+  bool contains(const std::string& key) const { return index_.count(key) > 0; }
   // Stores a surface and drops the least recent ones beyond the budget; the one just stored
-  // stays even when it alone exceeds it.
+  // stays even when it alone exceeds it, and so do those found since the last nextFrame (once
+  // frames are counted): what a frame draws is not let go while it draws.
   void store(const std::string& key, const SurfaceRef& s);
+  // Starts counting frames, or the next frame.
+  void nextFrame() { ++frame_; }
   // Drops the surface under `key`, if any.
   void erase(const std::string& key);
   std::size_t bytes() const { return bytes_; }
@@ -55,10 +60,12 @@ class SurfaceLru {
   struct Entry {
     std::string key;
     SurfaceRef surface;
+    std::uint64_t frame = 0;  // when last found or stored
   };
   using List = std::list<Entry>;
   std::size_t budget_, bytes_ = 0;
-  List lru_;  // most recent first
+  std::uint64_t frame_ = 0;  // 0: frames are not counted
+  List lru_;                 // most recent first
   std::unordered_map<std::string, List::iterator> index_;
 };
 

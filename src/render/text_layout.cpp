@@ -83,12 +83,24 @@ int lineBreaks(const std::string& text) {
   return n;
 }
 
+// What an entry costs besides its layout: its strings, the list and index nodes.
+std::size_t entryCost(const std::string& text, const std::string& font) {
+  constexpr std::size_t kNodes = 200;
+  auto heap = [](const std::string& s) { return s.size() > 15 ? s.capacity() + 1 : 0; };
+  return kNodes + heap(text) + heap(font);
+}
+
+// What a shaped layout holds on the heap, as measured: about 800 bytes and 44 a character.
+std::size_t layoutCost(const std::string& text) {
+  return 800 + 44 * text.size();
+}
+
 }  // namespace
 
-std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
-  std::size_t h = std::hash<std::string>{}(k.text);
+std::size_t PangoTextMeasurer::KeyHash::operator()(const KeyView& k) const {
+  std::size_t h = std::hash<std::string_view>{}(k.text);
   auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mix(std::hash<std::string>{}(k.font));
+  mix(std::hash<std::string_view>{}(k.font));
   mix(std::hash<double>{}(k.fontSize));
   mix(std::hash<double>{}(k.wrapWidth));
   mix(static_cast<std::size_t>(k.align));
@@ -96,8 +108,7 @@ std::size_t PangoTextMeasurer::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-PangoTextMeasurer::PangoTextMeasurer(std::size_t capacity)
-    : capacity_(std::max<std::size_t>(capacity, 1)) {
+PangoTextMeasurer::PangoTextMeasurer(Budget budget) : budget_(budget) {
   context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
   // Unhinted metrics and outlines: the layout is the same at every device scale.
   cairo_font_options_t* options = cairo_font_options_create();
@@ -111,7 +122,8 @@ PangoTextMeasurer::PangoTextMeasurer(std::size_t capacity)
 }
 
 PangoTextMeasurer::~PangoTextMeasurer() {
-  for (auto& e : entries_) g_object_unref(e.layout);
+  for (auto& e : entries_)
+    if (e.layout) g_object_unref(e.layout);
   g_object_unref(context_);
 }
 
@@ -170,19 +182,22 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   // Sizes from bad data still make one well-formed key.
   if (!std::isfinite(fontSize)) fontSize = 14;
   if (!std::isfinite(wrapWidth) || wrapWidth < 0) wrapWidth = 0;
-  Key key{text, font, fontSize, wrapWidth, align, std::max(0, maxLines)};
-  auto found = index_.find(key);
+  maxLines = std::max(0, maxLines);
+  auto found = index_.find(KeyView{text, font, fontSize, wrapWidth, align, maxLines});
   if (found != index_.end()) {
     ++hits_;
     entries_.splice(entries_.begin(), entries_, found->second);
     return entries_.front();
   }
   ++misses_;
+  entries_.push_front(Entry{Key{text, font, fontSize, wrapWidth, align, maxLines}, {}});
+  Entry& e = entries_.front();
+  const Key& key = e.key;
   PangoLayout* layout = makeLayout(key);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
-  TextMetrics metrics;
+  TextMetrics& metrics = e.metrics;
   metrics.size = {key.wrapWidth > 0 ? key.wrapWidth : points(logical.width),
                   points(logical.height)};
   metrics.lines = {points(logical.x), points(logical.y), points(logical.x + logical.width),
@@ -190,15 +205,54 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   metrics.ellipsized =
       pango_layout_is_ellipsized(layout) ||
       (key.maxLines > 0 && key.wrapWidth <= 0 && lineBreaks(key.text) >= key.maxLines);
-  entries_.push_front(Entry{key, layout, metrics});
-  index_.emplace(std::move(key), entries_.begin());
-  while (entries_.size() > capacity_) {
+  // Kept: a paragraph measured now is usually drawn soon.
+  e.layout = layout;
+  e.layoutBytes = layoutCost(key.text);
+  layouts_.push_front(&e);
+  e.layoutPos = layouts_.begin();
+  layoutBytes_ += e.layoutBytes;
+  sizeBytes_ += entryCost(key.text, key.font);
+  index_.emplace(KeyView{key.text, key.font, key.fontSize, key.wrapWidth, key.align, key.maxLines},
+                 entries_.begin());
+  trim();
+  return e;
+}
+
+PangoLayout* PangoTextMeasurer::layoutOf(Entry& e) {
+  if (e.layout) {
+    layouts_.splice(layouts_.begin(), layouts_, e.layoutPos);
+    return e.layout;
+  }
+  ++misses_;
+  e.layout = makeLayout(e.key);
+  e.layoutBytes = layoutCost(e.key.text);
+  layouts_.push_front(&e);
+  e.layoutPos = layouts_.begin();
+  layoutBytes_ += e.layoutBytes;
+  // The entry asked for stays: it is the most recent of both lists.
+  trim();
+  return e.layout;
+}
+
+void PangoTextMeasurer::dropLayout(Entry& e) {
+  if (!e.layout) return;
+  g_object_unref(e.layout);
+  e.layout = nullptr;
+  layoutBytes_ -= e.layoutBytes;
+  e.layoutBytes = 0;
+  layouts_.erase(e.layoutPos);
+}
+
+void PangoTextMeasurer::trim() {
+  while (layoutBytes_ > budget_.layoutBytes && layouts_.size() > 1) dropLayout(*layouts_.back());
+  while (sizeBytes_ > budget_.sizeBytes && entries_.size() > 1) {
     Entry& last = entries_.back();
-    index_.erase(last.key);
-    g_object_unref(last.layout);
+    dropLayout(last);
+    sizeBytes_ -= entryCost(last.key.text, last.key.font);
+    const Key& k = last.key;
+    index_.erase(KeyView{k.text, k.font, k.fontSize, k.wrapWidth, k.align, k.maxLines});
     entries_.pop_back();
   }
-  return entries_.front();
 }
 
 TextMetrics PangoTextMeasurer::metrics(const std::string& text, const std::string& font,
@@ -209,9 +263,9 @@ TextMetrics PangoTextMeasurer::metrics(const std::string& text, const std::strin
 
 void PangoTextMeasurer::draw(cairo_t* cr, const std::string& text, const std::string& font,
                              double fontSize, double wrapWidth, TextAlign align, int maxLines) {
-  Entry& e = lookup(text, font, fontSize, wrapWidth, align, maxLines);
+  PangoLayout* layout = this->layout(text, font, fontSize, wrapWidth, align, maxLines);
   cairo_move_to(cr, 0, 0);
-  pango_cairo_show_layout(cr, e.layout);
+  pango_cairo_show_layout(cr, layout);
   cairo_new_path(cr);
 }
 

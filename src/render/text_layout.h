@@ -1,6 +1,9 @@
 // Text measurement and drawing with Pango. Layouts are made once at a fixed reference
-// (no hinting of metrics or outlines), so a paragraph has the same size at every pixel scale;
-// measuring and drawing share one LRU-bounded cache of layouts.
+// (no hinting of metrics or outlines), so a paragraph has the same size at every pixel scale.
+// Measuring and drawing share one cache bounded by bytes in two tiers: the measured metrics of
+// many paragraphs (a few hundred bytes each, enough for the texts of very long lists) and the
+// layouts of the recent ones (a few kilobytes each), which drawing needs. A paragraph whose
+// layout was let go measures without shaping; drawing it shapes it again.
 #pragma once
 
 #include <cairo.h>
@@ -9,6 +12,7 @@
 #include <cstddef>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/services.h"
@@ -17,8 +21,12 @@ namespace korva::render {
 
 class PangoTextMeasurer : public TextMeasurer {
  public:
-  // A layout takes about 2.5 KB: a thousand cover the texts of a few screens.
-  explicit PangoTextMeasurer(std::size_t capacity = 1024);
+  struct Budget {
+    std::size_t sizeBytes = 8u << 20;    // measured metrics: some 50,000 paragraphs
+    std::size_t layoutBytes = 4u << 20;  // layouts: the texts of several screens
+  };
+  PangoTextMeasurer() : PangoTextMeasurer(Budget{}) {}
+  explicit PangoTextMeasurer(Budget budget);
   ~PangoTextMeasurer() override;
   PangoTextMeasurer(const PangoTextMeasurer&) = delete;
   PangoTextMeasurer& operator=(const PangoTextMeasurer&) = delete;
@@ -34,14 +42,19 @@ class PangoTextMeasurer : public TextMeasurer {
   // The cached layout of a paragraph (owned by the cache; valid until the next call).
   PangoLayout* layout(const std::string& text, const std::string& font, double fontSize,
                       double wrapWidth, TextAlign align, int maxLines = 0) {
-    return lookup(text, font, fontSize, wrapWidth, align, maxLines).layout;
+    return layoutOf(lookup(text, font, fontSize, wrapWidth, align, maxLines));
   }
 
   // The Pango font description string that a font name of the app maps to.
   static std::string fontDescription(const std::string& font);
 
+  // Paragraphs whose metrics are known, and how many of them still have their layout.
   std::size_t size() const { return entries_.size(); }
-  std::size_t capacity() const { return capacity_; }
+  std::size_t layouts() const { return layouts_.size(); }
+  std::size_t sizeBytes() const { return sizeBytes_; }
+  std::size_t layoutBytes() const { return layoutBytes_; }
+  const Budget& budget() const { return budget_; }
+  // Lookups that found the paragraph, and paragraphs shaped (measured or drawn afresh).
   std::size_t hits() const { return hits_; }
   std::size_t misses() const { return misses_; }
 
@@ -51,26 +64,43 @@ class PangoTextMeasurer : public TextMeasurer {
     double fontSize, wrapWidth;
     TextAlign align;
     int maxLines;
-    bool operator==(const Key&) const = default;
+  };
+  // The index's key: views of the strings of an entry's key (or of a lookup's arguments).
+  struct KeyView {
+    std::string_view text, font;
+    double fontSize, wrapWidth;
+    TextAlign align;
+    int maxLines;
+    bool operator==(const KeyView&) const = default;
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const;
+    std::size_t operator()(const KeyView& k) const;
   };
+  struct Entry;
+  using List = std::list<Entry>;
+  using LayoutList = std::list<Entry*>;
   struct Entry {
     Key key;
-    PangoLayout* layout;
     TextMetrics metrics;
+    PangoLayout* layout = nullptr;  // null once let go
+    std::size_t layoutBytes = 0;
+    LayoutList::iterator layoutPos;  // in layouts_, while it has one
   };
-  using List = std::list<Entry>;
 
   PangoContext* context_;
-  std::size_t capacity_;
-  List entries_;  // most recently used first
-  std::unordered_map<Key, List::iterator, KeyHash> index_;
+  Budget budget_;
+  List entries_;        // most recently used first
+  LayoutList layouts_;  // the entries with a layout, most recently used first
+  std::unordered_map<KeyView, List::iterator, KeyHash> index_;
+  std::size_t sizeBytes_ = 0, layoutBytes_ = 0;
   std::size_t hits_ = 0, misses_ = 0;
 
   Entry& lookup(const std::string& text, const std::string& font, double fontSize, double wrapWidth,
                 TextAlign align, int maxLines);
+  // The entry's layout, shaped again when it was let go.
+  PangoLayout* layoutOf(Entry& e);
+  void dropLayout(Entry& e);
+  void trim();
   PangoLayout* makeLayout(const Key& key) const;
 };
 

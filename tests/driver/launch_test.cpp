@@ -45,7 +45,9 @@ TEST(CommandLine, ReadsEveryFlag) {
                                 R"({"type":"remote","jjparam":"9"})",
                                 "--print-first-frame-time",
                                 "--script",
-                                "s.txt"},
+                                "s.txt",
+                                "--frame-log",
+                                "frames.txt"},
                                o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -67,6 +69,7 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(o.launchNotification->dump(), R"({"type":"remote","jjparam":"9"})");
   EXPECT_TRUE(o.printFirstFrameTime);
   EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.frameLog, "frames.txt");
 }
 
 TEST(CommandLine, RejectsBadFlags) {
@@ -142,6 +145,55 @@ TEST_F(LaunchTest, HeadlessWithoutAScriptRunsAFewFramesOnTheDemoLeague) {
   EXPECT_EQ(d["globals"]["urlFotos"], base + "/files/fotos/");
   EXPECT_GT(d["frame"].get<int>(), 0);
   EXPECT_LT(d["frame"].get<int>(), 10);
+}
+
+TEST_F(LaunchTest, IdenticalHeadlessRunsWriteIdenticalShots) {
+  // The home screen with its pictures, and the same screen scrolled: pictures decoded on other
+  // threads must not make two runs differ.
+  auto run = [&](const std::string& name) {
+    std::string shot = file(name + ".png"), scrolled = file(name + "-scrolled.png");
+    std::string script =
+        file(name + ".txt", "wait 1500\nshot " + shot +
+                                "\ndrag 180 500 180 150 300\nwait 600\nshot " + scrolled + "\n");
+    EXPECT_EQ(korva({"--headless", "--today", "2026-12-22", "--data", file(name + "-data"),
+                     "--script", script}),
+              kExitOk)
+        << err_.str();
+    std::ifstream a(shot, std::ios::binary), b(scrolled, std::ios::binary);
+    std::stringstream bytes;
+    bytes << a.rdbuf() << b.rdbuf();
+    return bytes.str();
+  };
+  std::string first = run("one"), second = run("two");
+  EXPECT_GT(first.size(), 10000u);
+  EXPECT_TRUE(first == second);
+}
+
+TEST_F(LaunchTest, TheFrameLogHasALineForEveryFrame) {
+  std::string log = file("frames.txt");
+  std::string script = file("f.txt", "wait 200\n");
+  ASSERT_EQ(korva({"--headless", "--today", "2026-12-22", "--frame-log", log, "--script", script}),
+            kExitOk)
+      << err_.str();
+  std::ifstream in(log);
+  std::string header, line;
+  std::getline(in, header);
+  EXPECT_EQ(header.rfind("# time_ms", 0), 0u);
+  int frames = 0;
+  double last = -1;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    double time = 0, work = -1, present = -1;
+    std::string phase;
+    ASSERT_TRUE(fields >> time >> work >> present >> phase) << line;
+    EXPECT_GT(time, last);
+    EXPECT_GE(work, 0);
+    last = time;
+    ++frames;
+  }
+  EXPECT_EQ(frames, 12);  // 200 ms of frames at 60 a second
+  EXPECT_EQ(korva({"--headless", "--frame-log", (dir_ / "no" / "such" / "dir").string()}),
+            kExitFailure);
 }
 
 TEST_F(LaunchTest, AScriptOnTheDemoLeagueWritesADumpWithScenesGlobalsAndRequests) {

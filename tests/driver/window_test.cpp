@@ -22,11 +22,13 @@ TEST(Window, RunsTheScriptOnTheRealClock) {
   fs::path dir = fs::temp_directory_path() / ("korva-window-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::string shot = (dir / "home.png").string(), dump = (dir / "end.json").string();
+  std::string frames = (dir / "frames.txt").string();
   std::ofstream(dir / "s.txt") << "wait 300\nshot " << shot << "\nwait 50\nquit\n";
   std::ostringstream out, err;
-  int code = korvaMain({"--today", "2026-12-22", "--scale", "1", "--data", (dir / "data").string(),
-                        "--script", (dir / "s.txt").string(), "--dump-at-exit", dump},
-                       out, err);
+  int code = korvaMain(
+      {"--today", "2026-12-22", "--scale", "1", "--data", (dir / "data").string(), "--script",
+       (dir / "s.txt").string(), "--dump-at-exit", dump, "--frame-log", frames},
+      out, err);
   EXPECT_EQ(code, kExitOk) << err.str();
   EXPECT_TRUE(fs::exists(shot));
   std::ifstream in(dump);
@@ -34,6 +36,23 @@ TEST(Window, RunsTheScriptOnTheRealClock) {
   ASSERT_TRUE(d.is_object());
   EXPECT_GE(d["timeMs"].get<double>(), 350);  // real time passed
   EXPECT_EQ(d["scene"]["current"], "scene_HomeV2");
+  // A line a frame shown: its time, work and present times and its slowest phase.
+  std::ifstream log(frames);
+  std::string line;
+  int lines = 0;
+  std::getline(log, line);
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    double time = -1, work = -1, present = -1;
+    std::string phase;
+    ASSERT_TRUE(fields >> time >> work >> present >> phase) << line;
+    EXPECT_GE(work, 0);
+    EXPECT_GE(present, 0);
+    EXPECT_TRUE(phase == "events" || phase == "update" || phase == "draw" || phase == "present")
+        << phase;
+    ++lines;
+  }
+  EXPECT_GE(lines, 10);
   fs::remove_all(dir);
 }
 

@@ -29,6 +29,36 @@ TEST(Display, BoundsFollowAnchorsScaleRotationAndGroups) {
   EXPECT_DOUBLE_EQ(g->height(), 110 - 20);
 }
 
+TEST(Display, GroupExtentsFollowEveryChangeBelowThem) {
+  auto outer = makeGroup();
+  auto g = outer->addGroup();
+  auto r = g->addRect(0, 0, 10, 10);
+  r->anchorX = r->anchorY = 0;
+  EXPECT_DOUBLE_EQ(outer->width(), 10);
+  r->x += 5;  // assignments through the property syntax are seen
+  EXPECT_DOUBLE_EQ(outer->childExtent().xMax, 15);
+  r->setSize(30, 10);
+  EXPECT_DOUBLE_EQ(outer->width(), 30);
+  auto t = g->addText({.text = "a", .x = 0, .y = 40});
+  t->anchorX = t->anchorY = 0;
+  double oneLetter = outer->childExtent().yMax;
+  t->setFontSize(40);
+  EXPECT_GT(outer->childExtent().yMax, oneLetter);
+  t->remove();
+  EXPECT_DOUBLE_EQ(outer->height(), 10);
+  // A copy of a property is a plain value.
+  double before = r->x;
+  auto copy = r->x;
+  copy = 99;
+  EXPECT_DOUBLE_EQ(r->x, before);
+  // What drawing touches: nothing for a hidden object, the box and a margin otherwise.
+  Bounds drawn = g->drawnBox();
+  EXPECT_LT(drawn.xMin, 5);
+  EXPECT_GT(drawn.xMax, 35);
+  r->visible = false;
+  EXPECT_GT(g->drawnBox().xMin, g->drawnBox().xMax);
+}
+
 TEST(Display, APolygonTurnsAboutAPointOfItsOwn) {
   // A wedge from the corner (0, 0) up to (0, -10) and (2, -10), turned about that corner.
   auto g = makeGroup();

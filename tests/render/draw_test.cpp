@@ -197,6 +197,34 @@ TEST(Draw, StageBackgroundShowsAroundOpaqueCoversAndUnderTranslucentOnes) {
   EXPECT_TRUE(near(canvas.at(390, 290), 0, 0, 255));
 }
 
+TEST(Draw, AScrollViewOverTheBareStageShowsTheStageColourAndWhatIsUnderItStillShows) {
+  Runtime rt(Services{});
+  rt.setStageBackground({0, 0, 1, 1});
+  ScrollViewOptions o;
+  o.width = 100, o.height = 100, o.scrollHeight = 400;
+  auto bare = makeScrollView(o);  // no background of its own
+  rt.stage().insert(bare);
+  cornerRect(&bare->content(), 10, 10, 20, 20, {1, 1, 1, 1});
+  auto under = rt.stage().addGroup();
+  cornerRect(under.get(), 120, 10, 60, 60, {0, 1, 0, 1});
+  o.left = 110;
+  auto over = makeScrollView(o);  // over the green rect, which must show through it
+  rt.stage().insert(over);
+  cornerRect(&over->content(), 50, 50, 20, 20, {1, 1, 1, 1});
+  Renderer renderer({}, 1);
+  for (int frame = 0; frame < 3; ++frame) {  // drawn directly, then from tiles
+    Canvas canvas(220, 120);
+    cairo_set_source_rgb(canvas.cr(), 1, 0, 0);  // what a stale frame left behind
+    cairo_paint(canvas.cr());
+    renderer.drawFrame(canvas.cr(), rt);
+    EXPECT_TRUE(near(canvas.at(5, 5), 0, 0, 255)) << frame;
+    EXPECT_TRUE(near(canvas.at(15, 15), 255, 255, 255)) << frame;
+    EXPECT_TRUE(near(canvas.at(125, 15), 0, 255, 0)) << frame;
+    EXPECT_TRUE(near(canvas.at(165, 65), 255, 255, 255)) << frame;
+    EXPECT_TRUE(near(canvas.at(200, 110), 0, 0, 255)) << frame;
+  }
+}
+
 // The second frame comes from cached rasters; it must look like the first, drawn directly.
 TEST(Draw, CachedRastersLookLikeDirectDrawingAndFollowAScroll) {
   Renderer renderer({}, 2);

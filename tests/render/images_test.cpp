@@ -1,4 +1,5 @@
-// Pictures: decoding, scale variants, tint, failures and the bounded cache.
+// Pictures: decoding off the drawing thread, scale variants, tint, failures, pictures made
+// ready ahead of their draws and the bounded cache.
 #include "render/images.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "canvas.h"
 #include "platform/display.h"
+#include "platform/scroll_view.h"
 #include "render/renderer.h"
 
 namespace korva::render::test {
@@ -22,6 +24,20 @@ Directories resourcesAt(const std::string& path) {
   return d;
 }
 
+// Draws the tree, lets the pictures it asked for be decoded, and draws it again.
+void drawSettled(Renderer& r, Canvas& c, const DisplayObject& tree) {
+  r.drawTree(c.cr(), tree);
+  r.images().waitIdle();
+  r.drawTree(c.cr(), tree);
+}
+
+// One frame of a picture drawn straight from the cache at `box` (device pixels, scale 1).
+ImageCache::Shown frame(ImageCache& cache, Canvas& c, const std::string& file, const Bounds& box) {
+  cairo_identity_matrix(c.cr());
+  auto shown = cache.draw(c.cr(), file, BaseDir::Temporary, box, nullptr, 1);
+  cache.endFrame();
+  return shown;
+}
 // The variants of the app's configuration.
 const std::vector<ImageVariant> kVariants{{"@2x", 1.5}, {"@3x", 2.5}};
 
@@ -66,7 +82,7 @@ TEST(Images, TheDoubleVariantIsDrawnAtScaleTwo) {
   Canvas canvas(40, 40);
   auto img = makeImage("logo.png", BaseDir::Resource, 10, 10);
   img->x = 10, img->y = 10;
-  renderer.drawTree(canvas.cr(), *img);
+  drawSettled(renderer, canvas, *img);
   Pixel p = canvas.at(20, 20);
   EXPECT_EQ(p.b, 255);
   EXPECT_EQ(p.r, 0);
@@ -87,7 +103,7 @@ TEST(Images, TintMultipliesThePictureColours) {
     b->x = 30, b->y = 10;
     b->rotation = 90;  // drawn through the unscaled picture
     b->setTint({0, 1, 1, 1});
-    renderer.drawTree(canvas.cr(), *g);
+    drawSettled(renderer, canvas, *g);
     Pixel red = canvas.at(static_cast<int>(10 * scale), static_cast<int>(10 * scale));
     EXPECT_EQ(red.r, 255);
     EXPECT_EQ(red.g, 0);
@@ -114,7 +130,7 @@ TEST(Images, JpegAndPngDecodeAndBrokenFilesDrawNothing) {
     auto b = g->addImage(bad, BaseDir::Temporary, 16, 16);
     b->x = 30, b->y = 10;
   }
-  renderer.drawTree(canvas.cr(), *g);
+  drawSettled(renderer, canvas, *g);
   Pixel blue = canvas.at(10, 10), blank = canvas.at(30, 10);
   EXPECT_GT(blue.b, 240);
   EXPECT_LT(blue.r, 15);
@@ -125,79 +141,135 @@ TEST(Images, JpegAndPngDecodeAndBrokenFilesDrawNothing) {
 TEST(Images, AFailedFileIsTriedAgainOnceItChanges) {
   ScratchDir dir;
   ImageCache cache(resourcesAt(dir.path()), 1);
-  EXPECT_FALSE(cache.picture("late.png", BaseDir::Temporary));
-  EXPECT_FALSE(cache.picture("late.png", BaseDir::Temporary));
+  Canvas c(20, 20);
+  EXPECT_EQ(frame(cache, c, "late.png", {0, 0, 6, 3}), ImageCache::Shown::Pending);
+  cache.waitIdle();
+  EXPECT_EQ(frame(cache, c, "late.png", {0, 0, 6, 3}), ImageCache::Shown::Missing);
+  EXPECT_EQ(frame(cache, c, "late.png", {0, 0, 6, 3}), ImageCache::Shown::Missing);
   EXPECT_EQ(cache.decodes(), 1u);
   writeColorPng(dir.file("late.png"), 6, 3, 1, 0, 0);
-  SurfaceRef s = cache.picture("late.png", BaseDir::Temporary);
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s.width(), 6);
-  EXPECT_EQ(s.height(), 3);
+  EXPECT_EQ(frame(cache, c, "late.png", {0, 0, 6, 3}), ImageCache::Shown::Pending);
+  cache.waitIdle();
+  EXPECT_EQ(frame(cache, c, "late.png", {0, 0, 6, 3}), ImageCache::Shown::Drawn);
+  EXPECT_EQ(c.at(3, 1).r, 255);
+  EXPECT_EQ(cache.decodes(), 2u);
+}
+
+TEST(Images, PicturesAreNeverDecodedByTheThreadThatDraws) {
+  ScratchDir dir;
+  for (int i = 0; i < 6; ++i)
+    writeColorPng(dir.file("p" + std::to_string(i) + ".png"), 30, 30, 0, 0, 1);
+  Renderer renderer(resourcesAt(dir.path()), 2);
+  Canvas canvas(400, 100);
+  auto g = makeGroup();
+  for (int i = 0; i < 6; ++i) {
+    auto img = g->addImage("p" + std::to_string(i) + ".png", BaseDir::Temporary, 20, 20);
+    img->x = 20 + 30 * i, img->y = 20;
+    if (i % 2) img->rotation = 30;  // through the picture as it is
+  }
+  std::size_t before = decodesOnThisThread();
+  renderer.drawTree(canvas.cr(), *g);  // nothing of them yet
+  EXPECT_EQ(canvas.at(40, 40).r, 255);
+  drawSettled(renderer, canvas, *g);
+  EXPECT_EQ(canvas.at(40, 40).b, 255);
+  EXPECT_EQ(canvas.at(40, 40).r, 0);
+  EXPECT_GE(renderer.images().decodes(), 6u);
+  EXPECT_EQ(decodesOnThisThread(), before);
+}
+
+TEST(Images, AnImageObjectStartsItsPictureBeforeItIsDrawn) {
+  ScratchDir dir;
+  writeColorPng(dir.file("early.png"), 40, 40, 0, 1, 0);
+  Renderer renderer(resourcesAt(dir.path()), 2);
+  ASSERT_EQ(pictureHints(), &renderer.images());
+  auto img = makeImage("early.png", BaseDir::Temporary, 20, 20);
+  img->x = 10, img->y = 10;
+  EXPECT_EQ(renderer.images().pending(), 1u);
+  img->x = 12;  // moving it asks for nothing more
+  renderer.images().waitIdle();
+  Canvas canvas(40, 40);
+  renderer.drawTree(canvas.cr(), *img);  // ready for its first frame
+  EXPECT_EQ(renderer.picturesPending(), 0u);
+  EXPECT_EQ(canvas.at(24, 20).g, 255);
+  EXPECT_EQ(renderer.images().decodes(), 1u);
+}
+
+TEST(Images, PicturesOfTheScreenAheadOfTheScrollAreMadeReady) {
+  ScratchDir dir;
+  Directories d = resourcesAt(dir.path());
+  for (int i = 0; i < 30; ++i)
+    writeColorPng(dir.file("row" + std::to_string(i) + ".png"), 10, 10, 1, 0, 0);
+  ScrollViewOptions o;
+  o.width = 100, o.height = 100, o.scrollHeight = 3000;
+  o.background = Paint::solid({1, 1, 1, 1});
+  auto sv = makeScrollView(o);
+  for (int i = 0; i < 30; ++i) {
+    auto img =
+        sv->content().addImage("row" + std::to_string(i) + ".png", BaseDir::Temporary, 50, 50);
+    img->y = 100 * i + 50, img->x = 50;
+  }
+  Renderer renderer(d, 1);  // made after the images: no hints from them
+  Canvas canvas(100, 100);
+  renderer.drawTree(canvas.cr(), *sv);
+  renderer.images().waitIdle();
+  // Row 0 is drawn and row 1, on the next screen, is ready ahead; those further are not.
+  EXPECT_EQ(renderer.images().decodes(), 2u);
+  sv->scrollTo(-100, 0);
+  renderer.drawTree(canvas.cr(), *sv);  // row 1 shows at once
+  EXPECT_EQ(canvas.at(50, 50).r, 255);
+  EXPECT_EQ(canvas.at(50, 50).g, 0);
 }
 
 TEST(Images, DrawnSizesAreScaledOnceAndTheCacheKeepsToItsBudget) {
   ScratchDir dir;
   for (int i = 0; i < 4; ++i)
     writeColorPng(dir.file("p" + std::to_string(i) + ".png"), 64, 64, 1, 0, 0);
-  // 64 x 64 x 4 = 16 KiB per decoded picture; 40 x 40 x 4 = 6.25 KiB per drawn copy.
-  ImageCache cache(resourcesAt(dir.path()), 1, 48 * 1024);
+  // 40 x 40 x 4 = 6.25 KiB per drawn copy.
+  ImageCache cache(resourcesAt(dir.path()), 1, 16 * 1024);
   Canvas canvas(200, 200);
-  for (double offset : {0.0, 3.0, -5.0}) {  // a scrolled frame reuses the scaled copy
-    for (int i = 0; i < 2; ++i) {
-      cairo_identity_matrix(canvas.cr());
-      cairo_translate(canvas.cr(), 50.0 * i, 20 + offset);
-      cache.draw(canvas.cr(), "p" + std::to_string(i) + ".png", BaseDir::Resource, {0, 0, 40, 40},
-                 nullptr, 1);
-    }
-  }
+  auto draw = [&](int i, double y) {
+    return frame(cache, canvas, "p" + std::to_string(i) + ".png",
+                 {50.0 * i, y, 50.0 * i + 40, y + 40});
+  };
+  draw(0, 20), draw(1, 20);
+  cache.waitIdle();
+  for (double y : {20.0, 23.0, 15.0})  // a scrolled frame reuses the scaled copy
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(draw(i, y), ImageCache::Shown::Drawn);
   EXPECT_EQ(cache.decodes(), 2u);
   EXPECT_EQ(cache.rescales(), 2u);
-  for (int i = 0; i < 4; ++i) cache.picture("p" + std::to_string(i) + ".png", BaseDir::Resource);
+  for (int i = 0; i < 4; ++i) draw(i, 20);
+  cache.waitIdle();
   EXPECT_LE(cache.bytes(), cache.budget());
   EXPECT_EQ(cache.decodes(), 4u);
+  // Copies drawn in a frame stay while it draws, whatever arrives meanwhile.
+  cairo_identity_matrix(canvas.cr());
+  auto inFrame = [&](int i) {
+    return cache.draw(canvas.cr(), "p" + std::to_string(i) + ".png", BaseDir::Temporary,
+                      {50.0 * i, 20, 50.0 * i + 40, 60}, nullptr, 1);
+  };
+  ASSERT_EQ(inFrame(2), ImageCache::Shown::Drawn);
+  ASSERT_EQ(inFrame(3), ImageCache::Shown::Drawn);
+  EXPECT_EQ(inFrame(0), ImageCache::Shown::Pending);
+  EXPECT_EQ(inFrame(1), ImageCache::Shown::Pending);
+  cache.waitIdle();
+  EXPECT_EQ(inFrame(2), ImageCache::Shown::Drawn);
+  EXPECT_EQ(inFrame(3), ImageCache::Shown::Drawn);
 }
 
-TEST(Images, AStableDrawnSizeLetsTheDecodeGoAndDrawsTheSamePixels) {
+TEST(Images, ASizeThatChangesShowsTheLastCopyUntilItsOwnIsReady) {
   ScratchDir dir;
-  // Red on the left, blue on the right: a scaled copy from the wrong source would show.
-  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
-  cairo_t* pc = cairo_create(png);
-  cairo_set_source_rgb(pc, 1, 0, 0);
-  cairo_paint(pc);
-  cairo_set_source_rgb(pc, 0, 0, 1);
-  cairo_rectangle(pc, 32, 0, 32, 64);
-  cairo_fill(pc);
-  cairo_destroy(pc);
-  cairo_surface_write_to_png(png, dir.file("p.png").c_str());
-  cairo_surface_destroy(png);
-
+  writeColorPng(dir.file("p.png"), 64, 64, 0, 0, 1);
   ImageCache cache(resourcesAt(dir.path()), 1, 1 << 20);
-  auto frame = [&](double side) {
-    auto c = std::make_unique<Canvas>(100, 100);
-    cache.draw(c->cr(), "p.png", BaseDir::Temporary, {10, 10, 10 + side, 10 + side}, nullptr, 1);
-    cache.endFrame();
-    return c;
-  };
-  const std::size_t decoded = 64 * 64 * 4, copy = 40 * 40 * 4;
-  auto first = frame(40);
-  EXPECT_EQ(cache.bytes(), decoded + copy);  // the decode stays while the size may change
-  frame(40);
-  EXPECT_EQ(cache.bytes(), copy);  // drawn at the same size again: only the copy is kept
-  auto later = frame(40);
-  EXPECT_EQ(cache.decodes(), 1u);
-  for (int x : {12, 25, 34, 45, 48})
-    for (int y : {12, 30, 48}) {
-      Pixel a = first->at(x, y), b = later->at(x, y);
-      EXPECT_EQ(a.r, b.r) << x << "," << y;
-      EXPECT_EQ(a.b, b.b) << x << "," << y;
-    }
-  EXPECT_EQ(later->at(15, 30).r, 255);
-  EXPECT_EQ(later->at(45, 30).b, 255);
-
-  // A size that changes every frame keeps the decode: one more decode, not one a frame.
-  for (double side : {41, 42, 43, 44}) frame(side);
+  Canvas c(100, 100);
+  frame(cache, c, "p.png", {10, 10, 50, 50});
+  cache.waitIdle();
+  EXPECT_EQ(frame(cache, c, "p.png", {10, 10, 50, 50}), ImageCache::Shown::Drawn);
+  Canvas grown(100, 100);
+  EXPECT_EQ(frame(cache, grown, "p.png", {10, 10, 70, 70}), ImageCache::Shown::Pending);
+  EXPECT_EQ(grown.at(65, 65).b, 255);  // the 40-pixel copy, scaled
+  cache.waitIdle();
+  EXPECT_EQ(frame(cache, grown, "p.png", {10, 10, 70, 70}), ImageCache::Shown::Drawn);
   EXPECT_EQ(cache.decodes(), 2u);
-  EXPECT_EQ(cache.rescales(), 5u);
 }
 
 }  // namespace

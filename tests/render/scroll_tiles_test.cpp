@@ -92,6 +92,35 @@ TEST(ScrollTiles, AnyChangeInTheContentShowsInTheNextFrame) {
   EXPECT_EQ(firstRow(*draw(r, *l.sv)).r, 230);
 }
 
+TEST(ScrollTiles, OnlyTheTilesOverAChangeAreDrawnAgain) {
+  List l = makeList();
+  l.picture->remove();  // no missing picture
+  Renderer r({}, 2);
+  draw(r, *l.sv);
+  draw(r, *l.sv);
+  std::size_t made = r.scrollTiles().tilesMade();
+  ASSERT_GT(made, 0u);
+  draw(r, *l.sv);  // nothing changed: no tile drawn
+  EXPECT_EQ(r.scrollTiles().tilesMade(), made);
+  // A row's colour: the one tile under it (rows are 60 pixels, tiles 256).
+  l.first->fill = Color{1, 0, 0, 1};
+  auto c = draw(r, *l.sv);
+  EXPECT_EQ(r.scrollTiles().tilesMade(), made + 1);
+  EXPECT_EQ(c->at(2 * 50, 2 * 30).r, 255);
+  // A change far below the kept tiles draws none.
+  auto far = std::static_pointer_cast<Group>(l.sv->content().child(39));
+  far->child(0)->fill = Color{0, 1, 0, 1};
+  draw(r, *l.sv);
+  EXPECT_EQ(r.scrollTiles().tilesMade(), made + 1);
+  // Moving the first row into the third tile (not kept) redraws where it was.
+  auto firstRow = l.sv->content().child(0);
+  firstRow->y = 300;
+  c = draw(r, *l.sv);
+  EXPECT_EQ(r.scrollTiles().tilesMade(), made + 2);
+  Renderer direct({}, 2);
+  EXPECT_LE(maxDiff(*draw(direct, *l.sv), *c), 3);
+}
+
 TEST(ScrollTiles, APictureThatArrivesLaterIsDrawn) {
   ScratchDir dir;
   List l = makeList();
@@ -102,6 +131,8 @@ TEST(ScrollTiles, APictureThatArrivesLaterIsDrawn) {
   draw(r, *l.sv);
   EXPECT_EQ(at(*draw(r, *l.sv)).r, 25);  // the row under it
   writeColorPng(dir.file("late.png"), 8, 8, 0, 0, 0);
+  draw(r, *l.sv);  // asks for it
+  r.images().waitIdle();
   EXPECT_EQ(at(*draw(r, *l.sv)).r, 0);
 }
 

@@ -71,7 +71,7 @@ TEST(Text, DrawnTextKeepsItsMeasuredSizeAtEveryScale) {
 }
 
 TEST(Text, LayoutsAreCachedAndTheOldestGoFirst) {
-  PangoTextMeasurer m(2);
+  PangoTextMeasurer m({.sizeBytes = 400, .layoutBytes = 1 << 20});  // two short paragraphs
   m.measure("uno", fonts::kRegular, 14, 0, TextAlign::Left);
   m.measure("uno", fonts::kRegular, 14, 0, TextAlign::Left);
   EXPECT_EQ(m.misses(), 1u);
@@ -85,8 +85,29 @@ TEST(Text, LayoutsAreCachedAndTheOldestGoFirst) {
   m.measure("uno", fonts::kRegular, 15, 0, TextAlign::Left);
   EXPECT_EQ(m.misses(), 3u);
   EXPECT_EQ(m.size(), 2u);
+  EXPECT_LE(m.sizeBytes(), 400u);
   m.measure("uno", fonts::kBold, 14, 0, TextAlign::Left);  // evicted as the least recent
   EXPECT_EQ(m.misses(), 4u);
+}
+
+TEST(Text, SizesOutliveTheirLayoutsWhichDrawingShapesAgain) {
+  // Room for one layout of a short paragraph, and for the sizes of many.
+  PangoTextMeasurer m({.sizeBytes = 1 << 20, .layoutBytes = 1200});
+  Size first = m.measure("primero", fonts::kRegular, 14, 0, TextAlign::Left);
+  m.measure("segundo", fonts::kRegular, 14, 0, TextAlign::Left);
+  EXPECT_EQ(m.layouts(), 1u);
+  EXPECT_LE(m.layoutBytes(), 1200u);
+  // The first size is still known: no shaping.
+  EXPECT_DOUBLE_EQ(m.measure("primero", fonts::kRegular, 14, 0, TextAlign::Left).width,
+                   first.width);
+  EXPECT_EQ(m.misses(), 2u);
+  // Drawing needs the layout: shaped again, to the same size.
+  PangoLayout* layout = m.layout("primero", fonts::kRegular, 14, 0, TextAlign::Left);
+  EXPECT_EQ(m.misses(), 3u);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  EXPECT_DOUBLE_EQ(logical.width / double(PANGO_SCALE), first.width);
+  EXPECT_EQ(m.size(), 2u);
 }
 
 TEST(Text, AppFontsResolveToInstalledFamiliesWithTheirGlyphs) {

@@ -211,7 +211,7 @@ TEST_F(TeamPixels, TheFieldGoalRingDrawsItsShareClockwiseFromTwelve) {
     render::Renderer renderer(h.dirs(), 2);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
     cairo_t* cr = cairo_create(s);
-    renderer.drawFrame(cr, h.runtime());
+    renderer.settle(cr, h.runtime());  // with its pictures decoded
     cairo_surface_flush(s);
     auto green = [&](double degrees) {
       double a = degrees * M_PI / 180, r = 32;  // between the grey centre and the white rim

@@ -53,6 +53,23 @@ void preferPlainWindowPixels() {
 }
 }  // namespace
 
+const char* FrameTimes::slowestPhase() const {
+  const char* name = "events";
+  double most = eventsMs;
+  auto consider = [&](const char* n, double ms) {
+    if (ms > most) name = n, most = ms;
+  };
+  consider("update", updateMs);
+  consider("draw", drawMs);
+  consider("present", presentMs);
+  return name;
+}
+
+double DesktopBackend::clockMs() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(options)) {
   auto profile = deviceProfile(options_.device);
   if (!profile) throw std::invalid_argument("unknown device profile: " + options_.device);
@@ -81,6 +98,9 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   // The network and the demo league's server run on threads of their own: two arenas share
   // the memory that any of them frees.
   mallopt(M_ARENA_MAX, 2);
+  // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
+  // their own mappings; a threshold that grows with what was freed would leave them in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
   // A click on the window while another has the focus still reaches the app.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -99,6 +119,7 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
     throw std::runtime_error("cannot draw into the window: " + error);
   }
   startMs_ = SDL_GetTicks64();
+  startCounter_ = SDL_GetPerformanceCounter();
 }
 
 DesktopBackend::~DesktopBackend() {
@@ -171,9 +192,18 @@ Ticks DesktopBackend::now() const {
 }
 
 bool DesktopBackend::pump(Runtime& rt) {
+  timing_ = FrameTimes{};
+  timing_.startMs = clockMs();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, rt);
+  timing_.eventsMs = clockMs() - timing_.startMs;
   return !closed_ && !native_->exitRequested() && !rt.exitRequested();
+}
+
+void DesktopBackend::update(Runtime& rt, Ticks now) {
+  double start = clockMs();
+  rt.frame(now);
+  timing_.updateMs += clockMs() - start;
 }
 
 void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
@@ -274,6 +304,7 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
 
 void DesktopBackend::present(Runtime& rt) {
   if (!bindFrame()) return;
+  double drawStart = clockMs();
   cairo_t* cr = cairo_create(frame_);
   renderer_->drawFrame(cr, rt);
   // Web views are native views: over the app, under the platform's own chrome.
@@ -281,15 +312,22 @@ void DesktopBackend::present(Runtime& rt) {
   render::drawChrome(cr, rt, *renderer_);
   cairo_destroy(cr);
   cairo_surface_flush(frame_);
+  double presentStart = clockMs();
+  timing_.drawMs = presentStart - drawStart;
   if (frameView_) SDL_BlitScaled(frameView_, nullptr, shown_, nullptr);
   SDL_UpdateWindowSurface(window_);
   presented_ = true;
+  double trimStart = clockMs();
+  timing_.presentMs = trimStart - presentStart;
   // Once a move between scenes has settled, what the last screen freed goes back to the system.
   SceneManager& scenes = rt.scenes();
   if (!scenes.isTransitioning() && scenes.current() != settledScene_) {
     settledScene_ = scenes.current();
     malloc_trim(0);
   }
+  timing_.updateMs += clockMs() - trimStart;  // housekeeping of the frame
+  lastFrame_ = timing_;
+  if (frameObserver_) frameObserver_(lastFrame_);
 }
 
 bool DesktopBackend::saveShot(const std::string& path) const {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,13 +21,25 @@
 
 namespace korva::desktop {
 
+// Where the time of one frame went, in milliseconds of the real clock.
+struct FrameTimes {
+  double startMs = 0;    // when the frame began, since the window opened
+  double eventsMs = 0;   // reading the window's events into queued input
+  double updateMs = 0;   // the runtime's frame: input, timers, tweens, network, scenes
+  double drawMs = 0;     // drawing the frame and the chrome
+  double presentMs = 0;  // handing the pixels to the window
+  // The frame's own work, which the frame budget is for; showing it is the present time.
+  double workMs() const { return eventsMs + updateMs + drawMs; }
+  const char* slowestPhase() const;
+};
+
 struct DesktopOptions {
   std::string device = "ios";  // "ios", "ios-tall" or "android"
   double scale = 2;            // window pixels per point
   std::string dataDir;         // --data DIR: documents/, caches/ and tmp/ below it
   std::string resourceDir;
-  bool simulator = false;      // what the device reports as its simulator flag
-  std::string title;           // the window's title
+  bool simulator = false;                   // what the device reports as its simulator flag
+  std::string title;                        // the window's title
   std::vector<ImageVariant> imageVariants;  // scale variants of the resource pictures
 };
 
@@ -51,10 +64,17 @@ class DesktopBackend {
   // The real clock in platform ticks since the window opened.
   Ticks now() const;
   // Translates the waiting SDL events into queued input; false once the window was closed
-  // or the app asked to exit.
+  // or the app asked to exit. Starts the timing of a frame.
   bool pump(Runtime& rt);
-  // Draws the frame and the chrome and shows it in the window.
+  // Runs the runtime's frame at `now`.
+  void update(Runtime& rt, Ticks now);
+  // Draws the frame and the chrome and shows it in the window; ends the frame's timing.
   void present(Runtime& rt);
+  // Told the times of every frame once it is shown.
+  void onFrameTimes(std::function<void(const FrameTimes&)> observer) {
+    frameObserver_ = std::move(observer);
+  }
+  const FrameTimes& lastFrameTimes() const { return lastFrame_; }
   // Writes the last presented frame as PNG; false when there is none or it cannot be written.
   bool saveShot(const std::string& path) const;
 
@@ -63,7 +83,7 @@ class DesktopBackend {
   DeviceInfo device_;
   Directories dirs_;
   int pixelWidth_ = 0, pixelHeight_ = 0;
-  Uint64 startMs_ = 0;
+  Uint64 startMs_ = 0, startCounter_ = 0;
 
   std::shared_ptr<render::PangoTextMeasurer> text_;
   std::shared_ptr<DesktopNative> native_;
@@ -94,6 +114,10 @@ class DesktopBackend {
   int alertButton_ = 0;
   std::set<std::string> keysDown_;
   bool closed_ = false;
+
+  FrameTimes timing_, lastFrame_;
+  std::function<void(const FrameTimes&)> frameObserver_;
+  double clockMs() const;
 
   void handle(const SDL_Event& e, Runtime& rt);
   // Makes `frame_` draw into the window's current surface; false when the window has none.
