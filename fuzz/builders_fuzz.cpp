@@ -1,6 +1,6 @@
-// Feeds the row builders of `win` (the list screens', the calendar's and the box score's) and the
-// home feed's builders with a document decoded from the input, on one headless platform whose
-// stage is emptied between runs; a few frames follow so that the picture completions run
+// Feeds the row builders of `win` (the list screens', the calendar's, the box score's, the news)
+// and the home feed's builders with a document decoded from the input, on one headless platform
+// whose stage is emptied between runs; a few frames follow so that the picture completions run
 // against the built rows, and the tap targets are tapped.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/home_poll.h"
+#include "kit/news.h"
 #include "kit/team.h"
 #include "pictures.h"
 #include "platform/json_read.h"
@@ -85,6 +86,9 @@ void buildAll(Group& stage, const Json& v) {
   place(stage, win::team(v, tap, v));
   place(stage, win::teamstats(v, tap));
   place(stage, win::config(v, tap, tap));
+  place(stage, win::newsV6(v, tap));
+  place(stage, win::newsCat(v, v, tap));
+  place(stage, win::teamNews(v, tap));
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ write("builders", "playlist_records.json", json.dumps([{
 for path in glob.glob(os.path.join(demo, "*.json")):
     with open(path) as f:
         write("placeholders", os.path.basename(path), f.read()[:1500])
+# Pages: the demo's stories and the web view's fixture pages, whole.
+pages = glob.glob(os.path.join(demo, "app_not", "*.html"))[:4]
+pages += glob.glob(os.path.join(root, "tests", "web", "pages", "*.html"))
+pages += glob.glob(os.path.join(root, "tools", "webcompare", "pages", "**", "*.*"), recursive=True)
+for path in pages:
+    with open(path) as f:
+        write("page", os.path.basename(path), f.read())
 events = [
     {"type": "remote", "custom": {"gcm.notification.custom": "{\"n\":\"123\"}"}},
     {"type": "remote", "jjparam": "456", "name": "x"},

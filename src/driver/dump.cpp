@@ -215,6 +215,12 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
     if (stage.child(i) != sm.layerGroup()) overlays.push_back(objectTree(*stage.child(i)));
   d["overlays"] = std::move(overlays);
 
+  // Web pages over the scenes, oldest (drawn first) first.
+  Json pages = Json::array();
+  if (rt.services().webViews)
+    for (const auto& view : rt.services().webViews->views()) pages.push_back(view->describe());
+  d["webViews"] = std::move(pages);
+
   d["activityIndicator"] = rt.activityIndicator();
   d["statusBar"] = {{"shown", rt.statusBar().shown},
                     {"style", rt.statusBar().style},

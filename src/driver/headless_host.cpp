@@ -45,7 +45,8 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   s.http = config_.http ? http_ : nullptr;
   s.prober = prober_;
   s.native = std::make_shared<headless::RecordingNative>();
-  s.webViews = std::make_shared<headless::RecordingWebViews>();
+  webViews_ = std::make_shared<web::WebViews>(true);
+  s.webViews = webViews_;
   s.push = push_;
   s.analytics = std::make_shared<headless::RecordingAnalytics>();
   s.device = *device;
@@ -93,7 +94,10 @@ bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
     renderer_->images().collectOnlyOnWait(true);
     renderer_->images().setVariants(config_.imageVariants);
   }
-  if (render::writeShot(*runtime_, *renderer_, file)) return true;
+  double scale = renderer_->pixelScale();
+  if (render::writeShot(*runtime_, *renderer_, file,
+                        [this, scale](cairo_t* cr) { webViews_->draw(cr, scale); }))
+    return true;
   error = "cannot write the shot " + file;
   return false;
 }

@@ -1,6 +1,7 @@
 // The headless host: the runtime on the virtual clock, frame by frame, with the network made
 // instant in virtual time (a request started in a frame is finished before the next frame).
-// Native UI, push, analytics and web views are the recorders of backend/headless.
+// Native UI, push and analytics are the recorders of backend/headless; web views are the real
+// ones, their pictures decoded without taking virtual time.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "driver/frame_log.h"
 #include "driver/host.h"
 #include "render/renderer.h"
+#include "web/web_views.h"
 
 namespace korva::driver {
 
@@ -53,6 +55,7 @@ class HeadlessHost : public Host {
   std::shared_ptr<HoldingHttpClient> http_;
   std::shared_ptr<SwitchProber> prober_;
   std::shared_ptr<headless::RecordingPush> push_;
+  std::shared_ptr<web::WebViews> webViews_;
   std::unique_ptr<render::Renderer> renderer_;  // made at the first shot
   std::unique_ptr<Runtime> runtime_;
   Ticks target_ = 0;  // the virtual time the waits add up to

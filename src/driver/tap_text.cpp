@@ -53,13 +53,48 @@ Point centreOf(const DisplayObject& obj) {
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
+// The web views that show, front (drawn last) first.
+std::vector<std::shared_ptr<WebView>> shownPages(Runtime& rt) {
+  std::vector<std::shared_ptr<WebView>> out;
+  if (!rt.services().webViews) return out;
+  auto views = rt.services().webViews->views();
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    if ((*it)->shownBounds()) out.push_back(*it);
+  return out;
+}
+
+// Whether a shown page lies over a screen point (pages are drawn over every scene).
+bool underPage(Runtime& rt, Point p) {
+  for (const auto& page : shownPages(rt))
+    if (page->shownBounds()->contains(p.x, p.y)) return true;
+  return false;
+}
+
+// The links of the shown pages whose centre a tap reaches, front page first.
+std::vector<WebLink> reachableLinks(Runtime& rt) {
+  std::vector<WebLink> out;
+  Bounds window{0, 0, rt.device().contentWidth, rt.device().contentHeight};
+  auto pages = shownPages(rt);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (auto& link : pages[i]->links()) {
+      double x = (link.bounds.xMin + link.bounds.xMax) / 2;
+      double y = (link.bounds.yMin + link.bounds.yMax) / 2;
+      bool covered = false;
+      for (std::size_t j = 0; j < i; ++j) covered |= pages[j]->shownBounds()->contains(x, y);
+      if (!covered && window.contains(x, y) && pages[i]->shownBounds()->contains(x, y))
+        out.push_back(std::move(link));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool isOnScreen(Runtime& rt, const Text& text) {
   if (!text.effectivelyVisible() || text.effectiveAlpha() <= 0) return false;
   Point c = centreOf(text);
   Bounds window{0, 0, rt.device().contentWidth, rt.device().contentHeight};
-  if (!window.contains(c.x, c.y)) return false;
+  if (!window.contains(c.x, c.y) || underPage(rt, c)) return false;
   for (const Group* p = text.parent(); p; p = p->parent())
     if (p->kind() == ObjectKind::ScrollView && !p->worldBounds().contains(c.x, c.y)) return false;
   auto hits = rt.hitTest(c.x, c.y);
@@ -70,6 +105,11 @@ bool isOnScreen(Runtime& rt, const Text& text) {
 }
 
 std::optional<Point> findTapText(Runtime& rt, const std::string& text) {
+  // Pages lie over the scenes: their links come first.
+  for (const auto& link : reachableLinks(rt))
+    if (link.text == text)
+      return Point{(link.bounds.xMin + link.bounds.xMax) / 2,
+                   (link.bounds.yMin + link.bounds.yMax) / 2};
   for (const auto& t : textsFrontToBack(rt))
     if (t->text() == text && isOnScreen(rt, *t)) return centreOf(*t);
   return std::nullopt;
@@ -83,6 +123,11 @@ std::vector<std::string> onScreenTexts(Runtime& rt) {
   std::vector<Seen> seen;
   for (const auto& t : textsFrontToBack(rt))
     if (!t->text().empty() && isOnScreen(rt, *t)) seen.push_back({centreOf(*t), t->text()});
+  for (const auto& link : reachableLinks(rt))
+    if (!link.text.empty())
+      seen.push_back(
+          {{(link.bounds.xMin + link.bounds.xMax) / 2, (link.bounds.yMin + link.bounds.yMax) / 2},
+           link.text});
   // Reading order: rows by their centre line (to the whole point), left to right within a row.
   std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
     double ya = std::round(a.centre.y), yb = std::round(b.centre.y);

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <vector>
 
 #include "app/globals.h"
 #include "kit/images.h"
@@ -32,25 +31,12 @@ std::shared_ptr<Text> topLeft(Group& g, const std::string& s, double y, double w
   return t;
 }
 
-// The words of `title` that fit in `maxHeight` when wrapped at the text's width: whole lines
-// only, the rest left out (the box cuts the title at its bottom).
-void cutToHeight(Text& t, double maxHeight) {
-  if (t.height() <= maxHeight) return;
-  std::string whole = t.text();
-  std::vector<std::size_t> ends;  // where each word ends
-  for (std::size_t i = 1; i <= whole.size(); ++i)
-    if (i == whole.size() || (whole[i] == ' ' && whole[i - 1] != ' ')) ends.push_back(i);
-  // The most words that still fit, by bisection: each try lays the text out once.
-  std::size_t lo = 0, hi = ends.size();
-  while (lo < hi) {
-    std::size_t mid = (lo + hi + 1) / 2;
-    t.setText(whole.substr(0, ends[mid - 1]));
-    if (t.height() <= maxHeight)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  t.setText(lo > 0 ? whole.substr(0, ends[lo - 1]) : std::string());
+// As many lines of the text's font as fit in `height`: the title box shows that many at most,
+// the last ending in an ellipsis when the title is longer.
+int linesIn(const Text& t, double height) {
+  TextMeasurer* m = textMeasurer();
+  double line = m ? m->measure("Ag", t.font(), t.fontSize(), 0, TextAlign::Left).height : 0;
+  return line > 0 ? std::max(1, static_cast<int>(height / line)) : 0;
 }
 
 }  // namespace
@@ -84,7 +70,7 @@ std::shared_ptr<Group> teamNews(const Json& news, TapListener listener) {
       auto title = topLeft(*group, text(item, "title"), headBottom + 5, w - 140, kTitleSize,
                            fonts::kBold, style::kWhite);
       title->name = "title";
-      cutToHeight(*title, kTitleBox);
+      title->setMaxLines(linesIn(*title, kTitleBox));
 
       // The thumbnail is square whatever the document's size says, so it is asked at its slot.
       double side = ybox - 10;

@@ -52,8 +52,12 @@ std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<DisplayObject>& o
 }
 }  // namespace
 
-InputRouter::InputRouter(std::shared_ptr<Group> stage, std::function<bool()> modal, CallLogger log)
-    : stage_(std::move(stage)), modal_(std::move(modal)), log_(std::move(log)) {}
+InputRouter::InputRouter(std::shared_ptr<Group> stage, std::function<bool()> modal, CallLogger log,
+                         std::function<WebViewFactory*()> pages)
+    : stage_(std::move(stage)),
+      modal_(std::move(modal)),
+      log_(std::move(log)),
+      pages_(std::move(pages)) {}
 
 void InputRouter::queueTap(double x, double y) {
   queue_.push_back({InputEvent::Kind::Tap, TouchPhase::Began, x, y});
@@ -63,9 +67,10 @@ void InputRouter::queueTouch(TouchPhase phase, double x, double y) {
   queue_.push_back({InputEvent::Kind::Touch, phase, x, y});
 }
 
-void InputRouter::queueWheel(double x, double y, double dy) {
+void InputRouter::queueWheel(double x, double y, double dy, double dx) {
   InputEvent e{InputEvent::Kind::Wheel, TouchPhase::Moved, x, y};
   e.dy = dy;
+  e.dx = dx;
   queue_.push_back(e);
 }
 
@@ -135,19 +140,37 @@ void InputRouter::deliverOne(const InputEvent& e) {
     }
     case InputEvent::Kind::Wheel: {
       if (modal) return;
+      WebViewFactory* pages = pages_ ? pages_() : nullptr;
+      if (pages && pages->wheel(e.x, e.y, e.dx, e.dy)) return;
       if (auto s = scrollViewAt(stage_, e.x, e.y)) s->scrollBy(e.dy);
       return;
     }
     case InputEvent::Kind::Tap:
       if (modal) return;
-      handleTouch({InputEvent::Kind::Touch, TouchPhase::Began, e.x, e.y});
-      handleTouch({InputEvent::Kind::Touch, TouchPhase::Ended, e.x, e.y});
+      routeTouch({InputEvent::Kind::Touch, TouchPhase::Began, e.x, e.y});
+      routeTouch({InputEvent::Kind::Touch, TouchPhase::Ended, e.x, e.y});
       return;
     case InputEvent::Kind::Touch:
       if (modal && e.phase == TouchPhase::Began) return;
-      handleTouch(e);
+      routeTouch(e);
       return;
   }
+}
+
+// A touch that begins on a shown web page belongs to the page until it ends; any other goes to
+// the scenes.
+void InputRouter::routeTouch(const InputEvent& e) {
+  WebViewFactory* pages = pages_ ? pages_() : nullptr;
+  if (e.phase == TouchPhase::Began) {
+    if (pageTouch_ && pages) pages->touch(TouchPhase::Cancelled, e.x, e.y, now_);
+    pageTouch_ = pages && !touch_.active && pages->touch(TouchPhase::Began, e.x, e.y, now_);
+    if (pageTouch_) return;
+  } else if (pageTouch_) {
+    if (pages) pages->touch(e.phase, e.x, e.y, now_);
+    if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) pageTouch_ = false;
+    return;
+  }
+  handleTouch(e);
 }
 
 void InputRouter::handleTouch(const InputEvent& e) {

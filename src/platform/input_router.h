@@ -1,6 +1,8 @@
 // Input from the backend to the display tree: taps, touches that become drags of a scroll view
 // past a 10-point slop, wheel scrolling and keys. Input is queued by the backend and delivered
-// at the start of the next frame; while an alert is open it reaches nothing but the alert.
+// at the start of the next frame; while an alert is open it reaches nothing but the alert. Web
+// pages lie over the scenes: a touch that starts on a shown page, or a wheel over one, is the
+// page's.
 #pragma once
 
 #include <deque>
@@ -13,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/logged_services.h"
 #include "platform/scroll_view.h"
+#include "platform/services.h"
 #include "platform/types.h"
 
 namespace korva {
@@ -26,12 +29,15 @@ using KeyListener = std::function<bool(const KeyEvent&)>;
 
 class InputRouter {
  public:
-  // `stage` is the root that hit tests walk; `modal` tells whether an alert is open.
-  InputRouter(std::shared_ptr<Group> stage, std::function<bool()> modal, CallLogger log);
+  // `stage` is the root that hit tests walk; `modal` tells whether an alert is open; `pages`
+  // gives the web views (none when it gives null).
+  InputRouter(std::shared_ptr<Group> stage, std::function<bool()> modal, CallLogger log,
+              std::function<WebViewFactory*()> pages = {});
 
   void queueTap(double x, double y);
   void queueTouch(TouchPhase phase, double x, double y);
-  void queueWheel(double x, double y, double dy);
+  // dy > 0 shows what is above, dx > 0 what is to the left (pages only).
+  void queueWheel(double x, double y, double dy, double dx = 0);
   void queueKey(const std::string& name, KeyPhase phase);
   int addKeyListener(KeyListener listener);
   void removeKeyListener(int id);
@@ -48,7 +54,7 @@ class InputRouter {
   struct InputEvent {
     enum class Kind { Tap, Touch, Wheel, Key } kind;
     TouchPhase phase = TouchPhase::Began;
-    double x = 0, y = 0, dy = 0;
+    double x = 0, y = 0, dy = 0, dx = 0;
     std::string key;
     KeyPhase keyPhase = KeyPhase::Down;
   };
@@ -64,6 +70,8 @@ class InputRouter {
   std::shared_ptr<Group> stage_;
   std::function<bool()> modal_;
   CallLogger log_;
+  std::function<WebViewFactory*()> pages_;
+  bool pageTouch_ = false;  // the touch under way belongs to a web page
   std::deque<InputEvent> queue_;
   std::vector<std::pair<int, KeyListener>> keyListeners_;
   int nextKeyListener_ = 1;
@@ -71,6 +79,7 @@ class InputRouter {
   Ticks now_ = 0;
 
   void deliverOne(const InputEvent& e);
+  void routeTouch(const InputEvent& e);
   void handleTouch(const InputEvent& e);
   std::vector<std::shared_ptr<DisplayObject>> candidates(double x, double y, bool forTouch) const;
 };

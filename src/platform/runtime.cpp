@@ -48,7 +48,8 @@ Runtime::Runtime(Services services)
       stage_(std::make_shared<Group>()),
       input_(
           stage_, [this] { return openAlert() != nullptr; },
-          [this](const char* kind, Json data) { log(kind, std::move(data)); }) {
+          [this](const char* kind, Json data) { log(kind, std::move(data)); },
+          [this] { return services_.webViews.get(); }) {
   stage_->name = "stage";
   // Every call to a backend service goes through a decorator that writes it to the log.
   CallLogger logger = [this](const char* kind, Json data) { log(kind, std::move(data)); };
@@ -89,6 +90,7 @@ void Runtime::frame(Ticks now) {
   enterFrame_.run();
   services_.http->poll();
   services_.push->poll();
+  if (services_.webViews) services_.webViews->step(now_);
   scenes_->endOfFrame();
 }
 
@@ -111,8 +113,8 @@ void Runtime::queueTap(double x, double y) {
 void Runtime::queueTouch(TouchPhase phase, double x, double y) {
   input_.queueTouch(phase, x, y);
 }
-void Runtime::queueWheel(double x, double y, double dy) {
-  input_.queueWheel(x, y, dy);
+void Runtime::queueWheel(double x, double y, double dy, double dx) {
+  input_.queueWheel(x, y, dy, dx);
 }
 void Runtime::queueKey(const std::string& name, KeyPhase phase) {
   input_.queueKey(name, phase);

@@ -58,7 +58,7 @@ class Runtime {
   double nowMs() const { return ticksToMs(now_); }
   std::uint64_t frameNumber() const { return frame_; }
   // One frame at time `now`: input, timers, tweens and scrolling, per-frame listeners,
-  // network and push completions, then the scene changes asked for during the frame.
+  // network and push completions, web pages, then the scene changes asked for during the frame.
   void frame(Ticks now);
   // Steps the virtual clock one frame (1/60 s).
   void stepFrame() { frame(now_ + kTicksPerFrame); }
@@ -85,7 +85,8 @@ class Runtime {
   InputRouter& input() { return input_; }
   void queueTap(double x, double y);
   void queueTouch(TouchPhase phase, double x, double y);
-  void queueWheel(double x, double y, double dy);
+  // A wheel: dy > 0 shows what is above, dx > 0 what is to the left (pages only).
+  void queueWheel(double x, double y, double dy, double dx = 0);
   void queueKey(const std::string& name, KeyPhase phase);
   int addKeyListener(KeyListener listener);
   void removeKeyListener(int id);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/types.h"
@@ -89,26 +90,63 @@ class NativeUi {
   virtual void exitApp() = 0;
 };
 
-// A native web view placed over the app. Events go to the listener set by the caller.
+// A native web view over the app: a page laid out and drawn by the backend above the scenes
+// (under the status bar, the indicator and alerts), clipped to its frame. The frame is a display
+// object of its own (`frame()`): put it into a scene's group and the page follows that object's
+// screen box, effective opacity and visibility, so it moves with its scene during a slide and
+// fades under a tween of the frame's alpha; a frame in no group is placed in screen points as it
+// is. One listener gets the view's events.
 struct WebViewEvent {
-  std::string type;  // "urlRequest", "loaded"
-  std::string url;
-  std::string navigation;  // "link", "other", ... for urlRequest
+  std::string type;        // "urlRequest" (a tapped link, or a load error) or "loaded"
+  std::string url;         // a link's address as the page writes it; the page for the others
+  std::string navigation;  // "link": a tapped link; "embed": a tapped video or frame
+                           // placeholder (its resolved address); "other": a load error
   std::string errorMessage;
-  int errorCode = 0;
+  int errorCode = 0;  // a load error: the HTTP status, -1 when none came; 0 otherwise
+};
+// A link of a page as it shows on screen.
+struct WebLink {
+  std::string text, href;
+  Bounds bounds;  // screen points, within the part of the view that shows
 };
 class WebView {
  public:
   virtual ~WebView() = default;
+  // Loads a page; a new load supersedes the one before, whose events never come. Only http
+  // and https are loaded; any other address is reported as a load error.
   virtual void request(const std::string& url) = 0;
+  // Stops a load in progress: its events never come. The page shown, if any, stays.
+  virtual void stop() = 0;
   virtual void setListener(std::function<void(const WebViewEvent&)> listener) = 0;
+  // The display object whose screen box, alpha and visibility the page is drawn with.
+  virtual const std::shared_ptr<DisplayObject>& frame() const = 0;
+  // Places and sizes the frame: top-left corner and size in its group's points.
   virtual void setBounds(double x, double y, double w, double h) = 0;
+  // What shows where the page has no background of its own: a colour, or nothing.
+  virtual void setBackground(std::optional<Color> colour) = 0;
+  // Takes the view off the screen for good; its events stop.
   virtual void remove() = 0;
+  // The screen box where the page shows this frame; none while it does not show.
+  virtual std::optional<Bounds> shownBounds() const = 0;
+  // The links of the shown page with a part inside the shown box.
+  virtual std::vector<WebLink> links() const = 0;
+  // What a dump shows of the view.
+  virtual Json describe() const = 0;
 };
 class WebViewFactory {
  public:
   virtual ~WebViewFactory() = default;
   virtual std::shared_ptr<WebView> create(double x, double y, double w, double h) = 0;
+  // The views not removed, oldest (drawn first) first.
+  virtual std::vector<std::shared_ptr<WebView>> views() = 0;
+  // Once a frame on the event thread, after the network: pictures that arrived are laid out
+  // (once, however many came), pages scroll on with their momentum.
+  virtual void step(Ticks now) = 0;
+  // Input over the pages: a touch that starts on a shown page belongs to that page until it
+  // ends (a tap follows a link, a drag scrolls). True when a page took it.
+  virtual bool touch(TouchPhase phase, double x, double y, Ticks now) = 0;
+  // A wheel over a shown page scrolls it (dy > 0 shows what is above, dx > 0 what is left).
+  virtual bool wheel(double x, double y, double dx, double dy) = 0;
 };
 
 // Push notifications. Events arrive through Runtime::deliverNotification on the event thread.

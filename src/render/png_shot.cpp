@@ -8,7 +8,8 @@
 
 namespace korva::render {
 
-bool writeShot(Runtime& rt, Renderer& renderer, const std::string& path) {
+bool writeShot(Runtime& rt, Renderer& renderer, const std::string& path,
+               const OverScene& overScene) {
   const DeviceInfo& d = rt.device();
   int w = static_cast<int>(std::ceil(d.contentWidth * renderer.pixelScale()));
   int h = static_cast<int>(std::ceil(d.contentHeight * renderer.pixelScale()));
@@ -18,6 +19,7 @@ bool writeShot(Runtime& rt, Renderer& renderer, const std::string& path) {
   if (ok) {
     cairo_t* cr = cairo_create(surface);
     renderer.settle(cr, rt);
+    if (overScene) overScene(cr);
     drawChrome(cr, rt, renderer);
     cairo_destroy(cr);
     ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -6,7 +6,10 @@
 #include "app/service.h"
 #include "kit/home_menu.h"
 #include "kit/links.h"
+#include "kit/values.h"
 #include "platform/runtime.h"
+#include "screens/sceneNewsV6.h"
+#include "screens/sceneWeb.h"
 #include "screens/scene_Box.h"
 #include "screens/scene_Cal5.h"
 #include "screens/scene_Config.h"
@@ -42,7 +45,8 @@ bool go(SceneName to, const Target& t, Effect effect, double ms) {
   return rt().scenes().moveTo(to, effect, ms);
 }
 
-bool openStory(const std::string& nr, const std::string& surl) {
+bool openStory(const std::string& nr, const std::string& surl, DisplayObject* transparentFirst) {
+  if (transparentFirst) transparentFirst->alpha = 0;
   return go(scene::Web, {.url = service::storyUrl(nr), .title = "KORVA", .surl = surl});
 }
 
@@ -51,6 +55,27 @@ bool openBox(const std::string& nr, bool live, const Target& more) {
   t.nr = nr;
   t.lv = live ? "Y" : "N";
   return go(scene::Box, t);
+}
+
+// --- the app's scheme -----------------------------------------------------------------------
+
+bool openAppCall(const std::string& address) {
+  constexpr std::string_view kScheme = "appcall://";
+  std::size_t at = address.find(kScheme);
+  if (at == std::string::npos) return false;
+  openAppTarget(address.substr(at + kScheme.size()));
+  return true;
+}
+
+void openAppTarget(const std::string& target) {
+  if (!win::isWebAddress(target)) {
+    rt().log("note", {{"ignored", target}, {"reason", "an app link leads only to http or https"}});
+    return;
+  }
+  if (target.find(".mp4") != std::string::npos)
+    win::playWeb(target);
+  else
+    win::openWeb(target);
 }
 
 SocialLinks socialLinks(const Settings& s) {
@@ -116,17 +141,19 @@ const std::vector<NotificationRoute>& notificationRoutes() {
                    const Json&) { go(scene::Team, {.url = "", .title = "TITULO", .team = p}); }},
       {"VIDEO", [](const std::string& p,
                    const Json&) { go(scene::Playlist, {.url = p, .title = "TITULO"}); }},
+      // League-wide news: no team filter or team title left from the last team page visited.
       {"NEWS1",
-       [](const std::string& p, const Json&) { go(scene::NewsV6, {.url = p, .title = "TITULO"}); }},
+       [](const std::string& p, const Json&) {
+         go(scene::NewsV6, {.url = p, .title = "TITULO", .IOCfilter = "", .IOCname = ""});
+       }},
       {"HTML1",
        [](const std::string& p, const Json& doc) {
+         // A page with no link of its own to share: the share button stays hidden.
          go(scene::Web, {.url = service::sisterPageUrl(globals().lang, p),
-                         .title = doc.is_object() ? doc.value("head", std::string()) : ""});
+                         .title = win::text(doc, "head"),
+                         .surl = ""});
        }},
-      {"NEWSW",
-       [](const std::string& p, const Json&) {
-         go(scene::Web, {.url = service::storyUrl(p), .title = "KORVA"});
-       }},
+      {"NEWSW", [](const std::string& p, const Json&) { openStory(p, ""); }},
       {"BOXSC", [](const std::string& p,
                    const Json&) { openBox(p, false, {.url = p, .title = globals().notifHead}); }},
       {"URL01", [](const std::string& p, const Json&) { win::openInSheet(p); }},
@@ -185,6 +212,8 @@ const std::vector<Route>& routeTable() {
          return std::make_unique<scene_Playlist>(s.videoHost);
        }},
       plain<scene_Ticket>(scene::Ticket),
+      plain<sceneNewsV6>(scene::NewsV6),
+      plain<sceneWeb>(scene::Web),
       plain<scene_Cal5>(scene::Cal5),
       {scene::Box,
        [](const Settings& s) -> std::unique_ptr<Scene> {

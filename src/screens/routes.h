@@ -51,8 +51,19 @@ bool go(SceneName to, const Target& target = {}, Effect effect = Effect::SlideLe
         double ms = 400);
 
 // A story of the content service in the web page screen: `url` its page (`r` = nr), `title`
-// "KORVA", `surl` the share link ("" hides the share button).
-bool openStory(const std::string& nr, const std::string& surl);
+// "KORVA", `surl` the share link ("" hides the share button). `transparentFirst`, when given,
+// is made fully transparent before the move (the news screen's category panel, which would
+// otherwise sweep across the slide).
+bool openStory(const std::string& nr, const std::string& surl,
+               DisplayObject* transparentFirst = nullptr);
+
+// The app's own scheme in web pages: in an address holding "appcall://", the text after its
+// first occurrence is the target; a target holding ".mp4" plays full screen, any other opens in
+// the system browser. False when the address holds no "appcall://".
+bool openAppCall(const std::string& address);
+// Plays (".mp4") or opens a target of the app's scheme or of an embedded video. Only http and
+// https targets go out; any other is ignored and noted in the log.
+void openAppTarget(const std::string& target);
 
 // The box score of game `nr`, `live` when the row it was opened from shows the game in progress
 // (its box score is then asked again while it shows).

@@ -10,7 +10,8 @@ namespace korva::screens {
 
 // Row records from a playlist-item listing: for each entry of `items` whose snippet has a default
 // thumbnail, {descrip, img = videoId + ".jpg", imgURL, ww, hh (the medium thumbnail), url = the
-// watch page on `videoHost`, days "0"}. Null when the listing is not an object with an `items` list.
+// watch page on `videoHost`, days "0"}. Null when the listing is not an object with an `items`
+// list.
 Json playlistRecords(const Json& listing, const std::string& videoHost);
 
 class scene_Playlist : public TemplateScreen {

@@ -1,4 +1,5 @@
-// The standings screen: the league table by groups; a team row opens the team page, the advertisement its link.
+// The standings screen: the league table by groups; a team row opens the team page, the
+// advertisement its link.
 #pragma once
 
 #include "screens/template_screen.h"

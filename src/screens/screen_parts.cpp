@@ -167,12 +167,23 @@ void DocumentFetch::showIn(const Chrome& chrome) {
                               }});
 }
 
+namespace {
+
+// Whether a list shows nothing: no rows, or only groups emptied of theirs.
+bool showsNothing(const Group& content) {
+  return std::all_of(content.children().begin(), content.children().end(), [](const auto& c) {
+    return c->kind() == ObjectKind::Group && static_cast<const Group&>(*c).numChildren() == 0;
+  });
+}
+
+}  // namespace
+
 void DocumentFetch::showNotice(Failure why) {
   auto scroll = scroll_.lock();
   if (!scroll) return;
   clearNotice();
   // Only over an empty list: rows already shown stay as they are.
-  if (scroll->content().numChildren() > 0) return;
+  if (!showsNothing(scroll->content())) return;
   std::weak_ptr<int> life = life_;
   notice_ =
       win::loadNotice(why == Failure::Offline ? win::NoticeKind::Offline : win::NoticeKind::Failed,

@@ -104,6 +104,11 @@ TEST_F(DemoDocuments, EveryEndpointAnswersWithAndWithoutItsKeys) {
       {"/app_krv4/newsV6_json.asp?filter=&lang=es&r=", false},
       {"/app_krv4/newsV6_json.asp?filter=CRONICAS&lang=es&r=", false},
       {"/app_krv4/newsV6_json.asp?filter=TIB&lang=en&r=112", false},
+      // After a story `r` holds its address: the team's list all the same.
+      {"/app_krv4/"
+       "newsV6_json.asp?filter=TIB&lang=es&r=http%3A%2F%2F127.0.0.1%3A9%2Fapp_krv4%2Fapp_not.asp%"
+       "3Fr%3D112",
+       false},
       {"/app_krv4/app_not.asp", true},
       {"/app_krv4/app_not.asp?r=116", true},
       {"/app_krv4/app_vote.asp", false},
@@ -360,12 +365,16 @@ TEST_F(DemoDocuments, PicturesAreServedWithTheirType) {
     EXPECT_EQ(res->get_header_value("Content-Type"), type);
     EXPECT_EQ(res->body, readFile(kDemo / "files" / "fotos" / name));
   }
-  for (const char* target : {"/app_krv4/team_json_2023.asp?team=..%2F..%2Fetc",
-                             "/files/fotos/../league.json", "/files/fotos/..%2F..%2Fleague.json"}) {
+  for (const char* target : {"/files/fotos/../league.json", "/files/fotos/..%2F..%2Fleague.json"}) {
     auto res = get(target);
     ASSERT_TRUE(res) << target;
     EXPECT_TRUE(res->status == 400 || res->status == 404) << target;
   }
+  // A query value that cannot name a file names no variant: the endpoint's own document.
+  auto team = get("/app_krv4/team_json_2023.asp?team=..%2F..%2Fetc");
+  ASSERT_TRUE(team);
+  EXPECT_EQ(team->status, 200);
+  EXPECT_EQ(team->body.find("\"teams\""), std::string::npos);
 }
 
 TEST_F(DemoDocuments, PictureSizesInTheDocumentsAreTheFilesSizes) {

@@ -65,6 +65,10 @@ TEST_F(ServerTest, MapsEndpointAndQueryToFiles) {
       {"/app/doc.asp?a=&b=2", 200, "b=2"},               // empty values are skipped
       {"/app/doc.asp?a=9&c", 200, "\"file\": \"doc\""},  // no such variant: the endpoint's file
       {"/app/doc.asp?a=%31", 200, "a=1"},                // values are percent-decoded
+      // A value that cannot name a file (an address, a way out of the folder) is skipped.
+      {"/app/doc.asp?a=http%3A%2F%2Fx%2Fy&b=2", 200, "b=2"},
+      {"/app/doc.asp?a=..%2F..%2Fsecret", 200, "\"file\": \"doc\""},
+      {"/app/doc.asp?..%2Fsecret=1", 200, "\"file\": \"doc\""},
       {"/app/doc.asp?q=a+b", 200, "q=a b"},
       {"/app/doc.asp?n=%C3%B1u", 200, "n=ñu"},
       {"/app/page.asp?x=1", 200, "page"},  // html when there is no json
@@ -107,9 +111,7 @@ TEST_F(ServerTest, RefusesNamesThatLeaveTheFolder) {
   ASSERT_TRUE(server.start());
   httplib::Client client("127.0.0.1", server.port());
   for (const char* target :
-       {"/app/doc.asp?a=..%2F..%2Fsecret", "/app/doc.asp?a=..", "/app/doc.asp?a=x%2Fy",
-        "/app/doc.asp?a=x%5Cy", "/app/doc.asp?a=1%00", "/app/doc.asp?a=%zz",
-        "/app/doc.asp?..%2Fsecret=1", "/files/fotos/../../secret.json",
+       {"/app/doc.asp?a=%zz", "/files/fotos/../../secret.json",
         "/files/fotos/..%2F..%2Fsecret.json", "/files/fotos/%2e%2e", "/files/fotos/.x",
         "/app/..%2Fsecret.asp", "/../secret.asp", "/app/%00doc.asp", "//secret.asp"}) {
     auto res = client.Get(target);
@@ -128,9 +130,9 @@ TEST_F(ServerTest, LogsEveryRequestInMemoryAndInTheFile) {
     httplib::Client client("127.0.0.1", server.port());
     ASSERT_TRUE(client.Get("/app/doc.asp?a=1&b="));
     ASSERT_TRUE(client.Get("/app/nada.asp"));
-    ASSERT_TRUE(client.Get("/app/doc.asp?a=..%2Fx"));
+    ASSERT_TRUE(client.Get("/app/doc.asp?a=%zz"));
     const std::vector<std::string> expected = {
-        "GET /app/doc.asp?a=1&b= 200", "GET /app/nada.asp 404", "GET /app/doc.asp?a=..%2Fx 400"};
+        "GET /app/doc.asp?a=1&b= 200", "GET /app/nada.asp 404", "GET /app/doc.asp?a=%zz 400"};
     EXPECT_EQ(server.requestLog(), expected);
   }
   std::ifstream in(o.logFile);
@@ -138,7 +140,7 @@ TEST_F(ServerTest, LogsEveryRequestInMemoryAndInTheFile) {
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
   EXPECT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines.back(), "GET /app/doc.asp?a=..%2Fx 400");
+  EXPECT_EQ(lines.back(), "GET /app/doc.asp?a=%zz 400");
 }
 
 TEST_F(ServerTest, StartsStopsAndRefusesBadOptions) {

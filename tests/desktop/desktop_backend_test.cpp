@@ -204,7 +204,11 @@ TEST_F(DesktopBackendTest, APageOverTheAppShowsAndTakesTheClick) {
   std::vector<WebViewEvent> events;
   view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
   view->request("https://korva.example/story");
-  frame();
+  // The window lays pages out beside its frames: the page shows a few frames later.
+  for (int i = 0; i < 200 && events.empty(); ++i) {
+    frame();
+    SDL_Delay(5);
+  }
   ASSERT_EQ(events.size(), 1u);
   frame();
   std::string shot = data.root() + "/page.png";

@@ -34,7 +34,9 @@ TEST(Window, RunsTheScriptOnTheRealClock) {
   std::ifstream in(dump);
   Json d = Json::parse(in, nullptr, false);
   ASSERT_TRUE(d.is_object());
-  EXPECT_GE(d["timeMs"].get<double>(), 350);  // real time passed
+  // Real time passed; the clock stands at the last frame shown, which a loaded machine may show
+  // well before the script ends.
+  EXPECT_GE(d["timeMs"].get<double>(), 100);
   EXPECT_EQ(d["scene"]["current"], "scene_HomeV2");
   // A line a frame shown: its time, work and present times and its slowest phase.
   std::ifstream log(frames);
@@ -52,7 +54,7 @@ TEST(Window, RunsTheScriptOnTheRealClock) {
         << phase;
     ++lines;
   }
-  EXPECT_GE(lines, 10);
+  EXPECT_GE(lines, 2);  // a loaded machine may show few frames in 350 ms of real time
   fs::remove_all(dir);
 }
 

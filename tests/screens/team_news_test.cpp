@@ -95,9 +95,9 @@ TEST_F(TeamNewsTest, ALongTitleIsCutAtTheBottomOfItsBoxAndTheSpacingStays) {
   ASSERT_EQ(titles.size(), 2u);
   auto& cut = static_cast<Text&>(*titles[0]);
   EXPECT_LE(cut.height(), 78);
-  EXPECT_GT(cut.height(), 40);  // whole lines that fit are kept
-  EXPECT_LT(cut.text().size(), longTitle.size());
-  EXPECT_EQ(longTitle.rfind(cut.text(), 0), 0u);  // the start of the title, as written
+  EXPECT_GT(cut.height(), 55);  // the whole lines that fit are kept
+  EXPECT_TRUE(cut.ellipsized());
+  EXPECT_FALSE(static_cast<Text&>(*titles[1]).ellipsized());
   EXPECT_EQ(static_cast<Text&>(*titles[1]).text(), "Corto");
   // The title's top sits 5 below the head line's bottom, 4 below the row's top.
   auto heads = find(rows, [](const DisplayObject& o) {

@@ -107,10 +107,17 @@ TEST_F(TeamTest, GamesNewsAndTheAdvertisementLeadWhereTheyShould) {
   h.advance(450);
   ASSERT_EQ(h.runtime().scenes().current(), "scene_Team");
 
+  // A story row opens the team's news list; its back arrow returns here, which removes it.
   tapOn(*named("story").front());
   EXPECT_EQ(globals().IOCfilter, "CON");
   EXPECT_EQ(globals().IOCname, "Cóndores");
-  EXPECT_EQ(logged("scene").back()["refused"], "sceneNewsV6");
+  EXPECT_EQ(logged("scene").back()["move"], "sceneNewsV6");
+  h.advance(450);
+  ASSERT_EQ(h.runtime().scenes().current(), "sceneNewsV6");
+  h.runtime().scenes().currentScene()->close();
+  h.advance(400);
+  ASSERT_EQ(h.runtime().scenes().current(), "scene_Team");
+  EXPECT_FALSE(h.runtime().scenes().isLoaded("sceneNewsV6"));
 
   tapOn(*named("ad").front());
   EXPECT_EQ(h.native().opened, std::vector<std::string>{"https://sponsor.test/offer"});

@@ -1,6 +1,7 @@
-// From the home screen's side menu, each of the six list screens and the calendar opens through
-// real taps, fetches its document once per visit (no query), lays it out and goes back home; the
-// home screen then removes it, so the next visit fetches again.
+// From the home screen's side menu, the news, each of the six list screens and the calendar open
+// through real taps, fetch their document once per visit (with the query the screen sends, none
+// for most), lay it out and go back home; the home screen then removes them, so the next visit
+// fetches again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 
 struct Case {
   std::string entry, scene, endpoint;
+  std::string query;  // what every request of the screen asks
   friend void PrintTo(const Case& c, std::ostream* os) { *os << c.scene; }
 };
 
@@ -46,11 +48,11 @@ class MenuScreens : public ::testing::TestWithParam<Case> {
   }
 };
 
-int requestsTo(const Json& d, const std::string& path, bool withoutQuery = false) {
+int requestsTo(const Json& d, const std::string& path, const std::string* query = nullptr) {
   int n = 0;
   for (const auto& r : d["logs"]["requests"])
     if (r.value("path", "") == path) {
-      if (withoutQuery) EXPECT_EQ(r.value("query", "?"), "") << path;
+      if (query) EXPECT_EQ(r.value("query", "?"), *query) << path;
       ++n;
     }
   return n;
@@ -87,7 +89,7 @@ TEST_P(MenuScreens, OpensFetchesGoesBackAndFetchesAgainNextVisit) {
   Json a = dump("a.json"), b = dump("b.json"), c2 = dump("c.json");
   ASSERT_FALSE(a.is_discarded());
   EXPECT_EQ(a["scene"]["current"], c.scene);
-  EXPECT_EQ(requestsTo(a, c.endpoint, true), 1);
+  EXPECT_EQ(requestsTo(a, c.endpoint, &c.query), 1);
   EXPECT_GT(scrollHeight(a), 0);
   EXPECT_FALSE(a["activityIndicator"].get<bool>());
 
@@ -102,7 +104,9 @@ TEST_P(MenuScreens, OpensFetchesGoesBackAndFetchesAgainNextVisit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, MenuScreens,
-    ::testing::Values(Case{"POSICIONES", "scene_Standing", "/app_krv4/standingV2_json.asp"},
+    ::testing::Values(Case{"NOTICIAS", "sceneNewsV6", "/app_krv4/newsV6_json.asp",
+                           "filter=&lang=es&r="},
+                      Case{"POSICIONES", "scene_Standing", "/app_krv4/standingV2_json.asp"},
                       Case{"LIDERES", "scene_Leaders", "/app_krv4/leaders_json.asp"},
                       Case{"EQUIPOS", "scene_TeamsV2", "/app_krv4/teams_json.asp"},
                       Case{"EN VIVO", "scene_Live", "/app_krv4/live_json.asp"},

@@ -1,9 +1,9 @@
 // A tour of the demo league on each phone profile: on the home screen (with its banners and
 // without), on the open side menu, on every screen of the route table that the menu leads to,
-// on a box score and on the calendar's open month panel, no visible text leaves the screen or
-// overlaps a text of another row. A screen that the menu reaches joins the tour by its route; one
-// reached otherwise joins with a stop of its own (its scene name and the script lines that open it
-// from the home screen, menu closed).
+// on a box score, on a story and on the calendar's open month panel, no visible text leaves the
+// screen or overlaps a text of another row. A screen that the menu reaches joins the tour by its
+// route; one reached otherwise joins with a stop of its own (its scene name and the script lines
+// that open it from the home screen, menu closed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -104,6 +104,12 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
   // arrow a while).
   auto others = otherStops(d);
   stops.insert(stops.begin() + 1, others.begin(), others.end());
+  // A story of the news list in the web page screen (its bar; the page draws no text objects),
+  // back through the list.
+  stops.insert(
+      stops.begin() + 1,
+      Stop{screens::scene::Web, openMenu + "tap-text NOTICIAS\nwait 1500\ntap 187 200\nwait 1500\n",
+           back + back});
   for (const Stop& s : stops)
     script += s.open + dumpLine(s.file()) + (s.back.empty() ? back : s.back);
   std::ofstream(dir / "tour.txt") << script;

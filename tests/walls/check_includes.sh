@@ -4,13 +4,16 @@
 #   module               may include (project headers)              may include (libraries)
 #   src/platform         platform                                    the C++ library, JSON
 #   src/render           platform, render                            + Cairo, Pango, GLib, stb
-#   src/backend/headless platform, backend/headless
+#   src/web              platform, render, web                       + Cairo, Pango, GLib, stb,
+#                                                                      litehtml
+#   src/backend/headless platform, web, backend/headless
 #   src/backend/net      platform, backend/net                       + curl
-#   src/backend/desktop  platform, render, backend/net, desktop      + SDL, Cairo, Pango, litehtml
+#   src/backend/desktop  platform, render, web, backend/net, desktop + SDL, Cairo, Pango
 #   src/app              platform, app
 #   src/kit              platform, app, kit
 #   src/screens          platform, app, kit, screens
 #   tools/*              none of src/ (each tool its own files)      + what the tool needs
+#   tools/webcompare     platform, render, web, backend/net (it renders pages through the view)
 #   src/driver, tests, bench, fuzz: anything.
 #
 # A quoted include names its module ("kit/rows.h"), or is a file beside the includer.
@@ -28,27 +31,32 @@ BEGIN {
   # module -> the project prefixes it may include; a tool includes nothing of src/.
   allowed["src/platform"] = "platform"
   allowed["src/render"] = "platform render"
-  allowed["src/backend/headless"] = "platform backend/headless"
+  allowed["src/web"] = "platform render web"
+  allowed["src/backend/headless"] = "platform web backend/headless"
   allowed["src/backend/net"] = "platform backend/net"
-  allowed["src/backend/desktop"] = "platform render backend/net backend/desktop"
+  allowed["src/backend/desktop"] = "platform render web backend/net backend/desktop"
   allowed["src/app"] = "platform app"
   allowed["src/kit"] = "platform app kit"
   allowed["src/screens"] = "platform app kit screens"
   allowed["tools"] = ""
+  allowed["tools/webcompare"] = "platform render web backend/net"
   # library headers a module must not include, by name
   sdl = "^(SDL|SDL2/)"; curl = "^curl/"; drawing = "^(cairo|pango/|glib|gio/|stb/)"
   html = "^(litehtml|gumbo)"; server = "^httplib"
   banned["src/platform"] = banned["src/app"] = banned["src/kit"] = banned["src/screens"] = \
     banned["src/backend/headless"] = sdl "|" curl "|" drawing "|" html "|" server
   banned["src/render"] = sdl "|" curl "|" html "|" server
+  banned["src/web"] = sdl "|" curl "|" server
   banned["src/backend/net"] = sdl "|" drawing "|" html "|" server
   banned["src/backend/desktop"] = curl "|" server
   banned["tools"] = sdl "|" curl "|" html
+  banned["tools/webcompare"] = sdl "|" curl "|" server
   faults = 0; checked = 0
 }
-function moduleOf(path,   m) {
-  for (m in allowed) if (index(path, m "/") == 1) return m
-  return ""
+function moduleOf(path,   m, best) {
+  best = ""
+  for (m in allowed) if (index(path, m "/") == 1 && length(m) > length(best)) best = m
+  return best
 }
 function dirOf(path) { sub(/\/[^\/]*$/, "", path); return path }
 $1 == "FILE" { exists[$2] = 1; if (moduleOf($2) != "") checked++; next }

@@ -76,7 +76,8 @@ Resolution resolveDocument(const fs::path& root, std::string_view dir, std::stri
     const auto value = percentDecode(pair.substr(eq + 1), true);
     if (!key || !value) return refused();
     if (key->empty() || value->empty()) continue;
-    if (!safeNamePart(*key) || !safeNamePart(*value)) return refused();
+    // A value that cannot stand in a file name (an address with slashes) names no variant.
+    if (!safeNamePart(*key) || !safeNamePart(*value)) continue;
     candidates.push_back(*key + "=" + *value);
   }
   const fs::path folder = root / std::string(dir);

@@ -6,9 +6,10 @@
 //                               html
 //   /files/fotos/X              files/fotos/X
 //
-// Names are percent-decoded ("+" in a query is a space). A name that could leave the folder
-// ("..", a slash or backslash in a value, a control character, NUL) is refused with 400; any
-// other path, or a missing file, is a 404.
+// Names are percent-decoded ("+" in a query is a space). A path that could leave the folder
+// ("..", a backslash, a control character, NUL) is refused with 400; a query key or value that
+// cannot stand inside a file name (a slash, "..", a control character) names no variant and is
+// skipped; any other path, or a missing file, is a 404.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -15,7 +15,6 @@ namespace korva::desktop {
 namespace {
 constexpr double kToastMs = 2000;
 constexpr double kWheelPoints = 40;  // points scrolled by one wheel notch
-constexpr double kClickSlop = 10;    // points a click on a page may move and still follow a link
 
 LocalDate today() {
   std::time_t t = std::time(nullptr);
@@ -89,7 +88,7 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
     if (hasRuntime()) render::showToast(text, rt().nowMs() + kToastMs);
   };
   native_ = std::make_shared<DesktopNative>(std::move(hooks));
-  webViews_ = std::make_shared<DesktopWebViews>();
+  webViews_ = std::make_shared<web::WebViews>(false);
   push_ = std::make_shared<DesktopPush>(device_.platformName, dirs_.caches + "/push.json");
   analytics_ = std::make_shared<DesktopAnalytics>(dirs_.caches + "/analytics.jsonl");
   renderer_ = std::make_unique<render::Renderer>(dirs_, options_.scale);
@@ -216,7 +215,6 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       // A new size gives the window a new surface, from the next frame on.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frameStale_ = true;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) web_ = WebPress{};
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
         // The release will not reach us: the touch ends without a tap.
         int x, y;
@@ -233,24 +231,13 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
         alertButton_ = render::alertButtonAt(rt, x, y);
         return;
       }
-      if (auto view = webViews_->at(x, y)) {
-        // A page over the app takes the press: a click follows a link, a drag scrolls.
-        web_ = WebPress{true, false, x, y, y, view};
-        return;
-      }
       touching_ = true;
       rt.queueTouch(TouchPhase::Began, x, y);
       return;
     }
     case SDL_MOUSEMOTION: {
       double x = e.motion.x / scale, y = e.motion.y / scale;
-      if (web_.active) {
-        if (std::hypot(x - web_.x, y - web_.y) > kClickSlop) web_.dragging = true;
-        if (auto view = web_.view.lock(); view && web_.dragging) view->scrollBy(y - web_.lastY);
-        web_.lastY = y;
-      } else if (touching_) {
-        rt.queueTouch(TouchPhase::Moved, x, y);
-      }
+      if (touching_) rt.queueTouch(TouchPhase::Moved, x, y);
       return;
     }
     case SDL_MOUSEBUTTONUP: {
@@ -263,12 +250,6 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
           rt.pressAlertButton(pressed);
         return;
       }
-      if (web_.active) {
-        WebPress press = web_;
-        web_ = WebPress{};
-        if (auto view = press.view.lock(); view && !press.dragging) view->click(x, y);
-        return;
-      }
       if (!touching_) return;
       touching_ = false;
       // A touch that ends under a dialog opened meanwhile is no tap.
@@ -276,14 +257,11 @@ void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
       return;
     }
     case SDL_MOUSEWHEEL: {
-      double dy = e.wheel.preciseY * kWheelPoints;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      double dy = e.wheel.preciseY * kWheelPoints, dx = -e.wheel.preciseX * kWheelPoints;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy, dx = -dx;
       double x = e.wheel.mouseX / scale, y = e.wheel.mouseY / scale;
-      if (dy == 0 || rt.openAlert()) return;
-      if (auto view = webViews_->at(x, y))
-        view->scrollBy(dy);
-      else
-        rt.queueWheel(x, y, dy);
+      if ((dy == 0 && dx == 0) || rt.openAlert()) return;
+      rt.queueWheel(x, y, dy, dx);
       return;
     }
     case SDL_KEYDOWN: {
@@ -308,7 +286,7 @@ void DesktopBackend::present(Runtime& rt) {
   cairo_t* cr = cairo_create(frame_);
   renderer_->drawFrame(cr, rt);
   // Web views are native views: over the app, under the platform's own chrome.
-  for (const auto& view : webViews_->live()) view->draw(cr, options_.scale);
+  webViews_->draw(cr, options_.scale);
   render::drawChrome(cr, rt, *renderer_);
   cairo_destroy(cr);
   cairo_surface_flush(frame_);

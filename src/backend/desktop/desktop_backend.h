@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "backend/desktop/desktop_native.h"
-#include "backend/desktop/desktop_web_view.h"
 #include "backend/desktop/local_services.h"
 #include "platform/runtime.h"
 #include "render/renderer.h"
 #include "render/text_layout.h"
+#include "web/web_views.h"
 
 namespace korva::desktop {
 
@@ -87,7 +87,7 @@ class DesktopBackend {
 
   std::shared_ptr<render::PangoTextMeasurer> text_;
   std::shared_ptr<DesktopNative> native_;
-  std::shared_ptr<DesktopWebViews> webViews_;
+  std::shared_ptr<web::WebViews> webViews_;
   std::shared_ptr<DesktopPush> push_;
   std::shared_ptr<DesktopAnalytics> analytics_;
   std::unique_ptr<render::Renderer> renderer_;
@@ -103,13 +103,7 @@ class DesktopBackend {
   bool presented_ = false;
   std::string settledScene_;  // the scene shown when the heap was last trimmed
 
-  // Input state: the mouse button held as a touch, or on a web page, the alert button
-  // pressed, keys held.
-  struct WebPress {
-    bool active = false, dragging = false;
-    double x = 0, y = 0, lastY = 0;
-    std::weak_ptr<DesktopWebView> view;
-  } web_;
+  // Input state: the mouse button held as a touch, the alert button pressed, keys held.
   bool touching_ = false;
   int alertButton_ = 0;
   std::set<std::string> keysDown_;

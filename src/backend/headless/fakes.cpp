@@ -138,13 +138,6 @@ void RecordingPush::poll() {
     if (hasRuntime()) rt().deliverNotification(e);
 }
 
-std::shared_ptr<WebView> RecordingWebViews::create(double x, double y, double w, double h) {
-  auto v = std::make_shared<RecordingWebView>();
-  v->setBounds(x, y, w, h);
-  views.push_back(v);
-  return v;
-}
-
 Directories dataDirectories(const std::string& root, const std::string& resourceDir) {
   Directories d;
   d.documents = root + "/documents";

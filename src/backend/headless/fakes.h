@@ -1,5 +1,5 @@
 // Fakes at the platform seam for tests and headless runs: HTTP routes on the virtual clock,
-// an online/offline prober, and recorders for native UI, push, analytics and web views.
+// an online/offline prober, and recorders for native UI, push and analytics.
 #pragma once
 
 #include <functional>
@@ -115,30 +115,6 @@ class RecordingAnalytics : public Analytics {
  public:
   std::vector<std::string> events;
   void logEvent(const std::string& name) override { events.push_back(name); }
-};
-
-class RecordingWebView : public WebView {
- public:
-  std::vector<std::string> requests;
-  bool removed = false;
-  double x = 0, y = 0, w = 0, h = 0;
-  std::function<void(const WebViewEvent&)> listener;
-  void request(const std::string& url) override { requests.push_back(url); }
-  void setListener(std::function<void(const WebViewEvent&)> l) override { listener = std::move(l); }
-  void setBounds(double nx, double ny, double nw, double nh) override {
-    x = nx, y = ny, w = nw, h = nh;
-  }
-  void remove() override { removed = true; }
-  // Sends an event as the page would.
-  void emit(const WebViewEvent& e) {
-    if (listener) listener(e);
-  }
-};
-
-class RecordingWebViews : public WebViewFactory {
- public:
-  std::vector<std::shared_ptr<RecordingWebView>> views;
-  std::shared_ptr<WebView> create(double x, double y, double w, double h) override;
 };
 
 // The app's directories below a data folder: documents/, caches/ and tmp/ (made when missing),

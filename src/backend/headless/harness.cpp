@@ -17,7 +17,7 @@ Harness::Harness(HarnessOptions o) : temp_(o.resourceDir) {
   native_ = std::make_shared<RecordingNative>();
   push_ = std::make_shared<RecordingPush>(device->platformName, o.pushToken);
   analytics_ = std::make_shared<RecordingAnalytics>();
-  webViews_ = std::make_shared<RecordingWebViews>();
+  webViews_ = std::make_shared<web::WebViews>(true);
   Services s;
   s.text = o.text;
   s.http = http_;

@@ -11,14 +11,15 @@
 #include "backend/headless/fakes.h"
 #include "platform/device_profiles.h"
 #include "platform/runtime.h"
+#include "web/web_views.h"
 
 namespace korva::headless {
 
 struct HarnessOptions {
   std::string device = "ios";
   bool simulator = false;
-  std::string resourceDir;                // default: none
-  std::shared_ptr<TextMeasurer> text;     // default: the approximate built-in metric
+  std::string resourceDir;             // default: none
+  std::shared_ptr<TextMeasurer> text;  // default: the approximate built-in metric
   std::string pushToken = "TEST-DEVICE-TOKEN";
   LocalDate today{2026, 12, 22};
 };
@@ -40,7 +41,8 @@ class Harness {
   RecordingNative& native() { return *native_; }
   RecordingPush& push() { return *push_; }
   RecordingAnalytics& analytics() { return *analytics_; }
-  RecordingWebViews& webViews() { return *webViews_; }
+  // The real web views, pictures decoded without virtual time.
+  web::WebViews& webViews() { return *webViews_; }
   const Directories& dirs() const { return temp_.dirs(); }
 
   // Steps the virtual clock frame by frame until it has advanced by ms.
@@ -63,7 +65,7 @@ class Harness {
   std::shared_ptr<RecordingNative> native_;
   std::shared_ptr<RecordingPush> push_;
   std::shared_ptr<RecordingAnalytics> analytics_;
-  std::shared_ptr<RecordingWebViews> webViews_;
+  std::shared_ptr<web::WebViews> webViews_;
   std::unique_ptr<Runtime> runtime_;
   Ticks target_ = 0;
 };

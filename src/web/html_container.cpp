@@ -1,78 +1,58 @@
-#include "backend/desktop/html_container.h"
+#include "web/html_container.h"
 
 #include <glib.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 
-#include "backend/desktop/launcher.h"
-#include "platform/runtime.h"
+#include "web/page_source.h"
 
-namespace korva::desktop {
-
-const char* const kHtmlMasterCss = R"(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3,
-h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, article, section,
-nav, aside, main, figure, figcaption { display: block; }
-head, style, script, title, meta, link, noscript, template { display: none; }
-html { color: black; background-color: white; }
-body { margin: 8px; }
-p, blockquote, ul, ol, dl, figure { margin: 1em 0; }
-h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
-h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
-h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
-h4 { margin: 1.12em 0; font-weight: bold; }
-h5 { font-size: .83em; margin: 1.5em 0; font-weight: bold; }
-h6 { font-size: .75em; margin: 1.67em 0; font-weight: bold; }
-b, strong, th { font-weight: bold; }
-i, em, cite, var, address { font-style: italic; }
-pre, code, kbd, samp, tt { font-family: monospace; }
-pre { white-space: pre; }
-big { font-size: 1.17em; }
-small, sub, sup { font-size: .83em; }
-u, ins { text-decoration: underline; }
-s, strike, del { text-decoration: line-through; }
-center { text-align: center; }
-blockquote { margin-left: 40px; margin-right: 40px; }
-ul, ol { padding-left: 40px; }
-ul { list-style-type: disc; }
-ol { list-style-type: decimal; }
-li { display: list-item; }
-a { color: #0645ad; text-decoration: underline; }
-img { display: inline-block; }
-br { display: block; }
-hr { border: 1px inset #999; margin: .5em 0; }
-table { display: table; border-spacing: 2px; }
-thead { display: table-header-group; }
-tbody { display: table-row-group; }
-tfoot { display: table-footer-group; }
-tr { display: table-row; }
-td, th { display: table-cell; padding: 1px; }
-caption { display: table-caption; text-align: center; }
-iframe, video, object, embed, input, button, select, textarea { display: none; }
-)";
+namespace korva::web {
 
 namespace {
-cairo_t* asCairo(litehtml::uint_ptr hdc) { return reinterpret_cast<cairo_t*>(hdc); }
+cairo_t* asCairo(litehtml::uint_ptr hdc) {
+  return reinterpret_cast<cairo_t*>(hdc);
+}
 
 void setColour(cairo_t* cr, const litehtml::web_color& c) {
   cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
-void rect(cairo_t* cr, const litehtml::position& p) { cairo_rectangle(cr, p.x, p.y, p.width, p.height); }
+void rect(cairo_t* cr, const litehtml::position& p) {
+  cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+}
 
-// The family list of a CSS font-family value, for Pango (no quotes).
+// The family list of a CSS font-family value for Pango (no quotes), the generic sans serif
+// face being Roboto.
 std::string families(const char* faceName) {
-  std::string out;
-  for (const char* p = faceName; p && *p; ++p)
-    if (*p != '"' && *p != '\'') out += *p;
-  return out.empty() ? "sans-serif" : out;
+  std::string out, family;
+  auto flush = [&] {
+    std::size_t a = family.find_first_not_of(' '), b = family.find_last_not_of(' ');
+    std::string f = a == std::string::npos ? "" : family.substr(a, b - a + 1);
+    if (!f.empty()) {
+      if (!out.empty()) out += ",";
+      out += f == "sans-serif" ? "Roboto,sans-serif" : f;
+    }
+    family.clear();
+  };
+  for (const char* p = faceName; p && *p; ++p) {
+    if (*p == ',')
+      flush();
+    else if (*p != '"' && *p != '\'')
+      family += *p;
+  }
+  flush();
+  return out.empty() ? "Roboto,sans-serif" : out;
+}
+
+bool isMonospace(const std::string& families) {
+  return families == "monospace" || families.rfind("monospace,", 0) == 0;
 }
 }  // namespace
 
-HtmlContainer::HtmlContainer(std::function<void()> pictureArrived)
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())),
-      pictureArrived_(std::move(pictureArrived)) {
+HtmlContainer::HtmlContainer(PangoFontMap* fontMap)
+    : fontMap_(PANGO_FONT_MAP(g_object_ref(fontMap))),
+      context_(pango_font_map_create_context(fontMap_)) {
   // Unhinted metrics, so that a page lays out the same at every pixel scale.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -82,9 +62,9 @@ HtmlContainer::HtmlContainer(std::function<void()> pictureArrived)
 }
 
 HtmlContainer::~HtmlContainer() {
-  *alive_ = false;
   dropLayouts();
   g_object_unref(context_);
+  g_object_unref(fontMap_);
 }
 
 std::string HtmlContainer::resolve(const std::string& href, const std::string& base) const {
@@ -96,15 +76,18 @@ std::string HtmlContainer::resolve(const std::string& href, const std::string& b
 litehtml::uint_ptr HtmlContainer::create_font(const char* faceName, int size, int weight,
                                               litehtml::font_style italic, unsigned int decoration,
                                               litehtml::font_metrics* fm) {
+  std::string family = families(faceName);
+  if (isMonospace(family) && size == kDefaultFontSize) size = kMonospaceDefaultSize;
   PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, families(faceName).c_str());
+  pango_font_description_set_family(desc, family.c_str());
   pango_font_description_set_absolute_size(desc, std::max(1, size) * PANGO_SCALE);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(
       desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   PangoFontMetrics* m = pango_context_get_metrics(context_, desc, nullptr);
   int ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE)));
-  int descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(m) / double(PANGO_SCALE)));
+  int descent =
+      static_cast<int>(std::ceil(pango_font_metrics_get_descent(m) / double(PANGO_SCALE)));
   pango_font_metrics_unref(m);
   if (fm) {
     fm->ascent = ascent;
@@ -187,7 +170,8 @@ void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
   setColour(cr, marker.color);
   double cx = p.x + p.width / 2.0, cy = p.y + p.height / 2.0, r = std::min(p.width, p.height) / 2.0;
   switch (marker.marker_type) {
-    case litehtml::list_style_type_none: break;
+    case litehtml::list_style_type_none:
+      break;
     case litehtml::list_style_type_circle:
       cairo_set_line_width(cr, 1);
       cairo_arc(cr, cx, cy, std::max(0.5, r - 0.5), 0, 2 * G_PI);
@@ -221,16 +205,13 @@ void HtmlContainer::load_image(const char* src, const char* baseurl, bool) {
   std::string url = resolve(src, baseurl ? baseurl : "");
   if (pictures_.count(url)) return;
   pictures_[url];  // asked for once
-  if (!isWebAddress(url) || !hasRuntime() || !rt().services().http) return;
-  std::weak_ptr<bool> alive = alive_;
-  rt().services().http->get(url, [this, alive, url](const HttpResponse& r) {
-    auto live = alive.lock();
-    if (!live || !*live || r.isError) return;
-    render::SurfaceRef picture = render::decodePicture(r.response);
-    if (!picture) return;
-    pictures_[url] = picture;
-    if (pictureArrived_) pictureArrived_();
-  });
+  asked_.push_back(url);
+}
+
+void HtmlContainer::setPicture(const std::string& url, render::SurfaceRef picture) {
+  auto it = pictures_.find(url);
+  if (it == pictures_.end() || !picture) return;
+  it->second = std::move(picture);
 }
 
 void HtmlContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
@@ -280,17 +261,21 @@ render::SurfaceRef HtmlContainer::scaledPicture(const std::string& url, int w, i
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
   auto it = pictures_.find(url);
   if (it == pictures_.end() || !it->second) return {};
-  Scaled& cached = scaled_[url];
-  if (cached.surface && cached.w == w && cached.h == h) return cached.surface;
+  std::string key = std::to_string(w) + "x" + std::to_string(h) + " " + url;
+  if (render::SurfaceRef cached = scaled_.find(key)) return cached;
   const render::SurfaceRef& picture = it->second;
   auto copy = render::SurfaceRef::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   cairo_t* c = cairo_create(copy.get());
-  cairo_scale(c, w / double(picture.width()), h / double(picture.height()));
+  double sx = w / double(picture.width()), sy = h / double(picture.height());
+  cairo_scale(c, sx, sy);
   cairo_set_source_surface(c, picture.get(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+  // Bilinear is enough down to half the size and several times faster; smaller copies average.
+  cairo_pattern_set_filter(cairo_get_source(c),
+                           std::min(sx, sy) >= 0.5 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
   cairo_paint(c);
   cairo_destroy(c);
-  cached = {w, h, copy};
+  scaled_.store(key, copy);
   return copy;
 }
 
@@ -318,8 +303,19 @@ void HtmlContainer::set_base_url(const char* base_url) {
   if (base_url && *base_url) base_ = resolve(base_url);
 }
 
-void HtmlContainer::on_anchor_click(const char* url, const litehtml::element::ptr&) {
-  if (url && onLink) onLink(resolve(url));
+void HtmlContainer::on_anchor_click(const char* url, const litehtml::element::ptr& el) {
+  if (!url) return;
+  bool embed = el && el->get_attr(kEmbedAttribute) != nullptr;
+  link_ = Link{url, resolve(url), embed};
+}
+
+void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                               litehtml::tstring& baseurl) {
+  std::string resolved = resolve(url, baseurl);
+  auto it = sheets_.find(resolved);
+  if (it == sheets_.end()) return;
+  text = it->second;
+  baseurl = resolved;  // addresses inside the sheet are relative to the sheet
 }
 
 void HtmlContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
@@ -341,4 +337,4 @@ void HtmlContainer::get_media_features(litehtml::media_features& media) const {
   media.resolution = 96;
 }
 
-}  // namespace korva::desktop
+}  // namespace korva::web

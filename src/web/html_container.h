@@ -1,6 +1,9 @@
 // What litehtml needs to lay out and draw a page: Pango fonts and text, Cairo boxes, borders
-// and list markers, and the page's pictures fetched over the platform's HTTP client.
+// and list markers, the page's pictures and linked stylesheets as the view hands them in.
 // Page pixels are screen points; the Cairo context passed as `hdc` maps them to the device.
+// The containers of one view share a Pango font map of their own, apart from the app's, so that
+// the view's page may be laid out on another thread than the one drawing the app (one thread
+// at a time uses a view's pages).
 #pragma once
 
 #include <cairo.h>
@@ -9,32 +12,45 @@
 #include <pango/pango.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "render/images.h"
+#include "render/surface_lru.h"
 
-namespace korva::desktop {
-
-// The default styles of HTML elements (litehtml ships none).
-extern const char* const kHtmlMasterCss;
+namespace korva::web {
 
 class HtmlContainer : public litehtml::document_container {
  public:
-  // `pictureArrived` runs (on the event thread) when a picture of the page has been fetched.
-  explicit HtmlContainer(std::function<void()> pictureArrived);
+  // A followed link: the address as the page writes it, resolved against the page, and
+  // whether it is the placeholder of an embedded video or frame.
+  struct Link {
+    std::string written, resolved;
+    bool embed = false;
+  };
+
+  // `fontMap`: the view's (a reference is kept).
+  explicit HtmlContainer(PangoFontMap* fontMap);
   ~HtmlContainer();
   HtmlContainer(const HtmlContainer&) = delete;
   HtmlContainer& operator=(const HtmlContainer&) = delete;
 
   void setViewport(int width, int height) { viewW_ = width, viewH_ = height; }
   void setPage(const std::string& url) { base_ = url; }
+  // Stylesheets by resolved address, for the page's <link> and @import (already fetched).
+  void setStylesheets(std::map<std::string, std::string> sheets) { sheets_ = std::move(sheets); }
+  // A picture has arrived (decoded); the page needs laying out again.
+  void setPicture(const std::string& url, render::SurfaceRef picture);
+  // The picture addresses the page named since the last call (resolved, each once).
+  std::vector<std::string> takeAskedPictures() { return std::exchange(asked_, {}); }
   // An address of the page (relative or absolute) against the page's base address.
   std::string resolve(const std::string& href, const std::string& base = "") const;
-  // Receives the target of a followed link, resolved.
-  std::function<void(const std::string&)> onLink;
+  // The link a click followed, taken (empty when none was).
+  std::optional<Link> takeLink() { return std::exchange(link_, std::nullopt); }
 
   litehtml::uint_ptr create_font(const char* faceName, int size, int weight,
                                  litehtml::font_style italic, unsigned int decoration,
@@ -44,7 +60,7 @@ class HtmlContainer : public litehtml::document_container {
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
                  litehtml::web_color color, const litehtml::position& pos) override;
   int pt_to_px(int pt) const override { return pt * 4 / 3; }
-  int get_default_font_size() const override { return 16; }
+  int get_default_font_size() const override { return kDefaultFontSize; }
   const char* get_default_font_name() const override { return "sans-serif"; }
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
   void load_image(const char* src, const char* baseurl, bool redraw_on_ready) override;
@@ -55,20 +71,24 @@ class HtmlContainer : public litehtml::document_container {
   void set_caption(const char*) override {}
   void set_base_url(const char* base_url) override;
   void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-  void on_anchor_click(const char* url, const litehtml::element::ptr&) override;
+  void on_anchor_click(const char* url, const litehtml::element::ptr& el) override;
   void set_cursor(const char*) override {}
   void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
-  // Linked stylesheets are not fetched: pages bring their styles inline.
-  void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
-  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
+  void import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                  litehtml::tstring& baseurl) override;
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool,
+                bool) override {
     clips_.push_back(pos);
   }
   void del_clip() override {
     if (!clips_.empty()) clips_.pop_back();
   }
-  void get_client_rect(litehtml::position& client) const override { client = {0, 0, viewW_, viewH_}; }
-  std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  void get_client_rect(litehtml::position& client) const override {
+    client = {0, 0, viewW_, viewH_};
+  }
+  std::shared_ptr<litehtml::element> create_element(
+      const char*, const litehtml::string_map&,
+      const std::shared_ptr<litehtml::document>&) override {
     return nullptr;
   }
   void get_media_features(litehtml::media_features& media) const override;
@@ -77,27 +97,31 @@ class HtmlContainer : public litehtml::document_container {
   }
 
  private:
+  static constexpr int kDefaultFontSize = 16;
+  // The monospace face at the default size is drawn at 13, as browsers do.
+  static constexpr int kMonospaceDefaultSize = 13;
+  static constexpr std::size_t kMaxLayouts = 8192;
+  static constexpr std::size_t kScaledBudget = std::size_t{12} << 20;
+
   struct Font {
     PangoFontDescription* desc;
     int ascent;
     unsigned decoration;
   };
+  PangoFontMap* fontMap_;
   PangoContext* context_;
-  std::function<void()> pictureArrived_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for late HTTP completions
+  std::vector<std::string> asked_;
   std::string base_;
   int viewW_ = 0, viewH_ = 0;
   std::vector<litehtml::position> clips_;
+  std::map<std::string, std::string> sheets_;
   std::unordered_map<std::string, render::SurfaceRef> pictures_;  // empty while on its way
-  struct Scaled {
-    int w = 0, h = 0;
-    render::SurfaceRef surface;
-  };
-  std::unordered_map<std::string, Scaled> scaled_;  // each picture at its last drawn size
+  // Pictures at the sizes drawn, most recent kept: the tiles hold what was drawn already.
+  render::SurfaceLru scaled_{kScaledBudget};
   // Shaped words by "<font>|<text>", for measuring and drawing; bounded by kMaxLayouts.
   std::unordered_map<std::string, PangoLayout*> layouts_;
+  std::optional<Link> link_;
 
-  static constexpr std::size_t kMaxLayouts = 8192;
   PangoLayout* layout(const char* text, litehtml::uint_ptr font);
   void dropLayouts();
   void applyClips(cairo_t* cr) const;
@@ -105,4 +129,4 @@ class HtmlContainer : public litehtml::document_container {
   render::SurfaceRef scaledPicture(const std::string& url, int w, int h);
 };
 
-}  // namespace korva::desktop
+}  // namespace korva::web
