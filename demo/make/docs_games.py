@@ -29,6 +29,12 @@ def news_item(s):
     return item
 
 
+def related_item(s):
+    # The related-news rows of box scores and team pages show `title` only (a news card falls
+    # back to `descrip`, they do not), so every related story carries one.
+    return dict(news_item(s), title=s["title"])
+
+
 def game_link(g):
     """The row's button: tickets for a game to come, the stream while it is played."""
     if g.state == "future":
@@ -85,7 +91,7 @@ def box_score(g, videos, related):
         header[f"vp{i + 1}"] = str(vq[i])
         header[f"hp{i + 1}"] = str(hq[i])
     doc = {"header": header, "stats": box_rows(g.lines["V"], "V") + box_rows(g.lines["H"], "H"),
-           "img": "", "video": [], "news": [news_item(s) for s in related]}
+           "img": "", "video": [], "news": [related_item(s) for s in related]}
     if g.nr in videos:
         v = videos[g.nr]
         doc["img"] = v["medium"]
@@ -173,7 +179,7 @@ def team_page(team, games, record, latest_story, pictures):
             "roster": roster(team, pictures), "msg": msg, "cmsg": "#f1c40f", "cal": cal,
             "grupo": ["RESULTADOS", "PRÓXIMOS JUEGOS"],
             "dias": [date(g.day, "%^a") for g in own],
-            "news": [news_item(latest_story)] if latest_story else [],
+            "news": [related_item(latest_story)] if latest_story else [],
             "ads": 1, "adsOrder": 2, "adsImg": "ad_banner.png", "aw": BANNER[0], "ah": BANNER[1],
             "aurl": "https://www.ligakorva.example/patrocinadores/seguros-faro"}
 
@@ -259,18 +265,19 @@ def tickets_doc(games):
     offers = []
     for g in [g for g in games if g.state == "future"][:6]:
         offers.append({"ioc": g.home.ioc, "nr": g.nr, "grupo": f"JORNADA {g.round_no + 1}",
-                       # The first line (the match) sits beside the row's arrow: keep it short.
+                       # Two short lines beside the row's arrow (the row shows no more): the
+                       # match, then the day, the time and the home team's city.
                        "descrip": f"{g.home.short} vs {g.visitor.short}\n"
-                                  f"{date(g.day, '%a %-d %b')}, {g.time} · {g.home.venue}",
+                                  f"{date(g.day, '%a %-d %b')}, {g.time} · {g.home.city}",
                        "url": f"{TICKETS}/juego/{g.nr}"})
     offers[1]["descrip"] = "AGOTADO · " + offers[1]["descrip"]
     offers[1]["url"] = ""
     first = next(g for g in games if g.state == "future").home
     offers.append({"ioc": first.ioc, "nr": "9201", "grupo": "ABONOS",
                    "descrip": f"Abono de {first.the}\n"
-                              "Segunda vuelta en casa desde 45 €",
+                              "Segunda vuelta desde 45 €",
                    "url": f"{TICKETS}/abonos"})
     offers.append({"ioc": "HAL", "nr": "9202", "grupo": "ESPECIAL",
-                   "descrip": "Juego de Estrellas\nMontealto · preventa para abonados",
+                   "descrip": "Juego de Estrellas\nPreventa para abonados",
                    "url": f"{TICKETS}/juego-de-estrellas"})
     return offers

@@ -65,10 +65,10 @@ std::string charsFrom(const std::string& t, std::size_t from, std::size_t n) {
   return t.substr(begin, end - begin);
 }
 
-// notif from the first occurrence of `key`: `offset` positions past its last character.
-void readNumber(const std::string& t, const std::string& key, std::size_t offset) {
+// The number after the first occurrence of `key`: `offset` positions past its last character.
+std::string numberAfter(const std::string& t, const std::string& key, std::size_t offset) {
   std::size_t at = t.find(key);
-  if (at == std::string::npos) return;
+  if (at == std::string::npos) return "";
   std::size_t last = at + key.size();  // position of the key's last character, from 1
   std::string number = charsFrom(t, last + offset, 32);
   // A value shorter than the window would run on into the flattened text that follows it
@@ -77,7 +77,7 @@ void readNumber(const std::string& t, const std::string& key, std::size_t offset
                           [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   number.erase(end, number.end());
   if (auto next = number.find("### "); next != std::string::npos) number.erase(next);
-  globals().notif = number;
+  return number;
 }
 
 void saveToken() {
@@ -120,10 +120,8 @@ void onRegistration() {
 
 void onRemote(const Json& event) {
   Globals& g = globals();
-  std::string t = flattenNotification(event);
   g.notif = "";
-  if (g.isiOS) readNumber(t, "gcm.notification.custom", 6);
-  if (g.isAndroid) readNumber(t, "jjparam", 3);
+  if (g.isiOS || g.isAndroid) g.notif = notificationNumber(event, g.isiOS);
 }
 
 }  // namespace
@@ -180,6 +178,11 @@ std::string flattenNotification(const Json& event) {
   std::string t = "Notification: " + type + "\n\n";
   if (event.is_structured() && withinDepth(event)) flatten(event, "### ", t);
   return t;
+}
+
+std::string notificationNumber(const Json& event, bool iOS) {
+  std::string t = flattenNotification(event);
+  return iOS ? numberAfter(t, "gcm.notification.custom", 6) : numberAfter(t, "jjparam", 3);
 }
 
 void onNotification(const Json& event) {

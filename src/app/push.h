@@ -46,4 +46,9 @@ std::string removeTopic(const std::string& topics, const std::string& code);
 // 16 MiB of text; an event nested deeper than kMaxJsonDepth gives only the first line).
 std::string flattenNotification(const Json& event);
 
+// The notification number a remote notification gives on iOS (from the fourth character of the
+// value of "gcm.notification.custom") or Android (the value of "jjparam"), up to 32 characters;
+// "" when the event has no such key.
+std::string notificationNumber(const Json& event, bool iOS);
+
 }  // namespace korva

@@ -19,10 +19,14 @@
 #include "driver/options.h"
 #include "driver/runner.h"
 #include "driver/script.h"
+#include "platform/json_read.h"
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
 #endif
 #include "screens/routes.h"
+#include "tools/gallery.h"
+#include "tools/lint.h"
+#include "tools/push_inbox.h"
 
 namespace korva::driver {
 namespace {
@@ -64,7 +68,8 @@ std::shared_ptr<Prober> makeProber(const Settings& settings) {
   return std::make_shared<TcpProber>(target->host, target->port);
 }
 
-std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings) {
+std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
+                               tools::PushInbox* inbox) {
   const AppConfig config = appConfig(settings);
   if (o.headless) {
     HeadlessConfig c;
@@ -97,6 +102,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
   c.seed = o.seed;
   c.http = std::make_shared<CurlHttpClient>();
   c.prober = makeProber(settings);
+  if (inbox) c.pushes = [inbox] { return inbox->take(); };
   c.frameLog = o.frameLog;
   return std::make_unique<WindowHost>(std::move(c));
 #else
@@ -105,6 +111,47 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings)
 }
 
 }  // namespace
+
+int runGalleryJob(const tools::GalleryJob& job, std::ostream& out, std::ostream& err,
+                  const tools::ShotHooks& hooks) {
+  DriverOptions o;
+  o.headless = true;
+  o.device = job.device;
+  o.scale = job.scale;
+  o.today = job.today;
+  o.todayDate = parseDate(job.today);
+  o.seed = 1;
+  demo::DemoServerOptions d;
+  d.root = job.root.string();
+  d.today = job.today;
+  demo::DemoServer server(d);
+  if (!server.start()) {
+    err << "korva gallery-worker: cannot serve " << d.root << '\n';
+    return kExitFailure;
+  }
+  Settings settings = o.settings;
+  settings.service = server.baseUrl();
+  settings.sister = settings.service;
+  std::unique_ptr<Host> host;
+  try {
+    host = makeHost(o, settings, nullptr);
+  } catch (const std::exception& e) {
+    err << "korva gallery-worker: " << e.what() << '\n';
+    return kExitFailure;
+  }
+  screens::registerScreens(host->runtime().scenes(), settings);
+  startApp(host->runtime(), settings, std::nullopt);
+  auto results =
+      tools::takeShots(*host, settings.service, job.shots, job.outDir, job.prefix, out, hooks);
+  Json list = Json::array();
+  for (const auto& r : results) list.push_back(tools::resultJson(r));
+  std::string error;
+  if (!job.resultFile.empty() && !writeJsonFile(job.resultFile, list, error)) {
+    err << "korva gallery-worker: " << error << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
+}
 
 std::string defaultDemoRoot() {
   return firstExistingDir(KORVA_DEMO_DIR, "demo");
@@ -115,6 +162,22 @@ std::string defaultResourceDir() {
 
 int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
+  // The editors' tools: a first word names one.
+  if (!args.empty() && args[0] == "lint")
+    return tools::lintMain({args.begin() + 1, args.end()}, out, err, defaultResourceDir());
+  if (!args.empty() && args[0] == "push")
+    return tools::pushMain({args.begin() + 1, args.end()}, out, err);
+  if (!args.empty() && args[0] == "gallery")
+    return tools::galleryMain({args.begin() + 1, args.end()}, out, err, defaultResourceDir());
+  if (args.size() == 2 && args[0] == "gallery-worker") {
+    std::string text;
+    Json job = readFile(args[1], text) ? parseJson(text) : Json();
+    if (!job.is_object()) {
+      err << "korva gallery-worker: cannot read the job " << args[1] << '\n';
+      return kExitFailure;
+    }
+    return runGalleryJob(tools::jobFromJson(job), out, err);
+  }
   DriverOptions o;
   std::string error;
   if (!parseCommandLine(args, o, error)) {
@@ -157,9 +220,19 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (settings.sister.empty()) settings.sister = settings.service;
   }
 
+  // A window listens for the editors' pushes (korva push) in its data folder's runtime directory.
+  std::unique_ptr<tools::PushInbox> inbox;
+  if (!o.headless) {
+    try {
+      inbox = std::make_unique<tools::PushInbox>(o.dataDir);
+    } catch (const std::exception& e) {
+      err << "korva: pushes cannot reach this window: " << e.what() << '\n';
+    }
+  }
+
   std::unique_ptr<Host> host;
   try {
-    host = makeHost(o, settings);
+    host = makeHost(o, settings, inbox.get());
   } catch (const std::exception& e) {
     err << "korva: " << e.what() << '\n';
     return kExitFailure;

@@ -9,7 +9,8 @@ namespace {
 constexpr std::size_t kWindowLogCapacity = 20000;
 }  // namespace
 
-WindowHost::WindowHost(WindowConfig config) : backend_(config.desktop) {
+WindowHost::WindowHost(WindowConfig config)
+    : backend_(config.desktop), pushes_(std::move(config.pushes)) {
   if (!config.frameLog.empty()) {
     frameLog_ = std::make_unique<FrameLog>(config.frameLog);  // throws when it cannot be written
     backend_.onFrameTimes([log = frameLog_.get()](const desktop::FrameTimes& t) {
@@ -46,6 +47,8 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
     Ticks t = backend_.now();
     if (!endless && t >= end) return true;
     if (beforeFrame) beforeFrame(ticksToMs(t - start));
+    if (pushes_)
+      for (const Json& event : pushes_()) rt.deliverNotification(event);
     backend_.update(rt, t);
     backend_.present(rt);
     frameDone();

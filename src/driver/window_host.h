@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/desktop/desktop_backend.h"
 #include "driver/frame_log.h"
@@ -19,7 +21,10 @@ struct WindowConfig {
   std::optional<std::uint32_t> seed;  // none = a random seed
   std::shared_ptr<HttpClient> http;   // wrapped by the hold decorator
   std::shared_ptr<Prober> prober;     // wrapped by the offline switch
-  std::string frameLog;               // a file for the times of every frame; "" = none
+  // Remote notifications that arrived from outside (korva push), taken before every frame and
+  // handed to the app's notification handler; none = no pushes.
+  std::function<std::vector<Json>()> pushes;
+  std::string frameLog;  // a file for the times of every frame; "" = none
 };
 
 class WindowHost : public Host {
@@ -41,6 +46,7 @@ class WindowHost : public Host {
   std::shared_ptr<HoldingHttpClient> http_;
   std::shared_ptr<SwitchProber> prober_;
   std::unique_ptr<Runtime> runtime_;
+  std::function<std::vector<Json>()> pushes_;
   std::unique_ptr<FrameLog> frameLog_;
 };
 

@@ -1,5 +1,6 @@
 #include "kit/values.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -11,16 +12,27 @@ namespace korva::win {
 
 namespace {
 const Json kNull;
+std::atomic<KeyReadObserver> keyObserver{nullptr};
+
+void seen(const char* key) {
+  if (KeyReadObserver o = keyObserver.load(std::memory_order_relaxed)) o(key);
+}
+}  // namespace
+
+void observeKeyReads(KeyReadObserver observer) {
+  keyObserver.store(observer);
 }
 
 std::string text(const Json& item, const char* key) {
   if (!item.is_object()) return "";
+  seen(key);
   auto it = item.find(key);
   return it == item.end() ? "" : jsonText(*it);
 }
 
 double number(const Json& item, const char* key) {
   if (!item.is_object()) return 0;
+  seen(key);
   auto it = item.find(key);
   if (it == item.end()) return 0;
   if (it->is_number()) {
@@ -39,6 +51,7 @@ double number(const Json& item, const char* key) {
 
 const Json& member(const Json& item, const char* key) {
   if (!item.is_object()) return kNull;
+  seen(key);
   auto it = item.find(key);
   return it == item.end() ? kNull : *it;
 }

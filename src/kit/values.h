@@ -20,6 +20,12 @@ const Json& member(const Json& item, const char* key);
 // Element `idx` (from 1) of a list; null when `list` is no list or `idx` is out of range.
 const Json& at(const Json& list, int idx);
 
+// Sees every key that text, number and member look up in a record (from any thread), so that
+// the editors' tools can tell which keys of the documents the screens read. None by default;
+// installing one while documents are being read is the caller's affair.
+using KeyReadObserver = void (*)(const char* key);
+void observeKeyReads(KeyReadObserver observer);
+
 // A team logo among the app's resources: size folder + "/" + the safe name of code + ".png".
 std::string logoFile(int size, const std::string& code);
 

@@ -1,23 +1,10 @@
-// Checks of the texts a dump shows on one screen: no visible text leaves the screen, and no two
-// visible texts overlap. A text's extent is its `ink` (the box of its laid-out lines). A row is
-// the smallest tappable object (or one with tap fields) under the middle of a text; texts under
-// none are rows of their own. Within one row, lines may touch within their leading and a text
-// may lie on a copy of itself (its shadow). Texts are compared with the texts of the same
-// space only: one scroll view's content (checked whole, not only the part scrolled into view,
-// and across the screen's width only), or one layer of the screen outside scroll views (checked
-// against the whole screen), since a layer may cover another.
+// The text checks of the tours: the driver's (driver/screen_texts.h), as readable lines.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "platform/types.h"
+#include "driver/screen_texts.h"
 
 namespace korva::testing {
 
-// The faults of the current scene of a dump, and of the stage's overlays, as readable lines
-// ("scene_Ticket: "…" leaves the screen at x 380.2"). Texts wholly off the screen (parked out of
-// sight, or in a menu slid away) are not on screen and are not looked at.
-std::vector<std::string> textFaults(const Json& dump);
+using driver::textFaults;
 
 }  // namespace korva::testing

@@ -62,13 +62,17 @@ std::optional<std::string> fillOne(std::string_view inner, const FillContext& co
 
 }  // namespace
 
-std::string formatDate(sys_days day, std::string_view format) {
+namespace {
+
+// Writes the date; the first directive it does not know goes to `unknown` (when given).
+std::string writeDate(sys_days day, std::string_view format, std::string* unknown) {
   const year_month_day date(day);
   const unsigned weekdayIndex = weekday(day).c_encoding();
   const unsigned monthIndex = static_cast<unsigned>(date.month()) - 1;
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%' || i + 1 >= format.size()) {
+      if (format[i] == '%' && unknown && unknown->empty()) *unknown = "%";
       out += format[i];
       continue;
     }
@@ -121,6 +125,7 @@ std::string formatDate(sys_days day, std::string_view format) {
         (flag == '^' && std::string_view("AaBb").find(directive) != std::string_view::npos) ||
         (flag == '-' && (directive == 'm' || directive == 'd'));
     if (!known || !flagFits) {
+      if (unknown && unknown->empty()) *unknown = std::string(format.substr(i, at - i + 1));
       out += format[i];
       continue;
     }
@@ -128,6 +133,34 @@ std::string formatDate(sys_days day, std::string_view format) {
     i = at;
   }
   return out;
+}
+
+}  // namespace
+
+std::string formatDate(sys_days day, std::string_view format) {
+  return writeDate(day, format, nullptr);
+}
+
+std::optional<std::string> unknownDateDirective(std::string_view format) {
+  std::string unknown;
+  writeDate(sys_days{}, format, &unknown);
+  if (unknown.empty()) return std::nullopt;
+  return unknown;
+}
+
+std::optional<std::string> placeholderProblem(std::string_view inner) {
+  if (inner == "BASE") return std::nullopt;
+  constexpr std::string_view kDate = "DATE:";
+  if (inner.substr(0, kDate.size()) != kDate)
+    return "unknown placeholder {{" + std::string(inner) + "}}";
+  inner.remove_prefix(kDate.size());
+  const size_t colon = inner.find(':');
+  if (!parseOffset(inner.substr(0, colon)))
+    return "bad day offset \"" + std::string(inner.substr(0, colon)) + "\" (e.g. +3, -2, 0)";
+  if (colon == std::string_view::npos) return std::nullopt;
+  if (auto d = unknownDateDirective(inner.substr(colon + 1)))
+    return "unknown date directive \"" + *d + "\"";
+  return std::nullopt;
 }
 
 namespace {

@@ -24,6 +24,15 @@ struct FillContext {
 
 std::string formatDate(std::chrono::sys_days day, std::string_view format);
 
+// The first directive of `format` that formatDate does not know (e.g. "%Q", or a lone "%" at
+// the end), copied as it stands when the date is written; nothing when every one is known.
+std::optional<std::string> unknownDateDirective(std::string_view format);
+
+// Why "{{INNER}}" would be left as it stands, or filled with a date that keeps a directive
+// unwritten: an unknown name, a malformed or absurd offset, an unknown format directive.
+// Nothing when the placeholder is filled as intended.
+std::optional<std::string> placeholderProblem(std::string_view inner);
+
 // Replaces every known placeholder; unknown or malformed ones stay as they are.
 std::string fillPlaceholders(std::string_view text, const FillContext& context);
 

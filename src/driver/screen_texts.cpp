@@ -1,10 +1,10 @@
-#include "screen_texts.h"
+#include "driver/screen_texts.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
-namespace korva::testing {
+namespace korva::driver {
 
 namespace {
 
@@ -85,7 +85,7 @@ std::string describe(const Bounds& b) {
 
 }  // namespace
 
-std::vector<std::string> textFaults(const Json& dump) {
+std::vector<TextFault> textFaultsOf(const Json& dump) {
   double w = dump["device"]["width"].get<double>(), h = dump["device"]["height"].get<double>();
   std::string scene = dump["scene"]["current"].get<std::string>();
   Collector c;
@@ -102,7 +102,7 @@ std::vector<std::string> textFaults(const Json& dump) {
   for (const auto& o : dump["overlays"]) c.walk(o, 1 << 20, false, false);
   c.assignRows();
 
-  std::vector<std::string> faults;
+  std::vector<TextFault> faults;
   std::vector<const Shown*> onScreen;
   for (const Shown& t : c.texts) {
     bool across = t.ink.xMax > 0 && t.ink.xMin < w;
@@ -111,9 +111,7 @@ std::vector<std::string> textFaults(const Json& dump) {
     onScreen.push_back(&t);
     bool inside = t.ink.xMin >= -kSlack && t.ink.xMax <= w + kSlack &&
                   (t.scrolled || (t.ink.yMin >= -kSlack && t.ink.yMax <= h + kSlack));
-    if (!inside)
-      faults.push_back(scene + ": " + shortText(t.text) + " leaves the screen at " +
-                       describe(t.ink));
+    if (!inside) faults.push_back({TextFault::Leaves, scene, t.text, t.ink});
   }
   for (std::size_t i = 0; i < onScreen.size(); ++i)
     for (std::size_t j = i + 1; j < onScreen.size(); ++j) {
@@ -125,11 +123,22 @@ std::vector<std::string> textFaults(const Json& dump) {
       double across = std::min(a.ink.xMax, b.ink.xMax) - std::max(a.ink.xMin, b.ink.xMin);
       double down = std::min(a.ink.yMax, b.ink.yMax) - std::max(a.ink.yMin, b.ink.yMin);
       bool overlap = across > kSlack && down > (sameRow ? kRowLeading : kSlack);
-      if (overlap)
-        faults.push_back(scene + ": " + shortText(a.text) + " " + describe(a.ink) + " overlaps " +
-                         shortText(b.text) + " " + describe(b.ink));
+      if (overlap) faults.push_back({TextFault::Overlaps, scene, a.text, a.ink, b.text, b.ink});
     }
   return faults;
 }
 
-}  // namespace korva::testing
+std::string TextFault::line() const {
+  if (kind == Leaves)
+    return scene + ": " + shortText(text) + " leaves the screen at " + describe(ink);
+  return scene + ": " + shortText(text) + " " + describe(ink) + " overlaps " + shortText(other) +
+         " " + describe(otherInk);
+}
+
+std::vector<std::string> textFaults(const Json& dump) {
+  std::vector<std::string> lines;
+  for (const TextFault& f : textFaultsOf(dump)) lines.push_back(f.line());
+  return lines;
+}
+
+}  // namespace korva::driver
