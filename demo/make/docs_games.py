@@ -86,7 +86,7 @@ def box_score(g, videos, related):
     header = {"vioc": g.visitor.ioc, "hioc": g.home.ioc, "vscore": str(g.vscore),
               "hscore": str(g.hscore), "vnick": g.visitor.name, "hnick": g.home.name,
               "color1": bright(g.home), "color2": bright(g.visitor),
-              "stats": f"{BASE}/app_krv4/stats_html.asp?nr={g.nr}"}
+              "stats": f"{BASE}/app_krv4/stats_html.asp?nr={g.nr}", "lv": "Y" if g.live else "N"}
     for i in range(4):
         header[f"vp{i + 1}"] = str(vq[i])
         header[f"hp{i + 1}"] = str(hq[i])

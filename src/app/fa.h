@@ -52,6 +52,11 @@ inline const std::string list = "\uF03A";
 inline const std::string menu = "\uF0C9";
 inline const std::string down2 = "\uF078";
 inline const std::string facebook = "\uF09A";
+// The pull to refresh and the notice of a failed fetch.
+inline const std::string arrowDown = "\uF063";
+inline const std::string refresh = "\uF021";
+inline const std::string wifi = "\uF1EB";
+inline const std::string warning = "\uF071";
 
 // The narrow literals above must be UTF-8 (three bytes per glyph of the private use area).
 static_assert(sizeof("\uF152") == 4, "the execution character set must be UTF-8");

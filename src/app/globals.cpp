@@ -115,6 +115,7 @@ Json Globals::toJson() const {
       {"title", title},
       {"surl", surl},
       {"nr", nr},
+      {"lv", lv},
       {"team", team},
       {"urlFotos", urlFotos},
       {"lang", lang},

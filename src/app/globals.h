@@ -51,6 +51,8 @@ struct Globals {
   std::string title;  // none until a move to the web page screen sets it
   std::string surl;
   std::string nr;
+  // "Y" when the game whose number `nr` holds was in progress where its box score was opened.
+  std::string lv = "N";
   std::string team;
   std::string urlFotos;  // start-up: the content service's base + "/files/fotos/"
   std::string lang = "es";

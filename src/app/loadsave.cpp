@@ -114,9 +114,10 @@ Json loadTable(const std::string& fileName, std::optional<BaseDir> dir) {
   return decoded;
 }
 
-bool loadJSON(const std::string& url, Listener listener) {
+bool loadJSON(const std::string& url, Listener listener, bool quiet) {
   const Globals& g = globals();
   if (!g.isOnline()) {
+    if (quiet) return false;
     g.alert();
     g.fload(false);
     return false;

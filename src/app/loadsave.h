@@ -54,9 +54,10 @@ std::string safeFileName(const std::string& name);
 using Listener = std::function<void(const HttpResponse& event)>;
 
 // Probes the connection; offline it shows the connection alert, hides the activity indicator
-// and returns false without a request. Otherwise it starts a GET of `url` and returns true;
-// the listener is then called exactly once with the event (isError, response, and the document
-// decoded off the event thread where the client does that: read it with responseJson).
-bool loadJSON(const std::string& url, Listener listener);
+// and returns false without a request (with `quiet`, it only returns false: no alert, the
+// indicator left as it is). Otherwise it starts a GET of `url` and returns true; the listener
+// is then called exactly once with the event (isError, response, and the document decoded off
+// the event thread where the client does that: read it with responseJson).
+bool loadJSON(const std::string& url, Listener listener, bool quiet = false);
 
 }  // namespace korva::loadsave

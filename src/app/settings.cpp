@@ -98,6 +98,18 @@ void setError(std::string* error, std::string text) {
   if (error && error->empty()) *error = std::move(text);
 }
 
+constexpr long long kMostRefreshSeconds = 86400;
+
+// A whole number of seconds from 0 to a day.
+std::optional<int> parseSeconds(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  long long n = std::stoll(text);
+  if (n > kMostRefreshSeconds) return std::nullopt;
+  return static_cast<int>(n);
+}
+
 // One settings key from a flag or the file; false when the value is bad.
 bool applyKey(Settings& s, const std::string& key, const std::string& value, std::string* error) {
   if (key == "service" || key == "sister") {
@@ -129,6 +141,15 @@ bool applyKey(Settings& s, const std::string& key, const std::string& value, std
     s.simulator = *b;
     return true;
   }
+  if (key == "refreshSeconds") {
+    auto n = parseSeconds(value);
+    if (!n) {
+      setError(error, "refresh-seconds: expected a whole number from 0 to 86400, got: " + value);
+      return false;
+    }
+    s.refreshSeconds = *n;
+    return true;
+  }
   setError(error, "unknown setting: " + key);
   return false;
 }
@@ -137,13 +158,15 @@ bool applyKey(Settings& s, const std::string& key, const std::string& value, std
 
 bool flagTakesValue(const std::string& name) {
   std::string k = flagKey(name);
-  return k == "service" || k == "sister" || k == "probe" || k == "config";
+  return k == "service" || k == "sister" || k == "probe" || k == "config" || k == "refresh-seconds";
 }
 
 bool applyFlag(Settings& s, const std::string& name, const std::string& value, std::string* error) {
   std::string key = flagKey(name);
   if (key == "config") return loadSettingsFile(s, value, error);
-  if (key != "service" && key != "sister" && key != "probe" && key != "simulator") {
+  if (key == "refresh-seconds") key = "refreshSeconds";
+  if (key != "service" && key != "sister" && key != "probe" && key != "simulator" &&
+      key != "refreshSeconds") {
     setError(error, "unknown flag: " + name);
     return false;
   }
@@ -173,6 +196,16 @@ bool loadSettingsFile(Settings& s, const std::string& path, std::string* error) 
     ok = false;
   };
   for (const auto& [key, v] : doc.items()) {
+    if (key == "refreshSeconds") {
+      if (s.fromFlags.count(key)) continue;
+      if (!v.is_number_integer() || v.get<long long>() < 0 ||
+          v.get<long long>() > kMostRefreshSeconds) {
+        skip(key, "expected a whole number from 0 to 86400");
+        continue;
+      }
+      s.refreshSeconds = v.get<int>();
+      continue;
+    }
     if (key == "service" || key == "sister" || key == "probe" || key == "simulator") {
       if (s.fromFlags.count(key)) continue;
       std::string text;

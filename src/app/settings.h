@@ -27,7 +27,11 @@ struct Settings {
   std::string videoHost = "www.youtube.com";
   std::string packageId = "com.korvaleague.app";
   bool simulator = false;
-  // Keys ("service", "sister", "probe", "simulator") set by a flag: a settings file leaves them.
+  // Seconds between two asks of the box score of a game in progress while it is shown; 0 asks
+  // only when the screen shows.
+  int refreshSeconds = 30;
+  // Keys ("service", "sister", "probe", "simulator", "refreshSeconds") set by a flag: a settings
+  // file leaves them.
   std::set<std::string> fromFlags;
 };
 
@@ -42,13 +46,15 @@ struct Endpoint {
 bool flagTakesValue(const std::string& name);
 
 // Applies one of --service URL, --sister URL, --probe HOST[:PORT], --simulator [BOOL],
-// --config FILE. False (with the reason in *error) for an unknown flag or a bad value;
-// the settings are then unchanged (a settings file may have applied its good fields).
+// --refresh-seconds N (a whole number from 0 to 86400), --config FILE. False (with the reason in
+// *error) for an unknown flag or a bad value; the settings are then unchanged (a settings file may
+// have applied its good fields).
 bool applyFlag(Settings& s, const std::string& name, const std::string& value,
                std::string* error = nullptr);
 
-// Reads a JSON object with the keys "service", "sister", "probe", "simulator", "twitter",
-// "facebook", "instagram", "youtube", "videoHost", "packageId". Keys set by flags are left
+// Reads a JSON object with the keys "service", "sister", "probe", "simulator", "refreshSeconds"
+// (a whole number from 0 to 86400), "twitter", "facebook", "instagram", "youtube", "videoHost",
+// "packageId". Keys set by flags are left
 // alone; fields of the wrong type or value are skipped. False (with the first problem in
 // *error) when the file cannot be read, is not a JSON object, or a field was skipped.
 bool loadSettingsFile(Settings& s, const std::string& path, std::string* error = nullptr);

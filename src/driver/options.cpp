@@ -13,7 +13,7 @@ const char* const kUsage =
     "             [--scale N] [--config FILE] [--probe HOST[:PORT]] [--simulator]\n"
     "             [--demo-root DIR] [--today YYYY-MM-DD] [--seed N] [--dump-at-exit FILE]\n"
     "             [--launch-notification JSON] [--print-first-frame-time] [--script FILE]\n"
-    "             [--frame-log FILE]\n"
+    "             [--frame-log FILE] [--refresh-seconds N]\n"
     "       korva lint DIR [--json] [--today YYYY-MM-DD] [--teams FILE]\n"
     "       korva push [--data DIR] JSON\n"
     "       korva gallery DIR --out OUT [--today YYYY-MM-DD] [--jobs N] [--scale S] [--device D]\n";

@@ -58,6 +58,12 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
       return Step::Next;
     case CommandKind::Drag:
       return drag(c);
+    case CommandKind::DragHold:
+      return drag(c, false);
+    case CommandKind::Lift:
+      if (held_) rt.queueTouch(TouchPhase::Ended, held_->x, held_->y);
+      held_.reset();
+      return Step::Next;
     case CommandKind::TapText: {
       if (auto p = findTapText(rt, c.text)) {
         rt.queueTap(p->x, p->y);
@@ -120,10 +126,13 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
 
 // A touch put down at the start, moved along a straight line frame by frame over the time and
 // lifted at the end, so that a scroll view follows it and keeps the momentum of the last moves.
-ScriptRunner::Step ScriptRunner::drag(const Command& c) {
+// A finger still held from an earlier drag-hold is lifted first.
+ScriptRunner::Step ScriptRunner::drag(const Command& c, bool lift) {
   Runtime& rt = host_.runtime();
   double x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
   double ms = c.numbers[4];
+  if (held_) rt.queueTouch(TouchPhase::Ended, held_->x, held_->y);
+  held_.reset();
   rt.queueTouch(TouchPhase::Began, x1, y1);
   double reached = 0;
   bool going = host_.advance(ms, [&](double elapsed) {
@@ -132,7 +141,10 @@ ScriptRunner::Step ScriptRunner::drag(const Command& c) {
   });
   if (!going) return Step::Stop;
   if (reached < 1) rt.queueTouch(TouchPhase::Moved, x2, y2);
-  rt.queueTouch(TouchPhase::Ended, x2, y2);
+  if (lift)
+    rt.queueTouch(TouchPhase::Ended, x2, y2);
+  else
+    held_ = Point{x2, y2};
   return Step::Next;
 }
 

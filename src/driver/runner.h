@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ class ScriptRunner {
 
   enum class Step { Next, Stop, Fail, NotFound };
   Step execute(const Command& c);
-  Step drag(const Command& c);
+  // A drag; with `lift` false the finger stays down where it ended (until `lift`).
+  Step drag(const Command& c, bool lift = true);
   int finish(int code);
+  std::optional<Point> held_;  // where a finger held by drag-hold is
 };
 
 }  // namespace korva::driver

@@ -59,6 +59,8 @@ const std::map<std::string, Syntax, std::less<>>& syntaxes() {
       {"shot", {CommandKind::Shot, A::Text, 0, "shot FILE.png"}},
       {"dump", {CommandKind::Dump, A::Text, 0, "dump FILE.json"}},
       {"quit", {CommandKind::Quit, A::None, 0, "quit"}},
+      {"drag-hold", {CommandKind::DragHold, A::Numbers, 5, "drag-hold X1 Y1 X2 Y2 MS"}},
+      {"lift", {CommandKind::Lift, A::None, 0, "lift"}},
   };
   return table;
 }
@@ -77,7 +79,8 @@ std::string parseArguments(const Syntax& syn, std::string_view rest, Command& cm
         if (!parseNumber(word, v)) return "not a number: \"" + std::string(word) + "\"";
         cmd.numbers.push_back(v);
       }
-      bool timed = syn.kind == CommandKind::Wait || syn.kind == CommandKind::Drag;
+      bool timed = syn.kind == CommandKind::Wait || syn.kind == CommandKind::Drag ||
+                   syn.kind == CommandKind::DragHold;
       if (timed && cmd.numbers.back() < 0) return "a time cannot be negative";
       return "";
     }

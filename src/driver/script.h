@@ -27,12 +27,14 @@ enum class CommandKind {
   Shot,         // shot FILE.png
   Dump,         // dump FILE.json
   Quit,         // quit
+  DragHold,     // drag-hold X1 Y1 X2 Y2 MS (the finger stays down)
+  Lift,         // lift (the finger held by drag-hold)
 };
 
 struct Command {
   CommandKind kind = CommandKind::Quit;
   int line = 0;                 // 1-based line number in the script
-  std::vector<double> numbers;  // wait: ms; tap: x y; drag: x1 y1 x2 y2 ms
+  std::vector<double> numbers;  // wait: ms; tap: x y; drag, drag-hold: x1 y1 x2 y2 ms
   std::string text;             // tap-text, key, hold, release, alert-button, shot, dump
   Json event;                   // notify
 };

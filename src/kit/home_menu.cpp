@@ -97,6 +97,12 @@ std::shared_ptr<Group> homeMenu(TapListener listener) {
   return group;
 }
 
+void colourLive(bool isLive) {
+  Color c = isLive ? Color{1, 0, 0, 1} : kMenuText;
+  if (auto label = alive(live())) label->fill = c;
+  if (auto icon = alive(liveIcon())) icon->fill = c;
+}
+
 std::shared_ptr<ScrollView> menuScroll(const Group& menu) {
   if (menu.numChildren() == 0 || menu.child(0)->kind() != ObjectKind::ScrollView) return nullptr;
   return std::static_pointer_cast<ScrollView>(menu.child(0));

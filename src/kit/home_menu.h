@@ -35,6 +35,9 @@ Paint menuRowHighlight();
 // stores its label and glyph in `live` and `liveIcon`.
 std::shared_ptr<Group> homeMenu(TapListener listener);
 
+// Colours the label and glyph of "EN VIVO" pure red while `isLive`, in the menu's grey otherwise.
+void colourLive(bool isLive);
+
 // The menu's scroll view inside a group built by homeMenu; null for any other group.
 std::shared_ptr<ScrollView> menuScroll(const Group& menu);
 

@@ -37,6 +37,8 @@ struct Picture {
   std::string kind;
   std::shared_ptr<DisplayObject> overlay;  // drawn over the picture by `net`, when given
   TapListener listener;
+  // The slot's stand-in until the picture is shown (set by requestPicture).
+  std::weak_ptr<DisplayObject> placeholder;
 };
 
 // The picture of a list element: its `img` of `ww` x `hh` pixels, centred on `centre` in
@@ -57,14 +59,19 @@ bool fileExists(const std::string& fileName, BaseDir dir = BaseDir::Resource);
 // Whether the picture the service names is in the temporary directory (under its safe name).
 bool fdownload(const std::string& fileName);
 
-// Asks for a picture: a cached one completes at once (cached = true), any other is downloaded
-// into the temporary directory under the safe name of `file` and completes when it arrives.
-// False, with no request and nothing drawn, for an empty name, a zero or missing size, or a
-// download address that is not http or https.
+// Asks for a picture. Its slot gets a placeholder at once, and over it what the kind draws over
+// the picture (titles, marks, badges, a poll, a round frame), so the row reads before the
+// picture comes; a cached picture then completes at once (cached = true), any other is
+// downloaded into the temporary directory under the safe name of `file` and completes when it
+// arrives. False, with no request, for an empty name or a download address that is not http or
+// https (the slot keeps its placeholder, as for a picture that fails), and for a zero or missing
+// size (nothing is drawn: there is no slot).
 bool requestPicture(Picture picture, Completion completion);
 
-// The completions. `net` serves the kinds "H", "N6", "E", "V", "Y", "F", "K", "Z", "T", "AD";
-// `netAll` the kind "TOR"; `networkListener` the players' photos (39 x 39 under a round frame).
+// The completions: they put the picture over its placeholder and fade it in; a picture that
+// fails leaves the placeholder and the overlays as they are. `net` serves the kinds "H", "N6", "E",
+// "V", "Y", "F", "K", "Z", "T", "AD"; `netAll` the kind "TOR"; `networkListener` the players'
+// photos (39 x 39 under a round frame).
 void net(const PictureEvent& event, const Picture& picture, bool cached);
 void netAll(const PictureEvent& event, const Picture& picture, bool cached);
 void networkListener(const PictureEvent& event, const Picture& picture, bool cached);

@@ -37,13 +37,13 @@ std::shared_ptr<Text> label(const std::string& s, double x, double y, double wid
 // it and a fade image behind both, as high as the title plus twice the head line plus 10. The
 // title takes at most the lines that leave the head line and a margin inside the picture (one
 // at least, three at most); the head line one.
-void titleOverFade(Overlays& o, const Image& img, const std::string& title, const std::string& head,
+void titleOverFade(Overlays& o, const Slot& img, const std::string& title, const std::string& head,
                    double left, double size, const std::string& fadeFile) {
   double w = rt().device().contentWidth;
-  double bottom = img.y + img.height() / 2;
+  double bottom = img.bottom();
   double wrap = std::max(1.0, w - 2 * left);
   double headLine = head.empty() ? 0 : rows::lineHeight(fonts::kRegular, 14);
-  double room = img.height() - 10 - headLine - 10;
+  double room = img.height - 10 - headLine - 10;
   int lines =
       std::clamp(static_cast<int>(room / rows::lineHeight(fonts::kBold, size)), 1, kTitleLines);
   auto t = label(title, left, bottom - 10, wrap, size, fonts::kBold, 1, lines);
@@ -55,9 +55,8 @@ void titleOverFade(Overlays& o, const Image& img, const std::string& title, cons
     headHeight = h->height();
     o.head = h;
   }
-  auto fade =
-      makeImage(fadeFile, BaseDir::Resource, img.width(), t->height() + 2 * headHeight + 10);
-  fade->x = img.x;
+  auto fade = makeImage(fadeFile, BaseDir::Resource, img.width, t->height() + 2 * headHeight + 10);
+  fade->x = img.centre.x;
   fade->anchorY = 1;
   fade->y = bottom;
   o.fade = fade;
@@ -72,10 +71,10 @@ std::shared_ptr<Image> icon(const std::string& file, double x, double y, double 
   return i;
 }
 
-Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item) {
+Overlays overlaysFor(const std::string& kind, const Slot& img, const Json& item) {
   Overlays o;
   double w = rt().device().contentWidth;
-  double top = img.y - img.height() / 2;
+  double top = img.top();
   if (kind == "H") {
     titleOverFade(o, img, text(item, "descrip"), text(item, "head"), 20, 28, "fade1_512.png");
   } else if (kind == "N6") {
@@ -84,11 +83,11 @@ Overlays overlaysFor(const std::string& kind, const Image& img, const Json& item
     titleOverFade(o, img, title, text(item, "head"), globals().margin / 2 + 15, 20, "fade2.png");
   } else if (kind == "E") {
     if (text(item, "descrip") == "YOUTUBE") {
-      o.play = icon("play.png", img.x, img.y, 64);
+      o.play = icon("play.png", img.centre.x, img.centre.y, 64);
       if (text(item, "live") == "Y") o.badge = icon("live128.png", w - 12 - 22, top + 10 + 22, 44);
     }
   } else if (kind == "V" || kind == "Y") {
-    o.play = icon("play.png", img.x, img.y, 64);
+    o.play = icon("play.png", img.centre.x, img.centre.y, 64);
   } else if (kind == "F") {
     auto t = label(text(item, "head"), 20, top - 52, std::max(1.0, w - 40), 28, fonts::kBold, 0);
     t->fill = Color{globals().hexColor(globals().pcolor3)};
@@ -109,25 +108,21 @@ void drawPoll(Group& group, double top, double height, const Json& item,
   if (auto result = build(top, item, listener, idx, height)) group.insert(result);
 }
 
+void netOverlays(Group& group, const Picture& p, const Slot& slot) {
+  Overlays o = overlaysFor(p.kind, slot, p.item);
+  for (const auto& obj : {o.fade, o.shadow, o.title, p.overlay, o.head, o.play, o.badge})
+    if (obj) group.insert(obj);
+  if (p.kind == "K") drawPoll(group, slot.top(), slot.height, p.item, p.listener, p.idx);
+}
+
 void net(const PictureEvent& e, const Picture& p, bool cached) {
   auto group = liveGroup(p);
   if (!group) return;
-  double width = netWidth(p.kind);
-  double height = p.kind == "T" ? width : sizeRule(p.ww, p.hh, width);
-  auto img = takePicture(e, p, cached, width, height);
-  if (!img) {
-    // A poll card whose picture failed can still be voted on: its poll goes by the slot.
-    if (p.kind == "K") drawPoll(*group, p.centre.y - height / 2, height, p.item, p.listener, p.idx);
-    return;
-  }
-  if (p.kind == "Z") img->x = rt().device().contentWidth - 60;
-  Overlays o = overlaysFor(p.kind, *img, p.item);
-  group->insert(img);
-  for (const auto& obj : {o.fade, o.shadow, o.title, p.overlay, o.head, o.play, o.badge})
-    if (obj) group->insert(obj);
-  if (p.kind == "K")
-    drawPoll(*group, img->y - img->height() / 2, img->height(), p.item, p.listener, p.idx);
-  fadeIn(img);
+  Slot slot = slotOf(p, Completion::Net);
+  auto img = takePicture(e, p, cached, slot.width, slot.height);
+  if (!img) return;  // the placeholder and the overlays stay
+  img->x = slot.centre.x;
+  placePicture(*group, img, p, true);
 }
 
 }  // namespace korva::win

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -5,6 +6,7 @@
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/service.h"
+#include "kit/loading.h"
 #include "kit/news.h"
 #include "kit/picture_steps.h"
 #include "kit/values.h"
@@ -93,10 +95,68 @@ bool keepIfPicture(const std::string& name) {
 
 }  // namespace
 
+Slot slotOf(const Picture& p, Completion c) {
+  Slot s{p.centre};
+  switch (c) {
+    case Completion::Net:
+      s.width = netWidth(p.kind);
+      s.height = p.kind == "T" ? s.width : sizeRule(p.ww, p.hh, s.width);
+      if (p.kind == "Z") s.centre.x = rt().device().contentWidth - 60;
+      break;
+    case Completion::NetAll:
+      s.width = netAllWidth(p.kind);
+      s.height = sizeRule(p.ww, p.hh, s.width);
+      break;
+    case Completion::NetworkListener:
+      s.width = s.height = 39;
+      break;
+  }
+  return s;
+}
+
+namespace {
+
+// Where the mark goes on a slot: high above the titles at a picture's bottom, nowhere under a
+// play mark, else in the middle.
+MarkPlace markPlace(const Picture& p, Completion c) {
+  if (c != Completion::Net) return MarkPlace::Centre;
+  if (p.kind == "H" || p.kind == "N6") return MarkPlace::High;
+  if (p.kind == "V" || p.kind == "Y" || (p.kind == "E" && text(p.item, "descrip") == "YOUTUBE"))
+    return MarkPlace::None;
+  return MarkPlace::Centre;
+}
+
+// The placeholder and what the kind draws over the picture, in the row group.
+void layOutSlot(Picture& p, Completion c) {
+  auto group = liveGroup(p);
+  if (!group) return;
+  Slot slot = slotOf(p, c);
+  if (slot.width > 0 && slot.height > 0) {
+    auto tile = placeholder(slot.centre.x, slot.centre.y, slot.width, slot.height, markPlace(p, c));
+    if (c == Completion::NetworkListener && text(p.item, "st") == "0") tile->alpha = 0.3;
+    group->insert(tile);
+    p.placeholder = tile;
+  }
+  switch (c) {
+    case Completion::Net:
+      netOverlays(*group, p, slot);
+      return;
+    case Completion::NetAll:
+      netAllOverlays(*group, p, slot);
+      return;
+    case Completion::NetworkListener:
+      photoFrame(*group, slot);
+      return;
+  }
+}
+
+}  // namespace
+
 bool requestPicture(Picture p, Completion c) {
-  if (p.file.empty()) return false;
   // Player photos are drawn at a fixed size; every other slot needs the document's size.
   if (c != Completion::NetworkListener && !(p.ww > 0 && p.hh > 0)) return false;
+  layOutSlot(p, c);
+  if (p.file.empty()) return false;
   std::string address =
       p.address.empty() ? globals().urlFotos + service::photoPath(p.file) : p.address;
   if (!isWebAddress(address)) return false;
@@ -137,9 +197,28 @@ std::shared_ptr<Image> takePicture(const PictureEvent& e, const Picture& p, bool
   return img;
 }
 
-void fadeIn(const std::shared_ptr<DisplayObject>& obj) {
-  obj->alpha = 0;
-  rt().tweens().to(obj, {.alpha = 1.0, .time = 250});
+void placePicture(Group& group, const std::shared_ptr<Image>& img, const Picture& p, bool fade) {
+  auto tile = alive(p.placeholder);
+  const auto& children = group.children();
+  auto at = std::find(children.begin(), children.end(), tile);
+  if (tile && at != children.end())
+    group.insert(static_cast<std::size_t>(at - children.begin()) + 1, img);
+  else
+    group.insert(img);
+  if (!fade) {
+    if (tile) tile->remove();
+    return;
+  }
+  img->alpha = 0;
+  rt().tweens().to(img, {.alpha = 1.0, .time = 250});
+  // Once the fade is over the placeholder goes. A fade cut short (going back cancels every
+  // tween) still leaves the picture fully shown.
+  rt().timers().after(300, [picture = std::weak_ptr<Image>(img), weakTile = p.placeholder] {
+    auto shown = picture.lock();
+    if (!shown) return;
+    shown->alpha = 1;
+    if (auto t = alive(weakTile)) t->remove();
+  });
 }
 
 }  // namespace korva::win

@@ -81,14 +81,35 @@ double ScrollView::minOffset() const {
 
 void ScrollView::clamp() {
   double lo = minOffset();
+  // A pull under way (dragged or springing back) keeps the content below its top.
+  double hi = pull_ && (dragging_ || animating_) ? std::max(0.0, double(content_->y)) : 0.0;
   if (content_->y < lo) {
     content_->y = lo;
     velocity_ = 0;
   }
-  if (content_->y > 0) {
-    content_->y = 0;
+  if (content_->y > hi) {
+    content_->y = hi;
     velocity_ = 0;
   }
+}
+
+void ScrollView::setPull(PullOptions options) {
+  pull_ = std::move(options);
+}
+
+double ScrollView::pullShown(double distance) const {
+  double t = pull_ ? pull_->threshold : 0;
+  if (distance <= t) return distance;
+  return t + std::min(50.0, (distance - t) / 3);
+}
+
+void ScrollView::tellPull() {
+  if (!pull_ || !pull_->onMove) return;
+  double offset = pullOffset();
+  if (offset == toldOffset_ && phase_ == toldPhase_) return;
+  toldOffset_ = offset;
+  toldPhase_ = phase_;
+  pull_->onMove(offset, phase_);
 }
 
 void ScrollView::setScrollHeight(double h) {
@@ -117,13 +138,34 @@ void ScrollView::dragBegan(double screenY, Ticks now) {
   velocity_ = 0;
   lastY_ = screenY;
   lastTime_ = now;
+  // Caught while springing back: the finger takes the content where it stands.
+  double y = pullOffset();
+  double t = pull_ ? pull_->threshold : 0;
+  pulled_ = y <= t ? y : t + 3 * (y - t);
+  phase_ = PullPhase::Pulling;
 }
 
 void ScrollView::dragMoved(double screenY, Ticks now) {
   if (!dragging_) return;
   double dy = screenY - lastY_;
-  content_->y += dy;
-  clamp();
+  if (pull_) {
+    // The finger's place past the top, or the content's offset while it is not there yet.
+    double raw = (pulled_ > 0 ? pulled_ : double(content_->y)) + dy;
+    if (raw > 0) {
+      pulled_ = raw;
+      content_->y = pullShown(raw);
+      dy = 0;  // no momentum out of a pull
+    } else {
+      pulled_ = 0;
+      content_->y = raw;
+      clamp();
+    }
+    phase_ = pulled_ >= pull_->threshold ? PullPhase::Ready : PullPhase::Pulling;
+    tellPull();
+  } else {
+    content_->y += dy;
+    clamp();
+  }
   Ticks dt = now - lastTime_;
   if (dt > 0) {
     double perFrame = dy * static_cast<double>(kTicksPerFrame) / static_cast<double>(dt);
@@ -137,6 +179,19 @@ void ScrollView::dragEnded(Ticks now) {
   dragging_ = false;
   // A pause before release leaves no momentum.
   if (now - lastTime_ > 6 * kTicksPerFrame) velocity_ = 0;
+  if (!pull_ || pullOffset() <= 0) {
+    pulled_ = 0;
+    return;
+  }
+  bool refresh = pulled_ >= pull_->threshold;
+  pulled_ = 0;
+  phase_ = refresh ? PullPhase::Refreshing : PullPhase::Pulling;
+  scrollTo(0, 250);
+  tellPull();
+  if (refresh && pull_->onRelease) {
+    auto release = pull_->onRelease;  // the handler may set another pull
+    release();
+  }
 }
 
 void ScrollView::scrollBy(double dy) {
@@ -158,6 +213,10 @@ void ScrollView::step(Ticks now) {
       animating_ = false;
     } else {
       content_->y = animFrom_ + (animTo_ - animFrom_) * ease(Easing::OutQuad, f);
+    }
+    if (pull_) {
+      if (!animating_) phase_ = PullPhase::Pulling;
+      tellPull();
     }
     return;
   }

@@ -2,7 +2,10 @@
 // with momentum damped by friction each frame.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/display.h"
@@ -15,6 +18,22 @@ struct ScrollViewOptions {
   double friction = 0.972;
   bool horizontalScrollDisabled = true;
   Paint background;  // Paint::none() hides it
+};
+
+// A pull at the top, for views that refresh what they show. Dragged down past its top, the
+// content follows the finger one for one up to `threshold`, at a third of its speed beyond
+// (never more than `threshold` + 50 down); let go, it springs back to the top in 250 ms, and a
+// pull that reached the threshold calls `onRelease`. `onMove` hears every change of the
+// content's offset below its top, during the drag and the spring back, with the pull's phase.
+enum class PullPhase {
+  Pulling,     // dragged, not yet as far as the threshold (or let go short of it)
+  Ready,       // dragged past the threshold: letting go refreshes
+  Refreshing,  // let go past the threshold, springing back
+};
+struct PullOptions {
+  double threshold = 70;
+  std::function<void(double offset, PullPhase phase)> onMove;
+  std::function<void()> onRelease;
 };
 
 class ScrollView : public Group {
@@ -65,6 +84,12 @@ class ScrollView : public Group {
   void dragEnded(Ticks now);
   void scrollBy(double dy);  // wheel; positive scrolls the content down the page
   bool isDragging() const { return dragging_; }
+  // Lets the content be pulled down at its top (see PullOptions); without it the content stops
+  // at its top.
+  void setPull(PullOptions options);
+  bool pullEnabled() const { return pull_.has_value(); }
+  // How far the content stands below its top (0 when no pull is under way).
+  double pullOffset() const { return std::max(0.0, static_cast<double>(content_->y)); }
   // Momentum and animated scrolls, once a frame.
   void step(Ticks now);
   bool isMoving() const { return velocity_ != 0 || animating_; }
@@ -79,6 +104,10 @@ class ScrollView : public Group {
   double animFrom_ = 0, animTo_ = 0;
   Ticks animStart_ = 0, animDuration_ = 0;
   bool animStarted_ = false;
+  std::optional<PullOptions> pull_;
+  double pulled_ = 0;      // the finger's distance past the top during a drag
+  double toldOffset_ = 0;  // what onMove last heard
+  PullPhase phase_ = PullPhase::Pulling, toldPhase_ = PullPhase::Pulling;
   struct Reader {
     const void* id;
     bool overflow = false;
@@ -86,6 +115,9 @@ class ScrollView : public Group {
   };
   std::vector<Reader> readers_;  // none: nothing is noted
   void clamp();
+  // The content offset for a finger `distance` past the top.
+  double pullShown(double distance) const;
+  void tellPull();
 };
 
 std::shared_ptr<ScrollView> makeScrollView(const ScrollViewOptions& options);

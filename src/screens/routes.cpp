@@ -38,6 +38,7 @@ bool go(SceneName to, const Target& t, Effect effect, double ms) {
   write(g.title, t.title);
   write(g.surl, t.surl);
   write(g.nr, t.nr);
+  write(g.lv, t.lv);
   write(g.team, t.team);
   write(g.IOCfilter, t.IOCfilter);
   write(g.IOCname, t.IOCname);
@@ -47,6 +48,13 @@ bool go(SceneName to, const Target& t, Effect effect, double ms) {
 bool openStory(const std::string& nr, const std::string& surl, DisplayObject* transparentFirst) {
   if (transparentFirst) transparentFirst->alpha = 0;
   return go(scene::Web, {.url = service::storyUrl(nr), .title = "KORVA", .surl = surl});
+}
+
+bool openBox(const std::string& nr, bool live, const Target& more) {
+  Target t = more;
+  t.nr = nr;
+  t.lv = live ? "Y" : "N";
+  return go(scene::Box, t);
 }
 
 // --- the app's scheme -----------------------------------------------------------------------
@@ -146,10 +154,8 @@ const std::vector<NotificationRoute>& notificationRoutes() {
                          .surl = ""});
        }},
       {"NEWSW", [](const std::string& p, const Json&) { openStory(p, ""); }},
-      {"BOXSC",
-       [](const std::string& p, const Json&) {
-         go(scene::Box, {.url = p, .title = globals().notifHead, .nr = p});
-       }},
+      {"BOXSC", [](const std::string& p,
+                   const Json&) { openBox(p, false, {.url = p, .title = globals().notifHead}); }},
       {"URL01", [](const std::string& p, const Json&) { win::openInSheet(p); }},
       {"VID01", [](const std::string& p, const Json&) { win::playWeb(p); }},
   };
@@ -209,7 +215,10 @@ const std::vector<Route>& routeTable() {
       plain<sceneNewsV6>(scene::NewsV6),
       plain<sceneWeb>(scene::Web),
       plain<scene_Cal5>(scene::Cal5),
-      plain<scene_Box>(scene::Box),
+      {scene::Box,
+       [](const Settings& s) -> std::unique_ptr<Scene> {
+         return std::make_unique<scene_Box>(s.refreshSeconds);
+       }},
       plain<scene_Team>(scene::Team),
       plain<scene_Config>(scene::Config),
   };

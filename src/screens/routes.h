@@ -43,7 +43,7 @@ inline constexpr SceneName Config{"scene_Config"};
 
 // The fields of globals that hand a target to the next screen; unset ones are left as they are.
 struct Target {
-  std::optional<std::string> url, title, surl, nr, team, IOCfilter, IOCname;
+  std::optional<std::string> url, title, surl, nr, lv, team, IOCfilter, IOCname;
 };
 // Writes the target into globals, then asks the scene manager for the move (slide left, 400 ms
 // unless told otherwise). False when the move was refused (no such screen registered).
@@ -64,6 +64,10 @@ bool openAppCall(const std::string& address);
 // Plays (".mp4") or opens a target of the app's scheme or of an embedded video. Only http and
 // https targets go out; any other is ignored and noted in the log.
 void openAppTarget(const std::string& target);
+
+// The box score of game `nr`, `live` when the row it was opened from shows the game in progress
+// (its box score is then asked again while it shows).
+bool openBox(const std::string& nr, bool live, const Target& more = {});
 
 // The league's profiles by number: 1 Twitter, 2 Facebook, 3 Instagram, 4 YouTube.
 using SocialLinks = std::array<std::string, 4>;

@@ -51,6 +51,7 @@ void sceneNewsV6::create() {
   buildPanel();
   buildCategoryButton();
   const Globals& g = globals();
+  fetch_.showIn(chrome_);
   fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), isObject,
                [this](Json doc) { onFirstAnswer(std::move(doc)); });
 }
@@ -107,13 +108,22 @@ void sceneNewsV6::onFirstAnswer(Json doc) {
   showNews(doc);
   const Json& cats = win::member(doc, "cats");
   if (cats.is_array()) cats_ = cats;
+  // A pull's answer to the first request brings the categories again.
+  if (categories_) categories_->remove();
   categories_ = win::newsCat(cats_, Json(), [this](TapEvent& e) { return categoryTap(e); });
   panel_->insertContent(categories_);
   panel_->setScrollHeight(categories_->height());
 }
 
+// The list, emptied for a category's request, fades in with its answer (or with the notice of
+// its failure); a pull's answer replaces the cards in a list that stays shown.
 void sceneNewsV6::onCategoryAnswer(Json doc) {
   showNews(doc);
+  fadeInList();
+}
+
+void sceneNewsV6::fadeInList() {
+  if (chrome_.scroll->alpha >= 1) return;
   Tweens& tweens = rt().tweens();
   tweens.cancelTarget(chrome_.scroll.get());
   chrome_.scroll->alpha = 0;
@@ -180,8 +190,10 @@ void sceneNewsV6::ffecha(int idx) {
     rt().tweens().cancelTarget(chrome_.scroll.get());
     chrome_.scroll->alpha = 0;
     // A newer request drops the answer of an earlier one still on its way.
-    fetch_.start(service::newsUrl(g.filter, g.lang, g.url), isObject,
-                 [this](Json doc) { onCategoryAnswer(std::move(doc)); });
+    fetch_.start(
+        service::newsUrl(g.filter, g.lang, g.url), isObject,
+        [this](Json doc) { onCategoryAnswer(std::move(doc)); },
+        [this](DocumentFetch::Failure) { fadeInList(); });
   });
 }
 

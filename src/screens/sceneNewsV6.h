@@ -53,6 +53,7 @@ class sceneNewsV6 : public Scene {
   void buildPanel();
   void onFirstAnswer(Json doc);
   void onCategoryAnswer(Json doc);
+  void fadeInList();
   void showNews(const Json& doc);
   void togglePanel();
   void openPanel();

@@ -66,6 +66,7 @@ void scene_Cal5::create() {
   empty_->fill = kEmptyGrey;
   empty_->visible = false;
   empty_->name = "empty";
+  fetch_.showIn(chrome_);
   fetch_.start(service::calendarUrl(), objectWithList("all"),
                [this](Json doc) { layOut(std::move(doc)); });
 }
@@ -102,7 +103,8 @@ int scene_Cal5::dayCount() const {
 
 void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
-  if (dateTab_ || all.empty()) return;  // laid out once; no months: the bar over an empty page
+  if (all.empty()) return;  // no months: the bar over an empty page (or the calendar as it was)
+  if (dateTab_) return refill(std::move(doc));
   doc_ = std::move(doc);
   Globals& g = globals();
   int count = static_cast<int>(months().size());
@@ -160,6 +162,26 @@ void scene_Cal5::layOut(Json doc) {
   teamsLayer_->insert(teams_);
   teamsOut_ = teams_->height();
   teams_->y = teamsOut_;
+}
+
+// A pull's answer: the day view, the grid and the overlay from the new document, on the month,
+// day, team and panel state the user chose. The banner and the team selector stay as they are.
+void scene_Cal5::refill(Json doc) {
+  Globals& g = globals();
+  doc_ = std::move(doc);
+  g.mesidx = std::clamp(g.mesidx, 1, static_cast<int>(months().size()));
+  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  tabHolder_->removeChild(dateTab_.get());
+  listHolder_->removeChild(games_.get());
+  dateTab_ = win::caltab(months(), tap);
+  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  tabHolder_->insert(dateTab_);
+  listHolder_->insert(games_);
+  buildMonth();
+  if (!panelOpen_) panel_->y = -panelOut_;
+  int n = dayCount();
+  selectDay(n == 0 ? 0 : std::clamp(day_, 1, n), false);
+  frefresh(day_, "");
 }
 
 // The grid and the overlay of the current month, built afresh below the panel's top reference.
@@ -252,6 +274,7 @@ void scene_Cal5::fillSlot(Group& slot, const Json& game) {
     tap->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
     tap->set("url", win::text(game, "url2"));
     tap->set("sn", scored ? "S" : "N");
+    tap->set("lv", win::text(game, "lv"));
   }
   if (DisplayObject* logo = slotPart(slot, win::slotAt::visitorLogo))
     logo->fill = Paint::imageFill(win::teamLogo(128, v));
@@ -363,7 +386,7 @@ bool scene_Cal5::onTap(TapEvent& event) {
     std::string nr = target.fieldText("nr"), url = target.fieldText("url");
     globals().nr = nr;
     if (target.fieldText("sn") == "S") {
-      go(scene::Box, {.nr = nr});
+      openBox(nr, target.fieldText("lv") == "Y");
     } else if (!url.empty()) {
       if (globals().ext == 0)
         win::openWeb(url);

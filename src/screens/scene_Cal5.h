@@ -39,7 +39,8 @@ class scene_Cal5 : public Scene {
   void fmes();
   // The team selector's tap: the overlay marks the tapped team's games.
   bool fclickTeam(TapEvent& event);
-  // Lays out a decoded calendar document (what the fetch does with its answer), once.
+  // Lays out a decoded calendar document (what the fetch does with its answer); a later one
+  // (a pull's) refills the calendar in place.
   void layOut(Json document);
   // The day arrows: the next (+1) or previous (-1) day, across the month's ends.
   void stepDay(int direction);
@@ -88,6 +89,7 @@ class scene_Cal5 : public Scene {
   const Json& days() const;
   int dayCount() const;
   void buildMonth();
+  void refill(Json document);
   void selectDay(int day, bool lookUpPrevious = true);
   void fillSlot(Group& slot, const Json& game);
   void showEmptyText(bool fade);

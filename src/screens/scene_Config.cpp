@@ -57,6 +57,7 @@ void scene_Config::create() {
   if (storedVisits() + 1 > 2) overlay_->y = outOfView();
   visit_ = storedVisits() + 1;
   loadsave::saveTable({{"login", visit_}}, "config.json");
+  fetch_.showIn(chrome_);
   fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });
 }
 
@@ -100,6 +101,9 @@ void scene_Config::onList(Json list) {
     anyStar |= win::text(row, "tipo") != "B";
   }
   rows_ = std::move(list);
+  // A pull's answer replaces the rows (their switches and stars read the stored preferences).
+  if (list_) chrome_.scroll->content().removeChild(list_.get());
+  list_.reset();
   if (!rows_.empty()) {
     list_ = win::config(
         rows_, [this](TapEvent& e) { return onSwitch(e); },
@@ -108,7 +112,8 @@ void scene_Config::onList(Json list) {
     chrome_.scroll->setScrollHeight(list_->height() + 44 + 64);
   }
   // The hints point at the first row with a star; without one they would point at nothing.
-  if (anyStar) addHints();
+  if (anyStar && !hinted_) addHints();
+  hinted_ |= anyStar;
 }
 
 void scene_Config::show(Phase phase) {

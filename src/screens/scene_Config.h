@@ -51,6 +51,7 @@ class scene_Config : public Scene {
   DocumentFetch fetch_;
   Json rows_;
   std::shared_ptr<Group> overlay_, list_;
+  bool hinted_ = false;  // the overlay's hints are drawn
   int visit_ = 0;
   TimerId indicatorTimer_ = 0, overlayTimer_ = 0;
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);  // timers hold a weak handle

@@ -91,10 +91,18 @@ void scene_HomeV2::buildLayers() {
   double w = d.contentWidth, h = d.contentHeight;
 
   // The feed scrolls under the home bar: no bar of the template, the scroll view from the top.
-  Chrome chrome = screens::buildChrome(*this, {.bar = false, .scrollTop = 0.0});
+  // A pull opens its gap between the bar, which comes down at 0.13 of the pull, and the hero,
+  // which comes down at 0.6 of it (the parallax); the indicator stands in that gap.
+  double top = g.bheight + g.soffset;
+  Chrome chrome = screens::buildChrome(
+      *this,
+      {.bar = false, .scrollTop = 0.0, .listTop = top, .pullIndicatorY = [top](double offset) {
+         return top + 0.43 * offset;
+       }});
   root_ = chrome.root;
   scroll_ = chrome.scroll;
   scroll_->name = "homeScroll";
+  fetch_.showIn(chrome);
 
   homeBar_ = win::homeBar("", "", [this](TapEvent&) {
     toggleMenu();
@@ -114,15 +122,17 @@ void scene_HomeV2::buildLayers() {
 
   overlay_ = makeGroup();
   overlay_->name = "overlay";
-  double top = g.bheight + g.soffset;
   auto block = overlay_->addRect(w / 2, top + (h - top) / 2, w, h - top);
   block->fill = Color{0, 0, 0, g.iBlockAlpha};
   app::returnTrue(*block);
   block->onTap = [this](TapEvent&) { return overlayTap(); };
   overlay_->y = 1.5 * h;
 
+  // The side menu's entries do not depend on the document: they are there from the start.
+  globals().wmenu = w;
   menu_ = makeGroup();
   menu_->name = "menu";
+  menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
   menu_->x = -(g.wmenu + 10);
 
   for (const auto& layer : {homeBar_, notify_, overlay_, menu_}) root_->insert(layer);
@@ -136,10 +146,14 @@ void scene_HomeV2::fetch() {
 
 // --- the home document ------------------------------------------------------------------------
 
+// The first document also sets off what happens once a run (the push timer, the update alert,
+// the analytics report, the banners); a pull's answer only rebuilds the feed.
 void scene_HomeV2::onDocument(Json doc) {
   document_ = std::move(doc);
   copySettings(document_);
+  win::colourLive(globals().live == "Y");
   buildFeed();
+  if (std::exchange(fedOnce_, true)) return;
   afterFeed();
 }
 
@@ -161,14 +175,8 @@ void scene_HomeV2::copySettings(const Json& doc) {
 
 void scene_HomeV2::buildFeed() {
   Globals& g = globals();
-  g.wmenu = rt().device().contentWidth;
-  menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
-  if (g.live == "Y") {
-    if (auto label = alive(win::live())) label->fill = Color{1, 0, 0};
-    if (auto icon = alive(win::liveIcon())) icon->fill = Color{1, 0, 0};
-  }
-  // A menu opened before the document came stays open, now with its rows, as its overlay does.
-  if (!menuOpen_) menu_->x = -(g.wmenu + 10);
+  for (const auto& section : sections_)
+    if (section) scroll_->content().removeChild(section.get());
 
   TapListener listener = [this](TapEvent& e) { return click(e); };
   double top = g.bheight + g.soffset;
@@ -182,11 +190,13 @@ void scene_HomeV2::buildFeed() {
   auto news = win::homeNewsV3(document_, listener);
   double newsHeight = g.yhome - y;
   auto social = win::homeSocial(listener);
-  for (const auto& section : {hero_, games, news, social}) scroll_->insertContent(section);
+  sections_ = {hero_, games, news, social};
+  for (const auto& section : sections_) scroll_->insertContent(section);
   scroll_->setScrollHeight(heroHeight + gamesHeight + newsHeight + win::kHomeSocialHeight + top +
                            32);
 
   // The parallax: the bar slides out slowly, the hero scrolls at six tenths of the feed's speed.
+  if (parallax_) return;
   parallax_ = rt().enterFrame().add([this] {
     double y = scroll_->contentY();
     homeBar_->y = y * 0.13;
@@ -366,7 +376,7 @@ void scene_HomeV2::gameClick(const DisplayObject& target) {
   g.url = "";
   g.title = "TITULO";
   if (scored) {
-    go(scene::Box, {.nr = target.fieldText("nr")});
+    openBox(target.fieldText("nr"), target.fieldText("s1") == "Y");
   } else if (target.fieldText("s1") == "Y") {
     std::string url = target.fieldText("url");
     if (url.empty()) return;

@@ -55,6 +55,8 @@ class scene_HomeV2 : public Scene {
   std::shared_ptr<Group> root_;
   std::shared_ptr<ScrollView> scroll_;
   std::shared_ptr<Group> homeBar_, notify_, overlay_, menu_, hero_;
+  std::array<std::shared_ptr<Group>, 4> sections_;  // hero, games, news, social strip
+  bool fedOnce_ = false;                            // the first document has been built
   Json document_;
   bool menuOpen_ = false;
   bool overlayClosing_ = false;  // set while a tap on the overlay closes the menu

@@ -42,12 +42,16 @@ void scene_Team::create() {
   chrome_ = buildChrome(*this, {.bar = false, .scrollTop = 0.0});
   spareArrow_ = backArrow([this](TapEvent&) { return back(); });
   chrome_.root->insert(spareArrow_);
+  fetch_.showIn(chrome_);
   fetch_.start(service::teamUrl(globals().team), isTeamDocument,
                [this](Json doc) { build(std::move(doc)); });
 }
 
 void scene_Team::build(Json doc) {
   Globals& g = globals();
+  // A pull's answer replaces the whole page and keeps the tab shown.
+  int tab = tabs_ ? shownTab_ : 1;
+  while (chrome_.scroll->content().numChildren() > 0) chrome_.scroll->content().removeChildAt(0);
   document_ = std::move(doc);
   const Json& d = document_;
   TapListener tap = [this](TapEvent& e) { return onTap(e); };
@@ -85,6 +89,8 @@ void scene_Team::build(Json doc) {
   scroll.insertContent(win::teamNext(d, ys));
   scroll.setScrollHeight(lists_[0]->height() + 64 + g.ycal);
   g.ycal2 = g.ycal;
+  shownTab_ = 1;
+  if (tab != 1) showTab(tab);
 }
 
 void scene_Team::show(Phase phase) {
@@ -109,6 +115,7 @@ Group* scene_Team::list(int idx) const {
 void scene_Team::showTab(int idx) {
   if (!tabs_ || idx < 1 || idx > 3) return;
   win::selectTab(*tabs_, idx);
+  shownTab_ = idx;
   double w = rt().device().contentWidth;
   for (int k = 1; k <= 3; ++k) {
     Group& l = *lists_[static_cast<std::size_t>(k - 1)];
@@ -127,7 +134,7 @@ bool scene_Team::onTap(TapEvent& e) {
   } else if (tipo == "T") {
     showTab(tapIndex(e));
   } else if (tipo == "G") {
-    if (t.fieldText("sn") == "S") go(scene::Box, {.nr = t.fieldText("nr")});
+    if (t.fieldText("sn") == "S") openBox(t.fieldText("nr"), false);
   } else if (tipo == "N") {
     go(scene::NewsV6,
        {.IOCfilter = win::text(document_, "ioc"), .IOCname = win::text(document_, "name")});

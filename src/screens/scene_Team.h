@@ -57,6 +57,7 @@ class scene_Team : public Scene {
   std::shared_ptr<DisplayObject> spareArrow_;  // the way back while no header stands
   std::shared_ptr<Group> header_, tabs_;
   std::array<std::shared_ptr<Group>, 3> lists_;
+  int shownTab_ = 1;
 };
 
 }  // namespace korva::screens

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "kit/bars.h"
+#include "kit/loading.h"
 #include "platform/json_read.h"
 
 namespace korva::screens {
@@ -50,13 +51,22 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
     c.root->insert(c.bar);
   }
   scene.view().insert(c.root);
+  c.listTop = o.listTop.value_or(top);
+  c.pullIndicatorY = o.pullIndicatorY;
+  if (!c.pullIndicatorY) {
+    // In the gap the pull opens, its rim clear of the list's top once the gap is wide enough.
+    double listTop = c.listTop;
+    c.pullIndicatorY = [listTop](double offset) {
+      return listTop + std::max(offset / 2, offset - 30);
+    };
+  }
   return c;
 }
 
 // --- the guarded fetch --------------------------------------------------------------------------
 
 DocumentFetch::~DocumentFetch() {
-  if (pending_ && hasRuntime()) globals().fload(false);
+  if (pending_ && indicator_ && hasRuntime()) globals().fload(false);
 }
 
 void DocumentFetch::start(const std::string& url, Shape shape, OnDocument done, OnFailure failed) {
@@ -68,42 +78,130 @@ void DocumentFetch::retry() {
   if (!request_.url.empty()) send();
 }
 
+bool DocumentFetch::refresh() {
+  if (request_.url.empty() || pending_) return false;
+  send();
+  return true;
+}
+
+bool DocumentFetch::refreshQuietly() {
+  if (request_.url.empty() || pending_) return false;
+  send(true);
+  return pending_;
+}
+
 void DocumentFetch::drop() {
   token_.reset();
   if (pending_) {
     pending_ = false;
     interrupted_ = true;
-    globals().fload(false);
+    if (indicator_) globals().fload(false);
+    indicator_ = false;
   }
 }
 
-void DocumentFetch::send() {
+void DocumentFetch::send(bool quiet) {
   token_ = std::make_shared<int>(0);  // an earlier answer still on its way now counts for nothing
   interrupted_ = false;
   pending_ = true;
-  globals().fload(true);
+  indicator_ = !quiet;
+  if (indicator_) globals().fload(true);
   std::weak_ptr<int> token = token_;
-  bool asked = loadsave::loadJSON(request_.url, [this, token](const HttpResponse& event) {
+  auto answered = [this, token](const HttpResponse& event) {
     if (token.expired()) return;  // dropped, superseded or destroyed: the indicator is already off
     pending_ = false;
-    globals().fload(false);
+    if (indicator_) globals().fload(false);
+    indicator_ = false;
     Request r = request_;  // a handler may start the next request
-    if (event.isError) {
-      if (r.failed) r.failed(Failure::Error);
-      return;
-    }
+    if (event.isError) return failedWith(Failure::Error, r);
     Json doc = responseJson(event);
-    if (doc.is_discarded() || (r.shape && !r.shape(doc))) {
-      if (r.failed) r.failed(Failure::NotTheDocument);
-      return;
-    }
+    if (doc.is_discarded() || (r.shape && !r.shape(doc)))
+      return failedWith(Failure::NotTheDocument, r);
+    failure_.reset();
+    clearNotice();
     r.done(std::move(doc));
-  });
+  };
+  bool asked = loadsave::loadJSON(request_.url, answered, quiet);
   if (!asked) {
-    // Offline: loadJSON has shown the alert and turned the indicator off.
-    pending_ = false;
-    if (request_.failed) request_.failed(Failure::Offline);
+    // Offline: loadJSON has shown the alert and turned the indicator off (a quiet request
+    // neither shows nor hides anything, and tells nobody).
+    pending_ = indicator_ = false;
+    if (!quiet) failedWith(Failure::Offline, request_);
   }
+}
+
+void DocumentFetch::failedWith(Failure why, const Request& r) {
+  failure_ = why;
+  showNotice(why);
+  if (r.failed) r.failed(why);
+}
+
+// --- shown in a chrome: the pull and the notice -------------------------------------------------
+
+void DocumentFetch::showIn(const Chrome& chrome) {
+  if (!chrome.scroll || !chrome.root) return;
+  scroll_ = chrome.scroll;
+  root_ = chrome.root;
+  listTop_ = chrome.listTop;
+  pullIndicatorY_ = chrome.pullIndicatorY;
+  // Above the scroll view, under the bar and every layer over the list.
+  pullIndicator_ = win::pullIndicator();
+  pullIndicator_->x = rt().device().contentWidth / 2;
+  const auto& layers = chrome.root->children();
+  auto at = std::find(layers.begin(), layers.end(), chrome.scroll);
+  chrome.root->insert(at == layers.end() ? 0 : static_cast<std::size_t>(at - layers.begin()) + 1,
+                      pullIndicator_);
+  std::weak_ptr<int> life = life_;
+  std::weak_ptr<Group> indicator = pullIndicator_;
+  chrome.scroll->setPull({.threshold = kPullToRefresh,
+                          .onMove =
+                              [indicator, y = pullIndicatorY_](double offset, PullPhase phase) {
+                                auto g = indicator.lock();
+                                if (!g) return;
+                                win::showPull(*g, offset, phase, kPullToRefresh);
+                                if (y) g->y = y(offset);
+                              },
+                          .onRelease =
+                              [this, life] {
+                                if (!life.expired()) refresh();
+                              }});
+}
+
+namespace {
+
+// Whether a list shows nothing: no rows, or only groups emptied of theirs.
+bool showsNothing(const Group& content) {
+  return std::all_of(content.children().begin(), content.children().end(), [](const auto& c) {
+    return c->kind() == ObjectKind::Group && static_cast<const Group&>(*c).numChildren() == 0;
+  });
+}
+
+}  // namespace
+
+void DocumentFetch::showNotice(Failure why) {
+  auto scroll = scroll_.lock();
+  if (!scroll) return;
+  clearNotice();
+  // Only over an empty list: rows already shown stay as they are.
+  if (!showsNothing(scroll->content())) return;
+  std::weak_ptr<int> life = life_;
+  notice_ =
+      win::loadNotice(why == Failure::Offline ? win::NoticeKind::Offline : win::NoticeKind::Failed,
+                      [this, life](TapEvent&) {
+                        if (!life.expired()) refresh();
+                        return true;
+                      });
+  // Centred in the part of the list that shows under its top, in content coordinates.
+  double top = listTop_ - scroll->y;
+  notice_->x = scroll->viewWidth() / 2;
+  notice_->y = top + (scroll->viewHeight() - top) / 2 - scroll->contentY();
+  scroll->insertContent(notice_);
+}
+
+void DocumentFetch::clearNotice() {
+  if (!notice_) return;
+  notice_->remove();
+  notice_.reset();
 }
 
 bool isObject(const Json& document) {

@@ -40,20 +40,32 @@ struct ChromeOptions {
   std::optional<double> scrollTop;  // default 44 + soffset (under the bar)
   Paint scrollBackground = Paint::none();
   double scrollHeight = 2000;
+  // Where the list begins on screen: a pull opens its gap there and a failure notice is centred
+  // in the list below it (default: the scroll view's top).
+  std::optional<double> listTop;
+  // Where the pull indicator's centre stands on screen for a pull of `offset` points (default:
+  // in the gap the pull opens under the list's top).
+  std::function<double(double offset)> pullIndicatorY;
 };
 struct Chrome {
   std::shared_ptr<Group> root;
   std::shared_ptr<ScrollView> scroll;
   std::shared_ptr<Group> bar;  // null without a bar
+  double listTop = 0;
+  std::function<double(double offset)> pullIndicatorY;
   // The bar's title text (its third child); null without a bar.
   Text* title() const;
 };
 Chrome buildChrome(Scene& scene, const ChromeOptions& options);
 
+// How far a list must be pulled down at its top, and let go, to ask for its document again.
+inline constexpr double kPullToRefresh = 70;
+
 // One request for a document at a time, guarded by a lifetime token: the indicator goes on, the
 // probe and the GET go out; the answer is parsed and checked for its shape. A newer request,
 // `drop` or the fetch's destruction make a pending answer count for nothing and turn the
-// indicator off at once.
+// indicator off at once. Shown in a chrome (`showIn`), the list can be pulled to ask again and
+// a failure over an empty list says why, with a button that asks again.
 class DocumentFetch {
  public:
   // Whether a decoded body is the document the screen expects.
@@ -74,6 +86,18 @@ class DocumentFetch {
   void start(const std::string& url, Shape shape, OnDocument done, OnFailure failed = {});
   // The same request again (after a drop or a failure).
   void retry();
+  // The same request again as a fresh visit makes it (indicator, probe, the offline alert), when
+  // none is on its way; false when nothing was asked. What a pull and the retry button do.
+  bool refresh();
+  // The same request again, without the indicator and only when the probe succeeds (offline,
+  // nothing is asked and no alert shows), when none is on its way; false when nothing was asked.
+  bool refreshQuietly();
+  // Shows this fetch in `chrome`: pulled down past kPullToRefresh at its top and let go, the
+  // list refreshes; a fetch that fails while the list is empty puts a notice centred in it (why,
+  // and a "Reintentar" button that refreshes); the notice goes when a document comes.
+  void showIn(const Chrome& chrome);
+  // The notice of the last failure, while it shows (null otherwise).
+  Group* notice() const { return notice_.get(); }
   // Forgets the pending answer, if any, and turns the indicator off.
   void drop();
   bool pending() const { return pending_; }
@@ -89,8 +113,20 @@ class DocumentFetch {
   };
   Request request_;
   std::shared_ptr<int> token_;  // the pending answer holds a weak handle
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the pull's and notice's handlers
   bool pending_ = false, interrupted_ = false;
-  void send();
+  bool indicator_ = false;  // whether the pending request turned the indicator on
+  // Where the fetch is shown (see showIn).
+  std::weak_ptr<ScrollView> scroll_;
+  std::weak_ptr<Group> root_;
+  std::shared_ptr<Group> pullIndicator_, notice_;
+  double listTop_ = 0;
+  std::function<double(double offset)> pullIndicatorY_;
+  std::optional<Failure> failure_;  // why the last request gave no document
+  void send(bool quiet = false);
+  void failedWith(Failure why, const Request& request);
+  void showNotice(Failure why);
+  void clearNotice();
 };
 
 // Shapes of the documents the screens expect.

@@ -13,12 +13,16 @@ void TemplateScreen::create() {
       *this, {.title = row_.title,
               .onBack = [this](TapEvent&) { return back(); },
               .scrollBackground = row_.darkBackground ? Paint(kScrollGrey) : Paint::none()});
+  fetch_.showIn(chrome_);
   fetch_.start(row_.address(), nullptr, [this](Json doc) { onDocument(std::move(doc)); });
 }
 
 void TemplateScreen::onDocument(Json decoded) {
   Json doc = input(std::move(decoded));
   const Json* list = row_.rows(doc);
+  // A pull's answer replaces the rows it finds.
+  if (rows_) chrome_.scroll->content().removeChild(rows_.get());
+  rows_.reset();
   if (!list || list->empty()) return;
   document_ = std::move(doc);
   rows_ = row_.build(document_, [this](TapEvent& e) { return onRowTap(e); });

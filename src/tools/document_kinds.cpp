@@ -258,7 +258,9 @@ const Record kBoxHeader = [] {
             opt("hnick", T::Text, "home name", "the home block has no name"),
             opt("color1", T::Colour, "home starters' mark", "home starters have no mark colour"),
             opt("color2", T::Colour, "visitor starters' mark", "visitor starters have no mark"),
-            opt("stats", T::Address, "detailed statistics page", "VER DETALLES opens nothing")}};
+            opt("stats", T::Address, "detailed statistics page", "VER DETALLES opens nothing"),
+            opt("lv", T::Text, "\"Y\": the game is in progress (asked again while it shows)",
+                "the calendar or home row it was opened from decides")}};
   for (const char* key : {"vp1", "vp2", "vp3", "vp4", "hp1", "hp2", "hp3", "hp4"})
     r.fields.push_back(opt(key, T::Text, "points of a quarter", "the quarter shows nothing"));
   return r;
@@ -289,7 +291,9 @@ const Record kBox = [] {
             list("stats", true, kBoxPlayer, "player rows", "the table is only its button"),
             opt("img", T::Text, "not \"\": the game has a video", "no video row"),
             list("video", false, kVideo, "the video (first element)", "no video row"),
-            list("news", false, kRelatedNews, "related stories", "no related stories")}};
+            list("news", false, kRelatedNews, "related stories", "no related stories"),
+            opt("lv", T::Text, "\"Y\": the game is in progress, when the header does not say",
+                "the calendar or home row it was opened from decides")}};
   r.checks.push_back([](const Json& d, const Report& report) {
     const Json& video = win::member(d, "video");
     if (!win::text(d, "img").empty() && (!video.is_array() || video.empty()))

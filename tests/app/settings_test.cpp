@@ -48,6 +48,9 @@ TEST(SettingsFlags, BadValuesAreRefusedAndChangeNothing) {
                                                         {"--probe", ""},
                                                         {"--probe", "a b"},
                                                         {"--simulator", "maybe"},
+                                                        {"--refresh-seconds", "-1"},
+                                                        {"--refresh-seconds", "86401"},
+                                                        {"--refresh-seconds", "30s"},
                                                         {"--unknown", "x"},
                                                         {"--config", "/no/such/file"}}) {
     error.clear();
@@ -72,6 +75,7 @@ TEST(SettingsFlags, ProbeTargetsTheServiceWhenNotGiven) {
 
 TEST(SettingsFlags, Defaults) {
   Settings s;
+  EXPECT_EQ(s.refreshSeconds, 30);
   EXPECT_EQ(s.videoHost, "www.youtube.com");
   for (const auto* link : {&s.twitter, &s.facebook, &s.instagram, &s.youtube})
     EXPECT_EQ(link->rfind("https://", 0), 0u);
@@ -80,10 +84,15 @@ TEST(SettingsFlags, Defaults) {
 TEST_F(SettingsFile, FlagsWinOverTheFileInEitherOrder) {
   write(
       R"({"service":"http://file.test","probe":"probe.test:81","twitter":"https://twitter.com/other",
-            "videoHost":"video.test","packageId":"org.example.korva","simulator":true})");
+            "videoHost":"video.test","packageId":"org.example.korva","simulator":true,
+            "refreshSeconds":45})");
   Settings s;
   ASSERT_TRUE(applyFlag(s, "--service", "http://flag.test"));
   ASSERT_TRUE(applyFlag(s, "--config", path));
+  EXPECT_EQ(s.refreshSeconds, 45);
+  ASSERT_TRUE(applyFlag(s, "--refresh-seconds", "0"));
+  ASSERT_TRUE(applyFlag(s, "--config", path));
+  EXPECT_EQ(s.refreshSeconds, 0);
   EXPECT_EQ(s.service, "http://flag.test");
   EXPECT_EQ(s.probeHost, "probe.test");
   EXPECT_EQ(s.probePort, 81);
@@ -103,13 +112,21 @@ TEST_F(SettingsFile, BadFilesAndFields) {
   write("{not json");
   EXPECT_FALSE(loadSettingsFile(s, path, &error));
   write(
-      R"J({"service": 5, "facebook": "javascript:alert(1)", "youtube": "https://youtube.test/@k", "extra": 1})J");
+      R"J({"service": 5, "facebook": "javascript:alert(1)", "youtube": "https://youtube.test/@k", "extra": 1,
+           "refreshSeconds": -5})J");
   error.clear();
   EXPECT_FALSE(loadSettingsFile(s, path, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(s.service, "");
   EXPECT_EQ(s.facebook, Settings{}.facebook);
   EXPECT_EQ(s.youtube, "https://youtube.test/@k");
+  EXPECT_EQ(s.refreshSeconds, 30);
+  for (const char* bad : {R"({"refreshSeconds": "30"})", R"({"refreshSeconds": 2.5})",
+                          R"({"refreshSeconds": 100000})"}) {
+    write(bad);
+    EXPECT_FALSE(loadSettingsFile(s, path, nullptr)) << bad;
+    EXPECT_EQ(s.refreshSeconds, 30);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Expected {
 
 const std::vector<Expected> kNamed = {
     {"krv128", 256, 165},
+    {"mark128", 128, 128},
     {"fade1_512", 512, 256},
     {"fade2", 256, 128},
     {"mask128", 128, 128, Probe::Hole},

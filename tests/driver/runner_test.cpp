@@ -114,6 +114,29 @@ TEST_F(RunnerTest, DragScrollsAScrollViewThatKeepsItsMomentum) {
   EXPECT_LT(scroll->contentY(), released - 100);  // flung on
 }
 
+// drag-hold keeps the finger down where the drag ended (a list pulled at its top stays pulled
+// for a shot) until `lift`.
+TEST_F(RunnerTest, DragHoldKeepsTheFingerDownUntilLift) {
+  ScrollViewOptions so;
+  so.width = 375;
+  so.height = 667;
+  auto scroll = makeScrollView(so);
+  int released = 0;
+  scroll->setPull({.onRelease = [&] { ++released; }});
+  rt().stage().insert(scroll);
+  double held = -1;
+  int releasedWhileHeld = -1;
+  rt().timers().after(700, [&] {
+    held = scroll->contentY();
+    releasedWhileHeld = released;
+  });
+  ASSERT_EQ(run("drag-hold 100 200 100 300 300\nwait 500\nlift\nwait 400\n"), kExitOk);
+  EXPECT_EQ(held, 70 + 30 / 3.0);  // past the pull's 70, at a third of the speed
+  EXPECT_EQ(releasedWhileHeld, 0);
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(scroll->contentY(), 0);
+}
+
 TEST_F(RunnerTest, TapTextTapsTheTextOrStopsWithItsListOfTexts) {
   int taps = 0;
   auto button = (rt().stage()).addRect(187, 300, 200, 44);

@@ -30,6 +30,8 @@ TEST(ScriptParser, AcceptsEveryCommand) {
       {"shot out/home.png", CommandKind::Shot, {}, "out/home.png"},
       {"dump out/home.json", CommandKind::Dump, {}, "out/home.json"},
       {"quit", CommandKind::Quit, {}, ""},
+      {"drag-hold 187 200 187 300 300", CommandKind::DragHold, {187, 200, 187, 300, 300}, ""},
+      {"lift", CommandKind::Lift, {}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

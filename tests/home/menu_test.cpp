@@ -123,8 +123,8 @@ TEST_F(Menu, ItsScrollEndsAtItsLastRow) {
   EXPECT_EQ(rows.back()->worldBounds().yMax, 667);
 }
 
-// The home document comes while the menu is open: the menu stays open, now with its rows, under
-// its overlay; one tap on the overlay closes both.
+// The home document comes while the menu is open: the menu, whose rows are there from the
+// start, stays open under its overlay; one tap on the overlay closes both.
 TEST(MenuBeforeTheDocument, StaysOpenWithItsOverlay) {
   HomeApp app;
   app.h.http().route({"/app_krv4/home_jsonV24.asp", 200, demoHome(), 500});
@@ -133,8 +133,8 @@ TEST(MenuBeforeTheDocument, StaysOpenWithItsOverlay) {
   app.h.tap(32, 64 / 2 + 20);
   app.h.advance(400);
   ASSERT_TRUE(app.home().isMenuOpen());
-  EXPECT_EQ(app.home().menuGroup()->numChildren(), 0u);  // nothing to show yet
-  app.h.advance(600);                                    // the document has arrived
+  EXPECT_EQ(HomeApp::find(*app.home().menuGroup(), "menuRow").size(), 13u);
+  app.h.advance(600);  // the document has arrived
   Group& menu = *app.home().menuGroup();
   Group& overlay = *app.home().overlayGroup();
   EXPECT_EQ(menu.x, 0);

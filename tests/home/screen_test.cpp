@@ -69,16 +69,17 @@ TEST_F(Screen, SettingsOfTheWrongTypeAreReadDefensively) {
   EXPECT_EQ(g.ntime, 2000);
 }
 
-TEST(HomeScreen, BadAnswersLeaveAnEmptyScreen) {
+TEST(HomeScreen, BadAnswersLeaveNoFeedButTheNoticeAndTheMenu) {
   for (const std::string body : {"not json", "[1, 2]"}) {
     SCOPED_TRACE(body);
     HomeApp t;
     t.start(body);
     auto& s = t.home();
-    EXPECT_EQ(s.scrollView()->content().numChildren(), 0u);
-    EXPECT_EQ(s.menuGroup()->numChildren(), 0u);
+    ASSERT_EQ(s.scrollView()->content().numChildren(), 1u);
+    EXPECT_EQ(s.scrollView()->content().child(0)->name, "loadNotice");
+    EXPECT_EQ(HomeApp::find(*s.menuGroup(), "menuRow").size(), 13u);
     EXPECT_FALSE(t.h.runtime().activityIndicator());
-    s.toggleMenu();  // slides an empty menu
+    s.toggleMenu();
     t.h.advance(300);
     EXPECT_TRUE(s.isMenuOpen());
   }

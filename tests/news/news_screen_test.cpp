@@ -187,6 +187,43 @@ TEST_F(NewsScreen, ACategoryReloadsTheListAndTitlesTheBarWithItsNick) {
   EXPECT_FALSE(h.runtime().activityIndicator());
 }
 
+// A pull asks for the chosen category again and replaces its cards; the title, the category and
+// the panel's rows stay, and the list stays shown. A category that fails shows the notice.
+TEST_F(NewsScreen, APullKeepsTheChosenCategory) {
+  const std::string cronicas = demoDocument("app_krv4/newsV6_json/filter=CRONICAS.json");
+  h.http().clearRoutes();
+  h.http().route("filter=CRONICAS", cronicas);
+  h.http().route("/app_krv4/newsV6_json.asp", demoDocument("app_krv4/newsV6_json.json"));
+  open("sceneNewsV6");
+  tapCategories();
+  h.advance(400);
+  h.tapOn(*categories()[1]);  // "Crónicas"
+  h.advance(1500);
+  auto before = cards();
+  ASSERT_FALSE(before.empty());
+  std::size_t asked = requestsTo("newsV6_json").size();
+  h.drag(187, 250, 187, 350);
+  h.advance(100);
+  EXPECT_EQ(requestsTo("newsV6_json").size(), asked + 1);
+  EXPECT_EQ(lastNewsQuery(), "filter=CRONICAS&lang=es&r=");
+  EXPECT_EQ(news()->title()->text(), "Crónicas");
+  EXPECT_EQ(cards().size(), before.size());
+  EXPECT_TRUE(before[0]->isRemoved());
+  EXPECT_EQ(news()->list()->alpha, 1);
+  EXPECT_EQ(categories().size(), 5u);
+
+  h.http().clearRoutes();
+  h.http().route({"filter=LIGA", 500, ""});
+  tapCategories();
+  h.advance(400);
+  h.tapOn(*categories()[2]);
+  h.advance(1500);
+  EXPECT_TRUE(cards().empty());
+  auto notice = find(news()->view(), [](const DisplayObject& o) { return o.name == "loadNotice"; });
+  EXPECT_EQ(notice.size(), 1u);
+  EXPECT_EQ(news()->list()->alpha, 1);
+}
+
 TEST_F(NewsScreen, TheFirstCategoryIsTitledNoticiasInEitherLanguage) {
   for (const char* lang : {"es", "en"}) {
     SCOPED_TRACE(lang);

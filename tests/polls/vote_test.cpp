@@ -127,7 +127,8 @@ TEST_F(PollTest, VotingBeforeChoosingDoesNothing) {
     EXPECT_TRUE(requests().empty());
     EXPECT_FALSE(marker(win::text(item, "nr")));
     EXPECT_EQ(doc["news"][0], item);
-    EXPECT_EQ(content().numChildren(), before + (item["tipo"] == "P" ? 1 : 2));  // form (+ picture)
+    // The form (and the picture over its placeholder).
+    EXPECT_EQ(content().numChildren(), before + (item["tipo"] == "P" ? 1 : 3));
     while (content().numChildren()) content().removeChildAt(0);
   }
 }

@@ -275,7 +275,9 @@ TEST_F(BoxTest, FailuresLeaveTheScreenAsItWasAndARevisitKeepsTheScoresShown) {
     open("scene_Box");
     EXPECT_EQ(logged("alert").size(), alerts + (c.offline ? 1 : 0));
     EXPECT_EQ(box().header(), nullptr);
-    EXPECT_EQ(box().scrollView()->content().numChildren(), 0u);
+    // Nothing but the notice of the failure.
+    ASSERT_EQ(box().scrollView()->content().numChildren(), 1u);
+    EXPECT_EQ(box().scrollView()->content().child(0)->name, "loadNotice");
     EXPECT_FALSE(h.runtime().activityIndicator());
     if (c.offline) h.runtime().pressAlertButton(1);
     h.runtime().scenes().moveTo("test_Start");

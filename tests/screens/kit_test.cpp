@@ -11,7 +11,8 @@ namespace {
 class KitTest : public ScreenTest {
  protected:
   KitTest() { h.http().route("/files/fotos/", testing::kTinyPng); }
-  // A row group on the stage with one picture request of `kind` completed.
+  // A row group on the stage with one picture request of `kind` completed and faded in (its
+  // placeholder gone).
   std::shared_ptr<Group> picture(const std::string& kind, const Json& item, double ww, double hh,
                                  win::Completion c = win::Completion::Net) {
     auto g = (h.runtime().stage()).addGroup();
@@ -25,7 +26,7 @@ class KitTest : public ScreenTest {
     p.item = item;
     p.kind = kind;
     EXPECT_TRUE(win::requestPicture(p, c));
-    h.frames(1);
+    h.advance(350);
     return g;
   }
   // Each child as "image:<file>" or "text:<text>".
@@ -158,14 +159,20 @@ TEST_F(KitTest, RequestsAreRefusedWithoutANameOrASizeAndCachedFilesAskNothing) {
   p.kind = "AD";
   p.ww = 640;
   p.hh = 100;
+  // Without a name or a usable address the slot keeps its placeholder; without a size there is
+  // no slot at all.
   EXPECT_FALSE(win::requestPicture(p, win::Completion::Net));  // no name
+  EXPECT_EQ(g->numChildren(), 1u);
   p.file = "x.png";
   p.ww = 0;
   EXPECT_FALSE(win::requestPicture(p, win::Completion::Net));  // no width
+  EXPECT_EQ(g->numChildren(), 1u);
   p.ww = 640;
   p.address = "file:///etc/hosts";
   EXPECT_FALSE(win::requestPicture(p, win::Completion::Net));
+  EXPECT_EQ(g->numChildren(), 2u);
   EXPECT_TRUE(requests().empty());
+  while (g->numChildren()) g->removeChildAt(0);
 
   EXPECT_THROW(
       {
@@ -184,7 +191,10 @@ TEST_F(KitTest, RequestsAreRefusedWithoutANameOrASizeAndCachedFilesAskNothing) {
   p.address.clear();
   EXPECT_TRUE(win::requestPicture(p, win::Completion::Net));
   EXPECT_TRUE(requests().empty());
-  EXPECT_EQ(g->numChildren(), 1u);  // completed at once
+  EXPECT_EQ(g->numChildren(), 2u);  // completed at once, over its placeholder
+  h.advance(350);
+  ASSERT_EQ(g->numChildren(), 1u);
+  EXPECT_EQ(g->child(0)->name, "picture");
   EXPECT_EQ(win::sizeRule(1000, 500, 320), 160);
   EXPECT_EQ(win::sizeRule(3, 2, 100), 66);
 }

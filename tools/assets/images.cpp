@@ -7,6 +7,7 @@ namespace korva::assets {
 const std::vector<NamedImage>& namedImages() {
   static const std::vector<NamedImage> table{
       {"krv128", 256, 165, paintLeagueLogo},  // shown 93 x 58 in the home bar
+      {"mark128", 128, 128, paintMark},       // the stand-in of a picture still loading
       {"fade1_512", 512, 256, paintFadeLong},
       {"fade2", 256, 128, paintFadeShort},
       {"mask128", 128, 128, paintMask},

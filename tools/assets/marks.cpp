@@ -106,6 +106,37 @@ void paintLeagueLogo(cairo_t* cr, double w, double h) {
   fitText(cr, "LIGA DE BALONCESTO", tag, w / 2, 0.94 * h, 0.62 * w, 0.07 * h);
 }
 
+// The league's mark in one faint tone, for the tiles that stand in pictures still loading: the
+// ball's outline and seams over the word.
+void paintMark(cairo_t* cr, double w, double h) {
+  // Drawn whole, then laid down at one opacity, so that crossing strokes keep the same tone.
+  cairo_push_group(cr);
+  double cx = w / 2, cy = 0.38 * h, r = 0.27 * h;
+  cairo_set_line_width(cr, 0.035 * h);
+  setColor(cr, kWhite);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_clip(cr);
+  cairo_set_line_width(cr, 0.025 * h);
+  cairo_move_to(cr, cx, cy - r);
+  cairo_line_to(cr, cx, cy + r);
+  cairo_move_to(cr, cx - r, cy);
+  cairo_line_to(cr, cx + r, cy);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx - 1.25 * r, cy, 0.95 * r, -M_PI / 2, M_PI / 2);
+  cairo_stroke(cr);
+  cairo_arc_negative(cr, cx + 1.25 * r, cy, 0.95 * r, -M_PI / 2, M_PI / 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  TextStyle word{"Roboto Black Italic", kWhite};
+  word.spacing = 0.04;
+  fitText(cr, "KORVA", word, cx, 0.83 * h, 0.8 * w, 0.17 * h);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 0.17);
+}
+
 void paintLive(cairo_t* cr, double w, double h) {
   double cx = w / 2, cy = h / 2, r = 0.47 * w;
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);

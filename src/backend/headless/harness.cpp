@@ -1,5 +1,7 @@
 #include "backend/headless/harness.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace korva::headless {
@@ -51,6 +53,19 @@ void Harness::tap(double x, double y) {
 void Harness::tapOn(const DisplayObject& obj) {
   Bounds b = obj.worldBounds();
   tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+void Harness::drag(double x1, double y1, double x2, double y2, double ms) {
+  runtime_->queueTouch(TouchPhase::Began, x1, y1);
+  frames(1);
+  int steps = std::max(1, static_cast<int>(std::ceil(msToTicks(ms) / double(kTicksPerFrame))));
+  for (int i = 1; i <= steps; ++i) {
+    double f = static_cast<double>(i) / steps;
+    runtime_->queueTouch(TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+    frames(1);
+  }
+  runtime_->queueTouch(TouchPhase::Ended, x2, y2);
+  frames(1);
 }
 
 std::vector<Json> Harness::logged(const std::string& kind) const {

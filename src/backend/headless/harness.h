@@ -52,6 +52,9 @@ class Harness {
   void tap(double x, double y);
   // A tap at the screen centre of an object, hit-tested like any other.
   void tapOn(const DisplayObject& obj);
+  // A touch put down at (x1, y1), moved in a straight line frame by frame for `ms` and lifted
+  // at (x2, y2), as a finger drags; the frame of the lift is run.
+  void drag(double x1, double y1, double x2, double y2, double ms = 300);
   // The data of the runtime log's entries of one kind, in order.
   std::vector<Json> logged(const std::string& kind) const;
 
