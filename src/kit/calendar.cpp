@@ -211,15 +211,7 @@ std::shared_ptr<Group> calAds(const Json& doc, TapListener listener) {
   double below = std::max(0.0, d.contentHeight - bottom);
   g->addRect(w / 2, bottom + below / 2, w + 2, below)->fill = kCalBannerGrey;
   if (imageHeight > 0) {
-    Picture p;
-    p.file = text(doc, "adsImg");
-    p.ww = number(doc, "aw");
-    p.hh = number(doc, "ah");
-    p.centre = {w / 2, centre};
-    p.group = g;
-    p.kind = "AD";
-    p.listener = listener;
-    requestPicture(std::move(p), Completion::Net);
+    requestPicture(adPicture(doc, {w / 2, centre}, g, 0, listener), Completion::Net);
   }
   return g;
 }

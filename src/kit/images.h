@@ -46,6 +46,11 @@ struct Picture {
 Picture itemPicture(const Json& item, int idx, Point centre, const std::shared_ptr<Group>& group,
                     std::string kind, TapListener listener);
 
+// The document's advertisement banner (`adsImg` of `aw` x `ah` pixels, kind "AD") centred on
+// `centre` in `group`; `idx` is the row's position.
+Picture adPicture(const Json& doc, Point centre, const std::shared_ptr<Group>& group, int idx,
+                  TapListener listener);
+
 // The size rule: a picture of ww x hh pixels shown `width` wide is floor(hh x width / ww)
 // high; 0 when any of the three is not above 0.
 double sizeRule(double ww, double hh, double width);

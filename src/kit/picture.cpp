@@ -36,6 +36,20 @@ Picture itemPicture(const Json& item, int idx, Point centre, const std::shared_p
   return p;
 }
 
+Picture adPicture(const Json& doc, Point centre, const std::shared_ptr<Group>& group, int idx,
+                  TapListener listener) {
+  Picture p;
+  p.file = text(doc, "adsImg");
+  p.ww = number(doc, "aw");
+  p.hh = number(doc, "ah");
+  p.centre = centre;
+  p.group = group;
+  p.idx = idx;
+  p.kind = "AD";
+  p.listener = std::move(listener);
+  return p;
+}
+
 double netWidth(const std::string& kind) {
   double w = rt().device().contentWidth;
   double margin = globals().margin;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/fa.h"
+#include "kit/images.h"
 #include "kit/values.h"
 #include "platform/runtime.h"
 
@@ -113,6 +114,22 @@ std::shared_ptr<Text> arrow(Group& g, double x, double y) {
   t->fill = Color{style::kMidGrey};
   t->name = "arrow";
   return t;
+}
+
+double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& row, int idx, double top,
+             Color fill, const TapListener& listener) {
+  double w = contentWidth();
+  double adh = sizeRule(number(doc, "aw"), number(doc, "ah"), w - 30);
+  double height = adh + 20;
+  double centre = top + height / 2;
+  auto target = band(*g, centre, height, fill);
+  target->set("tipo", "AD");
+  target->set("idx", idx);
+  target->set("nr", row.is_object() && row.contains("nr") ? row["nr"] : Json(""));
+  target->onTap = listener;
+  target->name = "ad";
+  if (adh > 0) requestPicture(adPicture(doc, {w / 2, centre}, g, idx, listener), Completion::Net);
+  return height;
 }
 
 }  // namespace korva::win::rows

@@ -6,6 +6,7 @@
 
 #include "kit/style.h"
 #include "platform/display.h"
+#include "platform/types.h"
 
 namespace korva::win::rows {
 
@@ -37,6 +38,12 @@ void fitSize(Text& t, double maxWidth, double size, double minSize = 10);
 // The scoreboard face for a text of digits (spaces and hyphens between them allowed, as in
 // "76 - 89"); `otherwise` for any other text, since the face draws digits only.
 const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold);
+// The advertisement row of a list, its top edge at `top`: a full-width tap area (`tipo` "AD",
+// `idx`, the `nr` of `row`) as high as the document's banner (`adsImg` of `aw` x `ah`) at the
+// width W - 30 plus 20, and the banner over it, asked only when it has a size. Returns the
+// row's height (20 without a banner).
+double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& row, int idx, double top,
+             Color fill, const TapListener& listener);
 // The `right` glyph of the icon font in mid grey, centred on (x, y).
 std::shared_ptr<Text> arrow(Group& g, double x, double y);
 

@@ -48,34 +48,6 @@ void teamRow(Group& g, const Columns& c, const Json& row, int idx, double y,
   rows::hairline(g, y + 32);
 }
 
-// The advertisement row, its top edge at y - 32; returns its height.
-double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& row, int idx, double y,
-             const TapListener& listener) {
-  double w = rows::contentWidth();
-  double adh = sizeRule(number(doc, "aw"), number(doc, "ah"), w - 30);
-  double height = adh + 20;
-  double centre = y - 32 + height / 2;
-  auto target = rows::band(*g, centre, height, style::kRowGrey);
-  target->set("tipo", "AD");
-  target->set("idx", idx);
-  target->set("nr", row.is_object() && row.contains("nr") ? row["nr"] : Json(""));
-  target->onTap = listener;
-  target->name = "ad";
-  if (adh > 0) {
-    Picture p;
-    p.file = text(doc, "adsImg");
-    p.ww = number(doc, "aw");
-    p.hh = number(doc, "ah");
-    p.centre = {w / 2, centre};
-    p.group = g;
-    p.idx = idx;
-    p.kind = "AD";
-    p.listener = listener;
-    requestPicture(std::move(p), Completion::Net);
-  }
-  return height;
-}
-
 }  // namespace
 
 std::shared_ptr<Group> standing(const Json& doc, TapListener listener) {
@@ -95,7 +67,7 @@ std::shared_ptr<Group> standing(const Json& doc, TapListener listener) {
     std::string grupo = text(row, "grupo");
     if (i == 0 || grupo != previous) {
       ++groups;
-      if (groups == 2 && ads) y += adRow(g, doc, row, idx, y, listener);
+      if (groups == 2 && ads) y += rows::adRow(g, doc, row, idx, y - 32, style::kRowGrey, listener);
       rows::left(*g, grupo, 20, y, rows::contentWidth() - 40, style::kHeadingSize, fonts::kBold)
           ->name = "heading";
       y += 44;

@@ -54,34 +54,6 @@ std::string positioned(const Json& doc, const char* list, const Json& position) 
   return p ? jsonText(at(member(doc, list), *p)) : "";
 }
 
-// The advertisement row with its top edge at `top`; returns its height (20 without a size).
-double adRow(const std::shared_ptr<Group>& g, const Json& doc, const Json& game, int idx,
-             double top, const TapListener& listener) {
-  double w = rows::contentWidth();
-  double adh = sizeRule(number(doc, "aw"), number(doc, "ah"), w - 30);
-  double height = adh + 20;
-  double centre = top + height / 2;
-  auto target = rows::band(*g, centre, height, kTeamRowGrey);
-  target->set("tipo", "AD");
-  target->set("idx", idx);
-  target->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
-  target->onTap = listener;
-  target->name = "ad";
-  if (adh > 0) {
-    Picture p;
-    p.file = text(doc, "adsImg");
-    p.ww = number(doc, "aw");
-    p.hh = number(doc, "ah");
-    p.centre = {w / 2, centre};
-    p.group = g;
-    p.idx = idx;
-    p.kind = "AD";
-    p.listener = listener;
-    requestPicture(std::move(p), Completion::Net);
-  }
-  return height;
-}
-
 void heading(Group& g, const std::string& s, double y, Color teamColour) {
   double w = rows::contentWidth();
   rows::band(g, y, kRow, kHeadingBand)->name = "headingBand";
@@ -169,7 +141,7 @@ std::shared_ptr<Group> teamgames(const Json& doc, TapListener listener) {
     if (i == 0 || grupo != previous) {
       auto position = listPosition(member(game, "grupo"));
       if (ads && adsOrder && position == adsOrder)
-        y += adRow(group, doc, game, idx, y - 32, listener);
+        y += rows::adRow(group, doc, game, idx, y - 32, kTeamRowGrey, listener);
       heading(*group, positioned(doc, "grupo", member(game, "grupo")), y, colour);
       y += kRow;
     }
