@@ -113,8 +113,8 @@ TEST_P(PushToWindow, TheDumpShowsTheNotificationHandled) {
   const fs::path data = dir.path / "data", pid = dir.path / "pid", dump = dir.path / "end.json";
   std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() +
                       "; exec " KORVA_EXE " --device " + s.device + " --today 2026-12-22 --data " +
-                      data.string() + " --dump-at-exit " + dump.string() + " > " +
-                      (dir.path / "log").string() + " 2>&1";
+                      data.string() + " --dump-at-exit " + dump.string() +
+                      " --print-first-frame-time > " + (dir.path / "log").string() + " 2>&1";
   // A display number of its own: two xvfb-run -a started at once (another test's) may
   // otherwise both take the first free one.
   std::string display = std::to_string(200 + ::getpid() % 700);
@@ -125,10 +125,20 @@ TEST_P(PushToWindow, TheDumpShowsTheNotificationHandled) {
   pid_t runner = 0;
   ASSERT_EQ(::posix_spawnp(&runner, "xvfb-run", nullptr, nullptr, args.data(), environ), 0);
 
+  // Up once the window has drawn: before that the window system's quit handling is not in place
+  // yet, and a SIGTERM would end the app without its dump.
+  const fs::path log = dir.path / "log";
+  auto drawn = [&] {
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("first frame:") != std::string::npos;
+  };
   auto until = std::chrono::steady_clock::now() + 60s;
-  while (!fs::exists(pushSocket(data.string())) && std::chrono::steady_clock::now() < until)
+  while (!(fs::exists(pushSocket(data.string())) && drawn()) &&
+         std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(50ms);
-  bool up = fs::exists(pushSocket(data.string()));
+  bool up = fs::exists(pushSocket(data.string())) && drawn();
   if (up) {
     EXPECT_EQ(send(data, "{\"jjparam\": "), 2);  // refused before anything is sent
     EXPECT_EQ(send(data, s.payload), 0);
