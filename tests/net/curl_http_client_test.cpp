@@ -44,7 +44,8 @@ class HttpClientTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content("late", "text/plain");
     });
-    server_.Get("/bytes/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+    server_.Get("/bytes/(\\d+)", [this](const httplib::Request& req, httplib::Response& res) {
+      ++bytesHits_;
       res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
     });
     // Compressible, so it travels gzip'ed and only its decoded size exceeds the cap.
@@ -144,6 +145,7 @@ class HttpClientTest : public ::testing::Test {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> slowHits_{0};
+  std::atomic<int> bytesHits_{0};
   fs::path dir_;
 };
 
@@ -328,6 +330,31 @@ TEST_F(HttpClientTest, ADownloadIsInPlaceExactlyWhenItsCompletionIsDelivered) {
     client.waitIdle(3000);
   }
   EXPECT_EQ(files(dir_), std::vector<std::string>{"pic.png"});
+}
+
+// A list that shows one picture in many rows asks for it once per row before the first answer
+// is in: one transfer serves them all, each caller is told, and the file is put in place once.
+TEST_F(HttpClientTest, TheSameDownloadAskedAgainWhileRunningIsOneTransfer) {
+  CurlHttpClient client;
+  const std::string dest = (dir_ / "pic.png").string();
+  std::vector<std::string> got;
+  auto done = [&](const HttpResponse& r) {
+    EXPECT_FALSE(r.isError) << r.errorText;
+    got.push_back(r.filePath);
+  };
+  for (int i = 0; i < 3; ++i) client.download(url("/bytes/300"), dest, done);
+  client.download(url("/bytes/20"), dest, done);  // another address: a transfer of its own
+  EXPECT_EQ(client.pending(), 4u);
+  client.waitIdle(3000);
+  client.poll();
+  EXPECT_EQ(got, std::vector<std::string>(4, dest));
+  EXPECT_EQ(bytesHits_, 2);
+  EXPECT_EQ(client.pending(), 0u);
+  EXPECT_EQ(files(dir_), std::vector<std::string>{"pic.png"});
+  // Once delivered, asking again is a new transfer.
+  fetch(client, url("/bytes/300"), &dest);
+  EXPECT_EQ(bytesHits_, 3);
+  EXPECT_EQ(readFile(dest), std::string(300, 'x'));
 }
 
 TEST_F(HttpClientTest, FailedDownloadLeavesNoFile) {

@@ -454,9 +454,19 @@ void CurlHttpClient::submit(const std::string& url, const std::string* destPath,
     worker_->completeNow(id, std::move(error));
   } else if (destPath != nullptr && destPath->empty()) {
     worker_->completeNow(id, "no destination path");
+  } else if (destPath != nullptr) {
+    // The same file from the same address, asked again while it is on its way (a list that
+    // shows one picture in many rows): no second transfer, no second replacement of the file.
+    std::string key = checked + '\n' + *destPath;
+    auto [running, added] = downloading_.try_emplace(key, id);
+    if (!added) {
+      shared_[running->second].joined.push_back(id);
+      return;
+    }
+    shared_[id].key = std::move(key);
+    worker_->submit({id, std::move(checked), *destPath, true, decode});
   } else {
-    worker_->submit({id, std::move(checked), destPath != nullptr ? *destPath : std::string(),
-                     destPath != nullptr, decode});
+    worker_->submit({id, std::move(checked), std::string(), false, decode});
   }
 }
 
@@ -466,11 +476,24 @@ void CurlHttpClient::poll() {
   std::size_t count = worker_->readyCount();
   Worker::Completion c;
   while (count-- > 0 && worker_->takeCompletion(c)) {
-    auto it = callbacks_.find(c.id);
+    // The requests that hear of this completion: its own and those that joined its download.
+    std::vector<std::uint64_t> ids{c.id};
+    if (auto s = shared_.find(c.id); s != shared_.end()) {
+      downloading_.erase(s->second.key);
+      ids.insert(ids.end(), s->second.joined.begin(), s->second.joined.end());
+      shared_.erase(s);
+    }
+    std::vector<HttpCallback> callbacks;
+    for (std::uint64_t id : ids) {
+      auto it = callbacks_.find(id);
+      if (it == callbacks_.end()) continue;
+      callbacks.push_back(std::move(it->second));
+      callbacks_.erase(it);
+    }
     if (!c.tmpPath.empty()) {
       // A whole download goes into place now, on the event thread.
       HttpResponse& r = c.response;
-      if (it == callbacks_.end() || ::rename(c.tmpPath.c_str(), c.destPath.c_str()) != 0) {
+      if (callbacks.empty() || ::rename(c.tmpPath.c_str(), c.destPath.c_str()) != 0) {
         int renameErrno = errno;
         ::unlink(c.tmpPath.c_str());
         r.isError = true;
@@ -480,10 +503,8 @@ void CurlHttpClient::poll() {
         worker_->syncFolderLater(c.destPath);
       }
     }
-    if (it == callbacks_.end()) continue;
-    HttpCallback callback = std::move(it->second);
-    callbacks_.erase(it);
-    if (callback) callback(c.response);
+    for (HttpCallback& callback : callbacks)
+      if (callback) callback(c.response);
   }
 }
 

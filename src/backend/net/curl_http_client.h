@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -45,6 +46,15 @@ class CurlHttpClient : public HttpClient {
   std::unique_ptr<Worker> worker_;
   std::unordered_map<std::uint64_t, HttpCallback> callbacks_;  // started, not yet delivered
   std::uint64_t nextId_ = 1;
+  // A download of an address into a file that the same download is already running for joins
+  // it: one transfer, and every caller hears of its outcome when it is delivered. By address and
+  // file, the running transfer's id; by that id, the key and the requests that joined it.
+  struct Shared {
+    std::string key;
+    std::vector<std::uint64_t> joined;
+  };
+  std::unordered_map<std::string, std::uint64_t> downloading_;
+  std::unordered_map<std::uint64_t, Shared> shared_;
 };
 
 }  // namespace korva
