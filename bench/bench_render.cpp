@@ -281,4 +281,19 @@ void BM_ShapeParagraph(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapeParagraph)->Unit(benchmark::kMicrosecond);
 
+// A screen's worth of one-line texts in sizes not measured before (a cold build): each new size
+// of a face used to cost the font system's matching, some 0.6 ms.
+void BM_MeasureNewSizes(benchmark::State& state) {
+  render::PangoTextMeasurer m;
+  m.warmUp();
+  double offset = 0;
+  for (auto _ : state) {
+    offset += 0.001;
+    for (int size = 8; size < 40; ++size)
+      benchmark::DoNotOptimize(m.measure("Liga KORVA", fonts::kBold, size + offset, 0,
+                                         TextAlign::Left));
+  }
+}
+BENCHMARK(BM_MeasureNewSizes)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

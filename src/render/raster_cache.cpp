@@ -69,16 +69,18 @@ bool RasterCache::drawText(cairo_t* cr, PangoTextMeasurer& text, const Text& t, 
     pango_layout_get_extents(layout, &ink, nullptr);
     if (ink.width <= 0 || ink.height <= 0) return true;  // spaces only
     // Device pixels around the ink, one more on every side for antialiasing.
-    int x0 = static_cast<int>(std::floor(ink.x * m.xx / PANGO_SCALE)) - 1;
-    int y0 = static_cast<int>(std::floor(ink.y * m.yy / PANGO_SCALE)) - 1;
-    int x1 = static_cast<int>(std::ceil((ink.x + ink.width) * m.xx / PANGO_SCALE)) + 1;
-    int y1 = static_cast<int>(std::ceil((ink.y + ink.height) * m.yy / PANGO_SCALE)) + 1;
+    const double k = PangoTextMeasurer::layoutScale(t.fontSize());
+    const double sx = m.xx * k / PANGO_SCALE, sy = m.yy * k / PANGO_SCALE;
+    int x0 = static_cast<int>(std::floor(ink.x * sx)) - 1;
+    int y0 = static_cast<int>(std::floor(ink.y * sy)) - 1;
+    int x1 = static_cast<int>(std::ceil((ink.x + ink.width) * sx)) + 1;
+    int y1 = static_cast<int>(std::ceil((ink.y + ink.height) * sy)) + 1;
     if (!fits(static_cast<long long>(x1 - x0) * (y1 - y0))) return false;  // one byte a pixel
     mask = newSurface(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
     if (!mask) return false;
     cairo_surface_set_device_offset(mask.get(), -x0, -y0);
     cairo_t* mc = cairo_create(mask.get());
-    cairo_scale(mc, m.xx, m.yy);
+    cairo_scale(mc, m.xx * k, m.yy * k);
     pango_cairo_show_layout(mc, layout);
     cairo_destroy(mc);
     cairo_surface_flush(mask.get());

@@ -139,18 +139,34 @@ std::string PangoTextMeasurer::fontDescription(const std::string& font) {
   return out;
 }
 
+double PangoTextMeasurer::layoutScale(double fontSize) {
+  return std::clamp(fontSize, 0.5, 2000.0) / kReferenceSize;
+}
+
+void PangoTextMeasurer::warmUp() {
+  for (const std::string* font :
+       {&fonts::kRegular, &fonts::kBold, &fonts::kDisplay, &fonts::kScore, &fonts::kIcons}) {
+    PangoLayout* layout = makeLayout(Key{"Liga 0123 \u00f1", *font, kReferenceSize, 0,
+                                         TextAlign::Left, 0});
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+  }
+}
+
 PangoLayout* PangoTextMeasurer::makeLayout(const Key& key) const {
   PangoLayout* layout = pango_layout_new(context_);
   FontFace face = faceFor(key.font);
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family_static(desc, face.families);
   pango_font_description_set_weight(desc, face.weight);
-  double size = std::clamp(key.fontSize, 0.5, 2000.0);
-  pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc, kReferenceSize * PANGO_SCALE);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   if (key.wrapWidth > 0) {
-    pango_layout_set_width(layout, static_cast<int>(std::min(key.wrapWidth, 1e6) * PANGO_SCALE));
+    // The wrap width in the reference size's units.
+    double width = std::min(key.wrapWidth / layoutScale(key.fontSize), 1e6);
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
   pango_layout_set_alignment(layout, pangoAlign(key.align));
@@ -196,7 +212,8 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   PangoLayout* layout = makeLayout(key);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
+  const double scale = layoutScale(key.fontSize);
+  auto points = [scale](int units) { return static_cast<double>(units) / PANGO_SCALE * scale; };
   TextMetrics& metrics = e.metrics;
   metrics.size = {key.wrapWidth > 0 ? key.wrapWidth : points(logical.width),
                   points(logical.height)};
@@ -264,9 +281,13 @@ TextMetrics PangoTextMeasurer::metrics(const std::string& text, const std::strin
 void PangoTextMeasurer::draw(cairo_t* cr, const std::string& text, const std::string& font,
                              double fontSize, double wrapWidth, TextAlign align, int maxLines) {
   PangoLayout* layout = this->layout(text, font, fontSize, wrapWidth, align, maxLines);
+  cairo_save(cr);
+  const double scale = layoutScale(fontSize);
+  cairo_scale(cr, scale, scale);
   cairo_move_to(cr, 0, 0);
   pango_cairo_show_layout(cr, layout);
   cairo_new_path(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace korva::render

@@ -4,6 +4,9 @@
 // many paragraphs (a few hundred bytes each, enough for the texts of very long lists) and the
 // layouts of the recent ones (a few kilobytes each), which drawing needs. A paragraph whose
 // layout was let go measures without shaping; drawing it shapes it again.
+// Every layout is shaped at one reference size and scaled to its own: with unhinted metrics a
+// paragraph's geometry is linear in its size, and the font system resolves each face once
+// instead of once for every size a screen uses (most of the cost of a cold build).
 #pragma once
 
 #include <cairo.h>
@@ -39,11 +42,21 @@ class PangoTextMeasurer : public TextMeasurer {
   void draw(cairo_t* cr, const std::string& text, const std::string& font, double fontSize,
             double wrapWidth, TextAlign align, int maxLines = 0);
 
-  // The cached layout of a paragraph (owned by the cache; valid until the next call).
+  // The size that every layout is shaped at, and the factor from a layout's units to those of
+  // a paragraph of `fontSize`.
+  static constexpr double kReferenceSize = 64;
+  static double layoutScale(double fontSize);
+
+  // The cached layout of a paragraph (owned by the cache; valid until the next call), at the
+  // reference size: scale it by layoutScale(fontSize) to measure or draw it.
   PangoLayout* layout(const std::string& text, const std::string& font, double fontSize,
                       double wrapWidth, TextAlign align, int maxLines = 0) {
     return layoutOf(lookup(text, font, fontSize, wrapWidth, align, maxLines));
   }
+
+  // Resolves and loads the app's faces now (a few milliseconds, once a thread), so that the
+  // first screens do not pay for it inside a frame.
+  void warmUp();
 
   // The Pango font description string that a font name of the app maps to.
   static std::string fontDescription(const std::string& font);

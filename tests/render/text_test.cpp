@@ -106,7 +106,8 @@ TEST(Text, SizesOutliveTheirLayoutsWhichDrawingShapesAgain) {
   EXPECT_EQ(m.misses(), 3u);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  EXPECT_DOUBLE_EQ(logical.width / double(PANGO_SCALE), first.width);
+  EXPECT_DOUBLE_EQ(logical.width / double(PANGO_SCALE) * PangoTextMeasurer::layoutScale(14),
+                   first.width);
   EXPECT_EQ(m.size(), 2u);
 }
 

@@ -83,6 +83,7 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   pixelHeight_ = static_cast<int>(std::ceil(device_.contentHeight * options_.scale));
 
   text_ = std::make_shared<render::PangoTextMeasurer>();
+  text_->warmUp();  // before the first frame, which would otherwise load every face
   DesktopNative::Hooks hooks;
   hooks.toast = [](const std::string& text) {
     if (hasRuntime()) render::showToast(text, rt().nowMs() + kToastMs);
