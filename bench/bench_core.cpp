@@ -93,5 +93,24 @@ void BM_FrameStep100Tweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep100Tweens);
 
+// Finding what a tap hits in a list of 1,000 rows of a tappable rectangle, a text and a line:
+// the rows away from the point are skipped by their extent.
+void BM_HitTestLongList(benchmark::State& state) {
+  headless::Harness h;
+  Runtime& r = h.runtime();
+  auto list = r.stage().addGroup();
+  for (int i = 0; i < 1000; ++i) {
+    auto row = list->addGroup();
+    double y = i * 60.0;
+    auto cell = row->addRect(187, y + 29, 375, 58);
+    cell->onTap = [](const TapEvent&) { return true; };
+    row->addText({"Fila " + std::to_string(i), 80, y + 10, 260, fonts::kBold, 14});
+    row->addLine(0, y + 59, 375, y + 59);
+  }
+  r.input().hitTest(100, 100);  // the extents are kept from here on
+  for (auto _ : state) benchmark::DoNotOptimize(r.input().hitTest(100, 30));
+}
+BENCHMARK(BM_HitTestLongList)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace korva

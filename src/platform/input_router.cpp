@@ -18,6 +18,16 @@ bool pointInside(const DisplayObject& o, double x, double y) {
   return o.localBox().contains(p.x, p.y);
 }
 
+// Whether a point may be over one of the group's children: inside their extent, with a
+// margin for the rounding of mapping the point through each child instead.
+bool insideExtent(const Group& g, double x, double y) {
+  constexpr double kMargin = 1e-6;
+  Point p = g.screenToLocal(x, y);
+  Bounds b = g.childExtent();
+  return p.x >= b.xMin - kMargin && p.x <= b.xMax + kMargin && p.y >= b.yMin - kMargin &&
+         p.y <= b.yMax + kMargin;
+}
+
 // Walks front to back; appends objects with a listener under the point. Returns whether any
 // object of the subtree is under the point (so a group with a listener takes the hit too).
 bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bool forTouch,
@@ -27,6 +37,9 @@ bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bo
   if (o->kind() == ObjectKind::Group || o->kind() == ObjectKind::ScrollView) {
     if (o->kind() == ObjectKind::ScrollView && !pointInside(*o, x, y)) return false;
     auto& g = static_cast<Group&>(*o);
+    // A point outside the group's (kept) extent is outside every child's box: a long list's
+    // rows are skipped whole instead of each object being mapped and measured.
+    if (o->kind() == ObjectKind::Group && !insideExtent(g, x, y)) return false;
     bool any = false;
     for (std::size_t i = g.numChildren(); i-- > 0;)
       any |= collectHits(g.child(i), x, y, forTouch, out);
