@@ -41,9 +41,7 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   http_ = std::make_shared<HoldingHttpClient>(config_.http, /*inStartOrder=*/true);
   prober_ = std::make_shared<SwitchProber>(config_.prober);
   push_ = std::make_shared<headless::RecordingPush>(device->platformName, config_.pushToken);
-  auto text = std::make_shared<render::PangoTextMeasurer>();
-  text->warmUp();  // as the window does: the first screen's frame does not load the faces
-  s.text = text;
+  s.text = std::make_shared<render::PangoTextMeasurer>();
   s.http = config_.http ? http_ : nullptr;
   s.prober = prober_;
   s.native = std::make_shared<headless::RecordingNative>();
