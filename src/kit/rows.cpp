@@ -61,12 +61,12 @@ double lineHeight(const std::string& font, double size) {
   // Measured once per measurer, font and size: the rows of a feed ask the same few again and
   // again.
   struct Known {
-    const TextMeasurer* measurer;
+    std::uint64_t measurer;
     std::string font;
     double size, height;
   };
   static std::vector<Known> known;
-  const TextMeasurer* m = textMeasurer();
+  const std::uint64_t m = textMeasurerGeneration();
   for (const Known& k : known)
     if (k.measurer == m && k.size == size && k.font == font) return k.height;
   double height = makeText({.text = "Ag", .font = font, .fontSize = size})->height();
@@ -93,12 +93,13 @@ void fitSize(Text& t, double maxWidth, double size, double minSize) {
   t.setFontSize(fitted);
 }
 
-const std::string& scoreFace(const std::string& text, const std::string& otherwise) {
+const std::string& scoreFace(const std::string& text, const std::string& otherwise,
+                             std::string_view between) {
   bool digit = false;
   for (char c : text) {
     if (c >= '0' && c <= '9')
       digit = true;
-    else if (c != ' ' && c != '-')
+    else if (between.find(c) == std::string_view::npos)
       return otherwise;
   }
   return digit ? fonts::kScore : otherwise;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "kit/style.h"
 #include "platform/display.h"
@@ -37,7 +38,8 @@ std::shared_ptr<Image> logo(Group& g, const std::string& code, int folder, doubl
 void fitSize(Text& t, double maxWidth, double size, double minSize = 10);
 // The scoreboard face for a text of digits (spaces and hyphens between them allowed, as in
 // "76 - 89"); `otherwise` for any other text, since the face draws digits only.
-const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold);
+const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold,
+                             std::string_view between = " -");
 // The advertisement row of a list, its top edge at `top`: a full-width tap area (`tipo` "AD",
 // `idx`, the `nr` of `row`) as high as the document's banner (`adsImg` of `aw` x `ah`) at the
 // width W - 30 plus 20, and the banner over it, asked only when it has a size. Returns the

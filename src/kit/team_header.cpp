@@ -163,15 +163,7 @@ std::shared_ptr<Group> header(const Json& doc, TapListener back, bool watermarks
 }  // namespace
 
 const std::string& figureFont(const std::string& s) {
-  bool digit = false;
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c != '.' && c != '-' && c != ':' && c != ' ' && c != '\n') {
-      return fonts::kDisplay;
-    }
-  }
-  return digit ? fonts::kScore : fonts::kDisplay;
+  return rows::scoreFace(s, fonts::kDisplay, " -.:\n");
 }
 
 std::shared_ptr<Group> teamtop(const Json& doc, TapListener back) {

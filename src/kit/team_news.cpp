@@ -34,8 +34,7 @@ std::shared_ptr<Text> topLeft(Group& g, const std::string& s, double y, double w
 // As many lines of the text's font as fit in `height`: the title box shows that many at most,
 // the last ending in an ellipsis when the title is longer.
 int linesIn(const Text& t, double height) {
-  TextMeasurer* m = textMeasurer();
-  double line = m ? m->measure("Ag", t.font(), t.fontSize(), 0, TextAlign::Left).height : 0;
+  double line = textMeasurer() ? rows::lineHeight(t.font(), t.fontSize()) : 0;
   return line > 0 ? std::max(1, static_cast<int>(height / line)) : 0;
 }
 

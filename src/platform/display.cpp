@@ -147,10 +147,6 @@ std::string DisplayObject::fieldText(const std::string& key) const {
   return jsonText(field(key));
 }
 
-std::uint32_t DisplayObject::changeEpoch() {
-  return gChangeEpoch;
-}
-
 void DisplayObject::nextChangeEpoch() {
   if (++gChangeEpoch == 0) gChangeEpoch = 1;
 }
@@ -174,6 +170,10 @@ PictureHints* pictureHints() {
 }
 
 void Image::tellHints() {
+  // Most changes (place, alpha) leave the picture asked for as it is.
+  if (file.get() == named_.file && baseDir == named_.dir && width() == named_.w &&
+      height() == named_.h && hasTint == named_.tinted && tint.get() == named_.tint)
+    return;
   Named now{file, baseDir, width(), height(), hasTint, tint};
   if (now.file.empty() || !(now.w > 0) || !(now.h > 0) || now == named_) return;
   named_ = std::move(now);
@@ -234,7 +234,11 @@ void DisplayObject::markRemoved(bool removed) {
   removed_ = removed;
   if (removed) parent_ = nullptr;
   if (kind_ == ObjectKind::Group || kind_ == ObjectKind::ScrollView) {
-    for (auto& c : static_cast<Group*>(this)->children_) {
+    // Out of the tree, changes below are not noted up to here: the kept extents are not to be
+    // trusted once the group is back.
+    auto* g = static_cast<Group*>(this);
+    g->extentKnown_ = g->drawnKnown_ = false;
+    for (auto& c : g->children_) {
       c->markRemoved(removed);
       if (!removed) c->parent_ = static_cast<Group*>(this);
     }
@@ -381,13 +385,6 @@ void Polygon::setPivot(Point pivot) {
   willChange();
   pivot_ = {pivot.x - given_.x, pivot.y - given_.y};
   hasPivot_ = std::isfinite(pivot_.x) && std::isfinite(pivot_.y);
-  changed();
-}
-
-void Polygon::clearPivot() {
-  if (!hasPivot_) return;
-  willChange();
-  hasPivot_ = false;
   changed();
 }
 

@@ -137,7 +137,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void changed();
   // Changes are noted once per object and epoch; drawing caches start a new epoch when they
   // take the changes noted so far.
-  static std::uint32_t changeEpoch();
   static void nextChangeEpoch();
 
  protected:
@@ -246,10 +245,9 @@ class Polygon : public DisplayObject {
 
   // Turns the polygon about a point of its own, given in the coordinates its vertices were
   // given in (a corner, or a point outside it): the position (x, y) is then where that point
-  // stands, and rotation and scale act about it. Anchors no longer apply; `clearPivot` (or new
-  // vertices) brings them back.
+  // stands, and rotation and scale act about it. Anchors no longer apply; new vertices bring
+  // them back.
   void setPivot(Point pivot);
-  void clearPivot();
   bool hasPivot() const { return hasPivot_; }
   Bounds localBox() const override;
 

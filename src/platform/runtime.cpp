@@ -9,10 +9,15 @@ namespace korva {
 namespace {
 Runtime* gCurrent = nullptr;
 TextMeasurer* gMeasurer = nullptr;
+std::uint64_t gMeasurerGeneration = 0;
 }  // namespace
 
 void setTextMeasurer(TextMeasurer* measurer) {
   gMeasurer = measurer;
+  ++gMeasurerGeneration;
+}
+std::uint64_t textMeasurerGeneration() {
+  return gMeasurerGeneration;
 }
 TextMeasurer* textMeasurer() {
   return gMeasurer;

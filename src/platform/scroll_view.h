@@ -87,7 +87,6 @@ class ScrollView : public Group {
   // Lets the content be pulled down at its top (see PullOptions); without it the content stops
   // at its top.
   void setPull(PullOptions options);
-  bool pullEnabled() const { return pull_.has_value(); }
   // How far the content stands below its top (0 when no pull is under way).
   double pullOffset() const { return std::max(0.0, static_cast<double>(content_->y)); }
   // Momentum and animated scrolls, once a frame.

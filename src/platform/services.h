@@ -2,6 +2,7 @@
 // desktop in a real window) implements these; screens only ever see the Runtime facade.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ class TextMeasurer {
 // The text measurer that Text objects use; installed by the runtime.
 void setTextMeasurer(TextMeasurer* measurer);
 TextMeasurer* textMeasurer();
+// Counts the measurers installed: what was measured with an earlier one (which may have been
+// destroyed, and another made at its address) is not to be reused.
+std::uint64_t textMeasurerGeneration();
 
 struct HttpResponse {
   bool isError = false;

@@ -85,12 +85,6 @@ void ScrollTiles::clear() {
   spares_.clear();
 }
 
-std::size_t ScrollTiles::tilesKept() const {
-  std::size_t n = 0;
-  for (const auto& [sv, v] : views_) n += v.tiles.size();
-  return n;
-}
-
 bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& background,
                        const cairo_matrix_t& m, const Bounds& clip,
                        const DrawContent& drawContent) {
@@ -113,7 +107,8 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
   auto [it, added] = views_.try_emplace(&sv);
   View& v = it->second;
   v.used = true;
-  if (added) v.view = sv.weak_from_this();
+  // A view made where a destroyed one stood takes over its entry: it is followed afresh.
+  if (added || v.view.expired()) v.view = sv.weak_from_this();
   // From here on the changes of the content are noted for these tiles.
   bool reliable = const_cast<ScrollView&>(sv).takeDamage(this, damage_) && !added;
   DisplayObject::nextChangeEpoch();

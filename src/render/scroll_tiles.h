@@ -45,7 +45,6 @@ class ScrollTiles {
   void clear();
 
   std::size_t tilesMade() const { return made_; }
-  std::size_t tilesKept() const;
 
  private:
   struct View {

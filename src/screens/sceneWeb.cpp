@@ -41,9 +41,7 @@ void sceneWeb::create() {
 }
 
 Text* sceneWeb::title() const {
-  if (!bar_ || bar_->numChildren() < 3) return nullptr;
-  auto* t = bar_->child(2).get();
-  return t->kind() == ObjectKind::Text ? static_cast<Text*>(t) : nullptr;
+  return barTitle(bar_.get());
 }
 
 // Off-screen, two screen widths to the right: nothing of the page shows until it has loaded.

@@ -11,6 +11,7 @@
 #include "kit/links.h"
 #include "kit/rows.h"
 #include "kit/values.h"
+#include "screens/template_screen.h"
 
 namespace korva::screens {
 
@@ -380,7 +381,7 @@ bool scene_Cal5::onTap(TapEvent& event) {
     stepDay(tipo == "N" ? +1 : -1);
   } else if (tipo == "D") {
     if (!panelOpen_) return true;  // cells take taps only while the panel is open
-    selectDay(static_cast<int>(win::number(target.fields, "idx")));
+    selectDay(tapIndex(event));
     frefresh(day_, "D");
   } else if (tipo == "G") {
     std::string nr = target.fieldText("nr"), url = target.fieldText("url");

@@ -40,7 +40,6 @@ std::shared_ptr<Image> favouriteButton() {
 scene_Config::scene_Config() : previous_(arrive()) {}
 
 scene_Config::~scene_Config() {
-  *life_ = false;
   if (!hasRuntime()) return;
   if (overlayTimer_) rt().timers().cancel(overlayTimer_);
   // A switch tapped just before the screen went: its indicator must not stay on.
@@ -54,8 +53,8 @@ void scene_Config::create() {
   chrome_ = buildChrome(
       *this, {.title = "NOTIFICACIONES", .onBack = [this](TapEvent&) { return back(); }});
   buildOverlay();
-  if (storedVisits() + 1 > 2) overlay_->y = outOfView();
   visit_ = storedVisits() + 1;
+  if (visit_ > 2) overlay_->y = outOfView();
   loadsave::saveTable({{"login", visit_}}, "config.json");
   fetch_.showIn(chrome_);
   fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });

@@ -20,10 +20,14 @@ std::string arrive(const ArrivalOptions& o) {
 
 // --- chrome -----------------------------------------------------------------------------------
 
-Text* Chrome::title() const {
+Text* barTitle(const Group* bar) {
   if (!bar || bar->numChildren() < 3) return nullptr;
   auto* t = bar->child(2).get();
   return t->kind() == ObjectKind::Text ? static_cast<Text*>(t) : nullptr;
+}
+
+Text* Chrome::title() const {
+  return barTitle(bar.get());
 }
 
 Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
@@ -117,7 +121,6 @@ void DocumentFetch::send(bool quiet) {
     Json doc = responseJson(event);
     if (doc.is_discarded() || (r.shape && !r.shape(doc)))
       return failedWith(Failure::NotTheDocument, r);
-    failure_.reset();
     clearNotice();
     r.done(std::move(doc));
   };
@@ -131,7 +134,6 @@ void DocumentFetch::send(bool quiet) {
 }
 
 void DocumentFetch::failedWith(Failure why, const Request& r) {
-  failure_ = why;
   showNotice(why);
   if (r.failed) r.failed(why);
 }
@@ -141,9 +143,7 @@ void DocumentFetch::failedWith(Failure why, const Request& r) {
 void DocumentFetch::showIn(const Chrome& chrome) {
   if (!chrome.scroll || !chrome.root) return;
   scroll_ = chrome.scroll;
-  root_ = chrome.root;
   listTop_ = chrome.listTop;
-  pullIndicatorY_ = chrome.pullIndicatorY;
   // Above the scroll view, under the bar and every layer over the list.
   pullIndicator_ = win::pullIndicator();
   pullIndicator_->x = rt().device().contentWidth / 2;
@@ -153,18 +153,19 @@ void DocumentFetch::showIn(const Chrome& chrome) {
                       pullIndicator_);
   std::weak_ptr<int> life = life_;
   std::weak_ptr<Group> indicator = pullIndicator_;
-  chrome.scroll->setPull({.threshold = kPullToRefresh,
-                          .onMove =
-                              [indicator, y = pullIndicatorY_](double offset, PullPhase phase) {
-                                auto g = indicator.lock();
-                                if (!g) return;
-                                win::showPull(*g, offset, phase, kPullToRefresh);
-                                if (y) g->y = y(offset);
-                              },
-                          .onRelease =
-                              [this, life] {
-                                if (!life.expired()) refresh();
-                              }});
+  chrome.scroll->setPull(
+      {.threshold = kPullToRefresh,
+       .onMove =
+           [indicator, y = chrome.pullIndicatorY](double offset, PullPhase phase) {
+             auto g = indicator.lock();
+             if (!g) return;
+             win::showPull(*g, offset, phase, kPullToRefresh);
+             if (y) g->y = y(offset);
+           },
+       .onRelease =
+           [this, life] {
+             if (!life.expired()) refresh();
+           }});
 }
 
 namespace {

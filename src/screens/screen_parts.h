@@ -57,6 +57,8 @@ struct Chrome {
   Text* title() const;
 };
 Chrome buildChrome(Scene& scene, const ChromeOptions& options);
+// The title text of a bar (its third child); null when there is none.
+Text* barTitle(const Group* bar);
 
 // How far a list must be pulled down at its top, and let go, to ask for its document again.
 inline constexpr double kPullToRefresh = 70;
@@ -96,8 +98,6 @@ class DocumentFetch {
   // list refreshes; a fetch that fails while the list is empty puts a notice centred in it (why,
   // and a "Reintentar" button that refreshes); the notice goes when a document comes.
   void showIn(const Chrome& chrome);
-  // The notice of the last failure, while it shows (null otherwise).
-  Group* notice() const { return notice_.get(); }
   // Forgets the pending answer, if any, and turns the indicator off.
   void drop();
   bool pending() const { return pending_; }
@@ -118,11 +118,8 @@ class DocumentFetch {
   bool indicator_ = false;  // whether the pending request turned the indicator on
   // Where the fetch is shown (see showIn).
   std::weak_ptr<ScrollView> scroll_;
-  std::weak_ptr<Group> root_;
   std::shared_ptr<Group> pullIndicator_, notice_;
   double listTop_ = 0;
-  std::function<double(double offset)> pullIndicatorY_;
-  std::optional<Failure> failure_;  // why the last request gave no document
   void send(bool quiet = false);
   void failedWith(Failure why, const Request& request);
   void showNotice(Failure why);

@@ -128,9 +128,12 @@ std::optional<LintReport> lintFolder(const LintOptions& o, std::string& error) {
         for (Finding& p : checkPageText(text)) found.push_back(std::move(p));
       } else if (f.kind->json) {
         // Placeholders may stand outside texts; the server fills them before the JSON is read.
-        const std::string& source =
-            parseJson(text).is_discarded() ? demo::fillPlaceholders(text, ctx.fill) : text;
-        for (Finding& p : checkDocumentText(*f.kind, source, ctx)) found.push_back(std::move(p));
+        Json doc = parseJson(text);
+        std::vector<Finding> got =
+            doc.is_discarded()
+                ? checkDocumentText(*f.kind, demo::fillPlaceholders(text, ctx.fill), ctx)
+                : checkDocument(*f.kind, doc, ctx);
+        for (Finding& p : got) found.push_back(std::move(p));
       }
     }
     for (Finding& g : found) g.file = f.relative;

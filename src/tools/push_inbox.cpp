@@ -255,7 +255,8 @@ int sendPush(const std::string& dataDir, const std::string& payload, std::ostrea
              std::ostream& err) {
   std::string why;
   std::vector<std::string> warnings;
-  if (!checked(payload, why, &warnings)) {
+  std::optional<Json> event = checked(payload, why, &warnings);
+  if (!event) {
     err << "korva push: " << why << "; nothing was sent\n";
     return 2;
   }
@@ -282,10 +283,9 @@ int sendPush(const std::string& dataDir, const std::string& payload, std::ostrea
   ::close(fd);
   while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
   if (sent && reply == "ok") {
-    Json event = *remoteNotification(payload, why);
     out << "korva push: delivered to the app at " << path << " (an iOS device reads the number \""
-        << notificationNumber(event, true) << "\", an Android device \""
-        << notificationNumber(event, false) << "\")\n";
+        << notificationNumber(*event, true) << "\", an Android device \""
+        << notificationNumber(*event, false) << "\")\n";
     return 0;
   }
   err << "korva push: " << (reply.empty() ? "the app did not answer" : reply) << '\n';

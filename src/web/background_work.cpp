@@ -55,9 +55,4 @@ void BackgroundWork::collect(bool wait) {
     if (done) done();
 }
 
-std::size_t BackgroundWork::pending() const {
-  std::lock_guard lock(mutex_);
-  return jobs_.size() + working_ + finished_.size();
-}
-
 }  // namespace korva::web

@@ -26,8 +26,6 @@ class BackgroundWork {
   // Runs the completions of the work finished so far; with `wait`, first waits until all the
   // work submitted has finished.
   void collect(bool wait);
-  // Work submitted whose completion has not run yet.
-  std::size_t pending() const;
 
  private:
   struct Job {

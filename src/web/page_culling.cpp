@@ -44,7 +44,10 @@ void index(const litehtml::element::ptr& parent, int depth, CullIndex& out) {
 
 CullIndex cullIndex(const litehtml::document::ptr& doc) {
   CullIndex out;
-  if (doc && doc->root()) index(doc->root(), 0, out);
+  if (!doc) return out;
+  if (doc->root()) index(doc->root(), 0, out);
+  out.width = doc->width();
+  out.height = doc->height();
   return out;
 }
 

@@ -17,6 +17,9 @@ struct CullIndex {
     int top, bottom;  // page points, margins and some slack included
   };
   std::vector<Block> blocks;
+  // The page's size from that layout: read here, not from the page, which the layout thread may
+  // be laying out again.
+  int width = 0, height = 0;
 };
 
 // Built right after a layout, by the thread that laid the page out.

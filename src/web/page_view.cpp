@@ -81,12 +81,6 @@ PageView::PageView(std::shared_ptr<ViewWorkers> workers, double x, double y, dou
   context_->load_master_stylesheet(kMasterCss);
 }
 
-PageView::~PageView() {
-  // Work on the layout thread holds the page and its container until it ends.
-  doc_.reset();
-  container_.reset();
-}
-
 // --- loading ----------------------------------------------------------------------------------
 
 void PageView::fetch(const std::string& url, std::function<void(const HttpResponse&)> done) {
@@ -102,7 +96,7 @@ void PageView::request(const std::string& url) {
   sheetsAsked_.clear();
   sheetsPending_ = 0;
   state_ = State::Loading;
-  if (!isWebAddress(url)) return emitLater(loadError(url, -1, "Unsupported address"));
+  if (!isWebAddress(url)) return failLater(url, -1, "Unsupported address");
   std::weak_ptr<PageView> self = weak_from_this();
   fetch(url, [self, load, url](const HttpResponse& r) {
     auto view = self.lock();
@@ -164,8 +158,7 @@ void PageView::build() {
   ++busy_;  // the new page shares the view's fonts with the one shown
   std::weak_ptr<PageView> self = weak_from_this();
   workers_->layouts.submit(
-      [doc, culls, container, context = context_, fonts = fonts_,
-       text = std::exchange(pageText_, ""), w] {
+      [doc, culls, container, context = context_, text = std::exchange(pageText_, ""), w] {
         *doc = litehtml::document::createFromUTF8(text.c_str(), container.get(), context.get());
         if (!*doc) return;
         (*doc)->render(std::max(1, static_cast<int>(w)));
@@ -290,11 +283,11 @@ void PageView::settle() const {
 }
 
 double PageView::pageWidth() const {
-  return doc_ ? std::max<double>(doc_->width(), frame_->width()) : 0;
+  return doc_ ? std::max<double>(culls_.width, frame_->width()) : 0;
 }
 
 double PageView::pageHeight() const {
-  return doc_ ? doc_->height() : 0;
+  return doc_ ? culls_.height : 0;
 }
 
 void PageView::clampScroll() {
@@ -604,16 +597,13 @@ void PageView::emit(const WebViewEvent& e) {
   listener(e);
 }
 
-void PageView::emitLater(WebViewEvent e) {
+void PageView::failLater(const std::string& url, int code, const std::string& message) {
   if (!hasRuntime()) return;
   std::weak_ptr<PageView> self = weak_from_this();
   std::uint64_t load = load_;
-  rt().timers().after(0, [self, load, e] {
+  rt().timers().after(0, [self, load, url, code, message] {
     auto view = self.lock();
-    if (!view || load != view->load_) return;
-    view->loading_.clear();
-    view->state_ = State::Failed;
-    view->emit(e);
+    if (view && load == view->load_) view->fail(url, code, message);
   });
 }
 

@@ -47,7 +47,6 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   enum class State { Empty, Loading, Loaded, Failed };
 
   PageView(std::shared_ptr<ViewWorkers> workers, double x, double y, double w, double h);
-  ~PageView() override;
 
   // --- WebView ---
   void request(const std::string& url) override;
@@ -157,7 +156,8 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   const std::vector<Link>& pageLinks() const;
   void fail(const std::string& url, int code, const std::string& message);
   void emit(const WebViewEvent& e);
-  void emitLater(WebViewEvent e);
+  // fail() from the next frame, unless another load began.
+  void failLater(const std::string& url, int code, const std::string& message);
 };
 
 }  // namespace korva::web

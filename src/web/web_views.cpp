@@ -2,8 +2,7 @@
 
 namespace korva::web {
 
-WebViews::WebViews(bool instant)
-    : instant_(instant), workers_(std::make_shared<ViewWorkers>(instant)) {}
+WebViews::WebViews(bool instant) : workers_(std::make_shared<ViewWorkers>(instant)) {}
 
 std::shared_ptr<WebView> WebViews::create(double x, double y, double w, double h) {
   auto view = std::make_shared<PageView>(workers_, x, y, w, h);
@@ -33,7 +32,7 @@ void WebViews::step(Ticks now) {
   workers_->layouts.collect(false);
   for (auto& page : pages()) page->step(now);
   // Instant: what the steps asked (a layout for the pictures that came) is done in this frame.
-  if (instant_) workers_->layouts.collect(false);
+  if (workers_->layouts.instant()) workers_->layouts.collect(false);
 }
 
 std::shared_ptr<PageView> WebViews::at(double x, double y) {

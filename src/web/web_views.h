@@ -31,7 +31,6 @@ class WebViews : public WebViewFactory {
   void draw(cairo_t* cr, double scale);
 
  private:
-  bool instant_;
   std::shared_ptr<ViewWorkers> workers_;
   std::vector<std::weak_ptr<PageView>> views_;
   std::weak_ptr<PageView> touched_;  // the page the touch under way belongs to

@@ -57,6 +57,16 @@ TEST(Display, GroupExtentsFollowEveryChangeBelowThem) {
   EXPECT_GT(drawn.xMax, 35);
   r->visible = false;
   EXPECT_GT(g->drawnBox().xMin, g->drawnBox().xMax);
+  // A group out of the tree does not hear of changes below it: put back, it measures afresh.
+  r->visible = true;
+  auto held = g;
+  held->childExtent(), held->drawnBox();  // kept
+  held->remove();
+  r->x = 500;
+  outer->insert(held);
+  EXPECT_DOUBLE_EQ(held->childExtent().xMin, 500);
+  EXPECT_LT(held->drawnBox().xMin, 500);
+  EXPECT_GT(held->drawnBox().xMax, 530);
 }
 
 TEST(Display, APolygonTurnsAboutAPointOfItsOwn) {

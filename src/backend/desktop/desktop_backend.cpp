@@ -305,8 +305,7 @@ void DesktopBackend::present(Runtime& rt) {
     malloc_trim(0);
   }
   timing_.updateMs += clockMs() - trimStart;  // housekeeping of the frame
-  lastFrame_ = timing_;
-  if (frameObserver_) frameObserver_(lastFrame_);
+  if (frameObserver_) frameObserver_(timing_);
 }
 
 bool DesktopBackend::saveShot(const std::string& path) const {

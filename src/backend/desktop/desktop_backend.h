@@ -74,7 +74,6 @@ class DesktopBackend {
   void onFrameTimes(std::function<void(const FrameTimes&)> observer) {
     frameObserver_ = std::move(observer);
   }
-  const FrameTimes& lastFrameTimes() const { return lastFrame_; }
   // Writes the last presented frame as PNG; false when there is none or it cannot be written.
   bool saveShot(const std::string& path) const;
 
@@ -109,7 +108,7 @@ class DesktopBackend {
   std::set<std::string> keysDown_;
   bool closed_ = false;
 
-  FrameTimes timing_, lastFrame_;
+  FrameTimes timing_;
   std::function<void(const FrameTimes&)> frameObserver_;
   double clockMs() const;
 

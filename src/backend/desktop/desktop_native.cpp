@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "web/page_source.h"
+
 namespace korva::desktop {
 
 namespace {
@@ -22,7 +24,7 @@ bool DesktopNative::open(const std::string& url) {
 
 bool DesktopNative::openUrl(const std::string& url) {
   if (trusted_.count(url)) return openTrusted(url);
-  return isWebAddress(url) && open(url);
+  return web::isWebAddress(url) && open(url);
 }
 
 bool DesktopNative::openTrusted(const std::string& url) {
@@ -40,7 +42,7 @@ void DesktopNative::share(const std::string& message, const std::string& url,
 }
 
 void DesktopNative::playVideo(const std::string& url) {
-  if (!isWebAddress(url)) return;
+  if (!web::isWebAddress(url)) return;
   std::string player = hooks_.findProgram("mpv");
   if (!player.empty() && hooks_.spawn({player, "--", url})) return;
   open(url);

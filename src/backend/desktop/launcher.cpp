@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -75,19 +74,6 @@ bool spawnDetached(const std::vector<std::string>& argv) {
   close(report[0]);
   bool forked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return forked && n == 0;
-}
-
-bool isWebAddress(const std::string& url) {
-  auto startsWith = [&](const char* scheme) {
-    std::size_t n = std::char_traits<char>::length(scheme);
-    if (url.size() <= n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  for (unsigned char c : url)
-    if (c < 0x20 || c == 0x7f) return false;  // no line breaks or controls inside an address
-  return startsWith("http://") || startsWith("https://");
 }
 
 }  // namespace korva::desktop

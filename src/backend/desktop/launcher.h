@@ -19,8 +19,4 @@ bool spawnDetached(const std::vector<std::string>& argv);
 // How the native layer starts a program; tests replace it to see the argument vector.
 using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
 
-// True for an address of the http or https scheme (case-insensitive) with something after it
-// and no control characters.
-bool isWebAddress(const std::string& url);
-
 }  // namespace korva::desktop
