@@ -1,5 +1,6 @@
 #include "driver/window_host.h"
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -7,6 +8,9 @@ namespace korva::driver {
 
 namespace {
 constexpr std::size_t kWindowLogCapacity = 20000;
+// What long builds may take of a frame (8.3 ms at 120 Hz): the rest is left to the frame's own
+// work and its drawing.
+constexpr std::chrono::microseconds kBuildSlice{4000};
 }  // namespace
 
 WindowHost::WindowHost(WindowConfig config)
@@ -29,6 +33,7 @@ WindowHost::WindowHost(WindowConfig config)
   runtime_ = std::make_unique<Runtime>(std::move(s));
   // A window may run for hours: the log keeps its latest entries only.
   runtime_->callLog().setCapacity(kWindowLogCapacity);
+  runtime_->slicedWork().setSlice(kBuildSlice);
   runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
 }
 
@@ -62,6 +67,14 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
       if (until > t) SDL_Delay(static_cast<Uint32>((until - t + kTicksPerMs - 1) / kTicksPerMs));
     }
   }
+}
+
+void WindowHost::settle() {
+  // A build spread over frames ends now, and the frame shows it.
+  Runtime& rt = *runtime_;
+  if (!rt.slicedWork().busy()) return;
+  rt.slicedWork().finishAll();
+  backend_.present(rt);
 }
 
 bool WindowHost::saveShot(const std::string& file, std::string& error) {

@@ -37,6 +37,7 @@ class WindowHost : public Host {
   // Paced at 60 Hz; an infinite `ms` runs until the window closes or the app exits.
   bool advance(double ms, const std::function<void(double)>& beforeFrame) override;
   bool saveShot(const std::string& file, std::string& error) override;
+  void settle() override;
   void notify(const Json& event) override;
   HoldingHttpClient& holds() override { return *http_; }
   SwitchProber& prober() override { return *prober_; }

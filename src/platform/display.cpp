@@ -6,6 +6,7 @@
 
 #include "platform/scroll_view.h"
 #include "platform/services.h"
+#include "platform/sliced_work.h"
 
 namespace korva {
 
@@ -153,6 +154,7 @@ void DisplayObject::nextChangeEpoch() {
 
 void DisplayObject::willChange() {
   if (notedEpoch_ == gChangeEpoch || !parent_) return;
+  SlicedWork::NoPause whole;  // a change is noted at once
   notedEpoch_ = gChangeEpoch;
   noteUp(parent_, this, this);
 }
@@ -196,6 +198,7 @@ bool DisplayObject::drawsAnything() const {
 
 Bounds DisplayObject::drawnBox() const {
   if (!drawsAnything()) return kNothing;
+  SlicedWork::NoPause whole;  // kept extents are worked out at once
   Bounds box;
   if (kind_ == ObjectKind::ScrollView) {
     box = localBox();
@@ -237,7 +240,7 @@ void DisplayObject::markRemoved(bool removed) {
     // Out of the tree, changes below are not noted up to here: the kept extents are not to be
     // trusted once the group is back.
     auto* g = static_cast<Group*>(this);
-    g->extentKnown_ = g->drawnKnown_ = false;
+    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = false;
     for (auto& c : g->children_) {
       c->markRemoved(removed);
       if (!removed) c->parent_ = static_cast<Group*>(this);
@@ -246,6 +249,7 @@ void DisplayObject::markRemoved(bool removed) {
 }
 
 Bounds DisplayObject::localBox() const {
+  SlicedWork::NoPause whole;
   double w = width(), h = height();
   return {-anchorX * w, -anchorY * h, (1 - anchorX) * w, (1 - anchorY) * h};
 }
@@ -309,8 +313,8 @@ std::shared_ptr<DisplayObject> Group::detach(const DisplayObject* child) {
 }
 
 void Group::extentsChanged() {
-  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_); g = g->parent_)
-    g->extentKnown_ = g->drawnKnown_ = false;
+  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_ || g->bandKnown_); g = g->parent_)
+    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = false;
 }
 
 bool Group::removeChild(const DisplayObject* child) {
@@ -326,6 +330,7 @@ void Group::removeChildAt(std::size_t index) {
 
 Bounds Group::childExtent() const {
   if (extentKnown_) return extent_;
+  SlicedWork::NoPause whole;
   auto box = [](const DisplayObject& c) { return transformBox(localTransform(c), c.localBox()); };
   Bounds r{};
   if (!children_.empty()) {
@@ -339,6 +344,7 @@ Bounds Group::childExtent() const {
 
 Bounds Group::drawnChildren() const {
   if (drawnKnown_) return drawn_;
+  SlicedWork::NoPause whole;
   Bounds r = kNothing;
   for (const auto& c : children_) {
     Bounds b = c->drawnBox();
@@ -347,6 +353,38 @@ Bounds Group::drawnChildren() const {
   drawn_ = r;
   drawnKnown_ = true;
   return r;
+}
+
+std::pair<std::size_t, std::size_t> Group::childrenInBand(double y0, double y1) const {
+  // Short lists are walked: the index would cost more than it saves.
+  constexpr std::size_t kIndexedFrom = 64;
+  const std::size_t n = children_.size();
+  if (n < kIndexedFrom) return {0, n};
+  if (!bandKnown_) {
+    SlicedWork::NoPause whole;
+    bandTops_.resize(n);
+    bandReach_.resize(n);
+    bandOrdered_ = true;
+    double top = -1e300, reach = -1e300;
+    for (std::size_t i = 0; i < n; ++i) {
+      Bounds b = children_[i]->drawnBox();
+      if (!isNothing(b)) {
+        if (b.yMin < top) bandOrdered_ = false;
+        top = b.yMin;
+        reach = std::max(reach, b.yMax);
+      }
+      bandTops_[i] = top;
+      bandReach_[i] = reach;
+    }
+    bandKnown_ = true;
+  }
+  if (!bandOrdered_ || !(y0 <= y1)) return {0, n};
+  // Children before `first` all end above y0; those from `last` on all start below y1.
+  auto first = std::lower_bound(bandReach_.begin(), bandReach_.end(), y0);
+  auto last = std::upper_bound(bandTops_.begin(), bandTops_.end(), y1);
+  std::size_t f = static_cast<std::size_t>(first - bandReach_.begin());
+  std::size_t l = static_cast<std::size_t>(last - bandTops_.begin());
+  return {f, std::max(f, l)};
 }
 
 double Group::width() const {
@@ -465,6 +503,8 @@ void Text::setMaxLines(int n) {
 void Text::measure() const {
   // A change of `align` since the last measure is seen here.
   if (measured_ && measuredAlign_ == align) return;
+  // Shaping is the costly step of a long build: a build spread over frames may pause here.
+  SlicedWork::mayPause();
   measuredAlign_ = align;
   if (TextMeasurer* m = textMeasurer()) {
     metrics_ = m->metrics(text_, font_, fontSize_, wrapWidth_, align, maxLines_);
@@ -508,6 +548,18 @@ Bounds Text::localInk() const {
           clampTo(box.yMin + l.yMin, box.yMin, box.yMax),
           clampTo(box.xMin + l.xMax, box.xMin, box.xMax),
           clampTo(box.yMin + l.yMax, box.yMin, box.yMax)};
+}
+
+void measureTexts(const DisplayObject& root) {
+  if (root.kind() == ObjectKind::Text) {
+    static_cast<const Text&>(root).width();
+    return;
+  }
+  if (root.kind() != ObjectKind::Group && root.kind() != ObjectKind::ScrollView) return;
+  // The children as they are now: what the walk reaches is kept alive while a pause lets
+  // other work change the group.
+  auto children = static_cast<const Group&>(root).children();
+  for (const auto& c : children) measureTexts(*c);
 }
 
 bool Text::ellipsized() const {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/property.h"
@@ -212,6 +213,10 @@ class Group : public DisplayObject {
   Bounds childExtent() const;
   // What drawing the children may touch, in this group's coordinates (see drawnBox).
   Bounds drawnChildren() const;
+  // The children that may draw in the band of this group's coordinates from y0 to y1, as an index
+  // range [first, last) in drawing order: the whole list unless the children stand in order down
+  // the group (a long list), whose band is then found by bisection instead of a walk.
+  std::pair<std::size_t, std::size_t> childrenInBand(double y0, double y1) const;
 
  private:
   friend class DisplayObject;
@@ -221,6 +226,9 @@ class Group : public DisplayObject {
   std::vector<std::shared_ptr<DisplayObject>> children_;
   mutable Bounds extent_, drawn_;
   mutable bool extentKnown_ = false, drawnKnown_ = false;
+  // For childrenInBand: each child's top and the lowest bottom up to it, while drawnKnown_.
+  mutable std::vector<double> bandTops_, bandReach_;
+  mutable bool bandKnown_ = false, bandOrdered_ = false;
 };
 
 class Rect : public DisplayObject {
@@ -310,6 +318,10 @@ class Text : public DisplayObject {
   mutable TextMetrics metrics_;
   void measure() const;
 };
+
+// Shapes every text below `root` that is not measured yet, one at a time: a build spread over
+// frames may pause between them, and working out extents afterwards shapes nothing.
+void measureTexts(const DisplayObject& root);
 
 // A picture from the resource directory or a file of another directory, drawn to fill its
 // width and height; an optional tint multiplies its colours.

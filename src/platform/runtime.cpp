@@ -69,6 +69,7 @@ Runtime::Runtime(Services services)
 }
 
 Runtime::~Runtime() {
+  work_.cancelAll();
   scenes_.reset();
   tweens_.cancelAll();
   timers_.cancelAll();
@@ -85,6 +86,7 @@ std::string Runtime::path(const std::string& file, BaseDir dir) const {
 void Runtime::frame(Ticks now) {
   now_ = std::max(now, now_);
   ++frame_;
+  work_.beginFrame();
   timers_.setClock(now_, frame_);
   tweens_.setClock(now_);
   input_.deliver(now_);
@@ -94,6 +96,7 @@ void Runtime::frame(Ticks now) {
   scenes_->step(now_);
   enterFrame_.run();
   services_.http->poll();
+  work_.resume();
   services_.push->poll();
   if (services_.webViews) services_.webViews->step(now_);
   scenes_->endOfFrame();

@@ -17,6 +17,7 @@
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
 #include "platform/services.h"
+#include "platform/sliced_work.h"
 #include "platform/timing.h"
 #include "platform/types.h"
 
@@ -72,6 +73,9 @@ class Runtime {
   Timers& timers() { return timers_; }
   Tweens& tweens() { return tweens_; }
   EnterFrame& enterFrame() { return enterFrame_; }
+  // Long work spread over frames (see SlicedWork); each frame goes on with it after the
+  // network's completions.
+  SlicedWork& slicedWork() { return work_; }
   Random& random() { return random_; }
   const DeviceInfo& device() const { return services_.device; }
   const Directories& dirs() const { return services_.dirs; }
@@ -158,6 +162,7 @@ class Runtime {
   bool exitRequested_ = false;
   std::function<void(const Json&)> notificationListener_;
   CallLog log_;
+  SlicedWork work_;  // last: paused tasks unwind before anything they use goes
   std::vector<std::weak_ptr<ScrollView>> scrollViews_;  // stepped once a frame
 
   void stepScrollViews();

@@ -81,6 +81,15 @@ bool isNothing(const Bounds& b) {
   return !(b.xMin <= b.xMax && b.yMin <= b.yMax);
 }
 
+// The children of `g` that may draw inside `clip` (device space) when `m` maps the group to the
+// device: a band found by bisection in a long list, the whole list otherwise.
+std::pair<std::size_t, std::size_t> childrenIn(const Group& g, const cairo_matrix_t& m,
+                                               const Bounds& clip) {
+  if (m.xy != 0 || m.yx != 0 || m.yy == 0 || !std::isfinite(m.yy)) return {0, g.numChildren()};
+  double a = (clip.yMin - kCullPad - m.y0) / m.yy, b = (clip.yMax + kCullPad - m.y0) / m.yy;
+  return g.childrenInBand(std::min(a, b), std::max(a, b));
+}
+
 // Device-space extent of what a group's children draw (empty when nothing), from the extent
 // that the group keeps until something in it changes.
 Bounds childrenExtent(const Group& g, const cairo_matrix_t& m) {
@@ -289,7 +298,9 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip) {
         std::size_t pending = picturesPending_;
         State t{m, 1, clip};
-        for (const auto& c : sv.contentGroup()->children()) drawNode(tile, *c, t);
+        const Group& content = *sv.contentGroup();
+        auto [first, last] = childrenIn(content, m, clip);
+        for (std::size_t i = first; i < last; ++i) drawNode(tile, *content.children()[i], t);
         return picturesPending_ == pending;
       };
       prepareAround(sv, s.m);
@@ -327,7 +338,9 @@ void Renderer::drawChildren(cairo_t* cr, const DisplayObject& owner, const Group
       cairo_set_matrix(cr, &inner.m);
       fillPaint(cr, *background, view, inner.alpha);
     }
-    for (const auto& c : group.children()) drawNode(cr, *c, inner);
+    const auto& children = group.children();
+    auto [first, last] = childrenIn(group, inner.m, inner.clip);
+    for (std::size_t i = first; i < last; ++i) drawNode(cr, *children[i], inner);
   };
   if (s.alpha >= 1 || items == 1) {
     drawAll(s);
@@ -418,7 +431,9 @@ void Renderer::prepareIn(const DisplayObject& obj, const cairo_matrix_t& parent,
   cairo_matrix_t local = localMatrix(obj), m;
   cairo_matrix_multiply(&m, &local, &parent);
   if (obj.kind() == ObjectKind::Group) {
-    for (const auto& c : static_cast<const Group&>(obj).children()) prepareIn(*c, m, region);
+    const auto& g = static_cast<const Group&>(obj);
+    auto [first, last] = childrenIn(g, m, region);
+    for (std::size_t i = first; i < last; ++i) prepareIn(*g.children()[i], m, region);
     return;
   }
   if (obj.kind() == ObjectKind::ScrollView || m.xy != 0 || m.yx != 0) return;

@@ -149,10 +149,9 @@ void scene_HomeV2::fetch() {
 // The first document also sets off what happens once a run (the push timer, the update alert,
 // the analytics report, the banners); a pull's answer only rebuilds the feed.
 void scene_HomeV2::onDocument(Json doc) {
-  document_ = std::move(doc);
-  copySettings(document_);
+  copySettings(doc);
   win::colourLive(globals().live == "Y");
-  buildFeed();
+  buildFeed(std::move(doc));
   if (std::exchange(fedOnce_, true)) return;
   afterFeed();
 }
@@ -173,23 +172,29 @@ void scene_HomeV2::copySettings(const Json& doc) {
   copyInt(doc, "animformat", g.animformat);
 }
 
-void scene_HomeV2::buildFeed() {
+// The new feed is built beside the old one, which stays (with the document its taps read) until
+// the new one takes its place: a long feed may take several frames to build.
+void scene_HomeV2::buildFeed(Json doc) {
   Globals& g = globals();
-  for (const auto& section : sections_)
-    if (section) scroll_->content().removeChild(section.get());
-
   TapListener listener = [this](TapEvent& e) { return click(e); };
   double top = g.bheight + g.soffset;
   g.yhome = top;
-  hero_ = win::homeHero(document_, listener);
+  auto hero = win::homeHero(doc, listener);
   double heroHeight = g.yhome - top;
   double y = g.yhome;
-  auto games = win::homeCal(win::member(document_, "cal"), listener);
+  auto games = win::homeCal(win::member(doc, "cal"), listener);
   double gamesHeight = g.yhome - y;
   y = g.yhome;
-  auto news = win::homeNewsV3(document_, listener);
+  auto news = win::homeNewsV3(doc, listener);
   double newsHeight = g.yhome - y;
   auto social = win::homeSocial(listener);
+  for (const auto& section : {hero, games, news, social})
+    if (section) measureTexts(*section);
+
+  for (const auto& section : sections_)
+    if (section) scroll_->content().removeChild(section.get());
+  document_ = std::move(doc);
+  hero_ = hero;
   sections_ = {hero_, games, news, social};
   for (const auto& section : sections_) scroll_->insertContent(section);
   scroll_->setScrollHeight(heroHeight + gamesHeight + newsHeight + win::kHomeSocialHeight + top +

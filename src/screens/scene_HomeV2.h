@@ -71,7 +71,7 @@ class scene_HomeV2 : public Scene {
   void fetch();
   void onDocument(Json doc);
   void copySettings(const Json& doc);
-  void buildFeed();
+  void buildFeed(Json doc);
   void afterFeed();
   bool onKey(const KeyEvent& event);
   bool favouriteTap();

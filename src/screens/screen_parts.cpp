@@ -70,6 +70,7 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
 // --- the guarded fetch --------------------------------------------------------------------------
 
 DocumentFetch::~DocumentFetch() {
+  if (building_) building_->cancel();
   if (pending_ && indicator_ && hasRuntime()) globals().fload(false);
 }
 
@@ -96,6 +97,12 @@ bool DocumentFetch::refreshQuietly() {
 
 void DocumentFetch::drop() {
   token_.reset();
+  if (building_ && building_->running()) {
+    // Left before the screen was built: it is built afresh when it shows again.
+    building_->cancel();
+    interrupted_ = true;
+  }
+  building_.reset();
   if (pending_) {
     pending_ = false;
     interrupted_ = true;
@@ -118,11 +125,16 @@ void DocumentFetch::send(bool quiet) {
     indicator_ = false;
     Request r = request_;  // a handler may start the next request
     if (event.isError) return failedWith(Failure::Error, r);
-    Json doc = responseJson(event);
-    if (doc.is_discarded() || (r.shape && !r.shape(doc)))
-      return failedWith(Failure::NotTheDocument, r);
-    clearNotice();
-    r.done(std::move(doc));
+    // Decoding and building a long document can take longer than a frame: window runs spread
+    // it over frames (a build still going is replaced by the newer answer).
+    if (building_) building_->cancel();
+    building_ = rt().slicedWork().start([this, r = std::move(r), event] {
+      Json doc = responseJson(event);
+      if (doc.is_discarded() || (r.shape && !r.shape(doc)))
+        return failedWith(Failure::NotTheDocument, r);
+      clearNotice();
+      r.done(std::move(doc));
+    });
   };
   bool asked = loadsave::loadJSON(request_.url, answered, quiet);
   if (!asked) {

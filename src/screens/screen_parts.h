@@ -112,7 +112,8 @@ class DocumentFetch {
     OnFailure failed;
   };
   Request request_;
-  std::shared_ptr<int> token_;  // the pending answer holds a weak handle
+  std::shared_ptr<int> token_;                            // the pending answer holds a weak handle
+  std::shared_ptr<SlicedTask> building_;                  // the answer being decoded and built
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the pull's and notice's handlers
   bool pending_ = false, interrupted_ = false;
   bool indicator_ = false;  // whether the pending request turned the indicator on

@@ -20,12 +20,17 @@ void TemplateScreen::create() {
 void TemplateScreen::onDocument(Json decoded) {
   Json doc = input(std::move(decoded));
   const Json* list = row_.rows(doc);
-  // A pull's answer replaces the rows it finds.
+  // A pull's answer replaces the rows it finds. The old rows, and the document their taps read,
+  // stay until the new rows are built: a long list may take several frames to build.
+  std::shared_ptr<Group> built;
+  if (list && !list->empty()) {
+    built = row_.build(doc, [this](TapEvent& e) { return onRowTap(e); });
+    measureTexts(*built);
+  }
   if (rows_) chrome_.scroll->content().removeChild(rows_.get());
-  rows_.reset();
-  if (!list || list->empty()) return;
+  rows_ = std::move(built);
+  if (!rows_) return;
   document_ = std::move(doc);
-  rows_ = row_.build(document_, [this](TapEvent& e) { return onRowTap(e); });
   chrome_.scroll->insertContent(rows_);
   chrome_.scroll->setScrollHeight(rows_->height() + row_.scrollExtra);
 }
