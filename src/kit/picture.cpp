@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -100,7 +102,21 @@ void complete(Completion c, const PictureEvent& e, const Picture& p, bool cached
 // body, a transfer cut short) is not kept: the slot stays empty and the next visit asks again.
 bool keepIfPicture(const std::string& name) {
   std::string path = rt().path(name, BaseDir::Temporary);
-  if (isWholePicture(path)) return true;
+  // The callers that joined one download all ask about the same file: it is read once.
+  struct Checked {
+    std::string path;
+    struct stat st;
+    bool whole;
+  };
+  static Checked last{};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && path == last.path && st.st_ino == last.st.st_ino &&
+      st.st_size == last.st.st_size && st.st_mtim.tv_sec == last.st.st_mtim.tv_sec &&
+      st.st_mtim.tv_nsec == last.st.st_mtim.tv_nsec && last.whole)
+    return true;
+  bool whole = isWholePicture(path);
+  last = {path, st, whole};
+  if (whole) return true;
   std::error_code ec;
   std::filesystem::remove(path, ec);
   rt().log("note", {{"discarded", name}, {"reason", "not a picture"}});

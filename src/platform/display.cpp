@@ -558,8 +558,13 @@ void measureTexts(const DisplayObject& root) {
   if (root.kind() != ObjectKind::Group && root.kind() != ObjectKind::ScrollView) return;
   // The children as they are now: what the walk reaches is kept alive while a pause lets
   // other work change the group.
-  auto children = static_cast<const Group&>(root).children();
+  const auto& group = static_cast<const Group&>(root);
+  auto children = group.children();
   for (const auto& c : children) measureTexts(*c);
+  // The extents drawing keeps, worked out here group by group rather than all in a first frame.
+  SlicedWork::mayPause();
+  group.drawnChildren();
+  group.childrenInBand(0, 0);
 }
 
 bool Text::ellipsized() const {
@@ -586,11 +591,15 @@ std::shared_ptr<T> into(Group& parent, std::shared_ptr<T> obj) {
 constexpr Color kWhite{1, 1, 1, 1};
 }  // namespace
 
+// Every object made may be where a long build spread over frames pauses: nothing is half done
+// before it is made.
 std::shared_ptr<Group> makeGroup() {
+  SlicedWork::mayPause();
   return std::make_shared<Group>();
 }
 
 std::shared_ptr<Rect> makeRect(double x, double y, double w, double h) {
+  SlicedWork::mayPause();
   auto r = std::make_shared<Rect>();
   r->setSize(w, h);
   r->fill = kWhite;
@@ -604,6 +613,7 @@ std::shared_ptr<Rect> makeRoundedRect(double x, double y, double w, double h, do
 }
 
 std::shared_ptr<Circle> makeCircle(double x, double y, double radius) {
+  SlicedWork::mayPause();
   auto c = std::make_shared<Circle>();
   c->setRadius(radius);
   c->fill = kWhite;
@@ -611,6 +621,7 @@ std::shared_ptr<Circle> makeCircle(double x, double y, double radius) {
 }
 
 std::shared_ptr<Polygon> makePolygon(double x, double y, std::vector<Point> vertices) {
+  SlicedWork::mayPause();
   auto p = std::make_shared<Polygon>();
   p->setVertices(std::move(vertices));
   p->fill = kWhite;
@@ -618,6 +629,7 @@ std::shared_ptr<Polygon> makePolygon(double x, double y, std::vector<Point> vert
 }
 
 std::shared_ptr<Line> makeLine(double x1, double y1, double x2, double y2) {
+  SlicedWork::mayPause();
   auto l = std::make_shared<Line>();
   l->points = {{0, 0}, {x2 - x1, y2 - y1}};
   l->strokeWidth = 1;
@@ -626,6 +638,7 @@ std::shared_ptr<Line> makeLine(double x1, double y1, double x2, double y2) {
 }
 
 std::shared_ptr<Text> makeText(const TextOptions& o) {
+  SlicedWork::mayPause();
   auto t = std::make_shared<Text>();
   t->setText(o.text);
   t->setFont(o.font);
@@ -638,6 +651,7 @@ std::shared_ptr<Text> makeText(const TextOptions& o) {
 }
 
 std::shared_ptr<Image> makeImage(const std::string& file, BaseDir dir, double w, double h) {
+  SlicedWork::mayPause();
   auto i = std::make_shared<Image>();
   i->baseDir = dir;
   i->file = file;

@@ -319,8 +319,9 @@ class Text : public DisplayObject {
   void measure() const;
 };
 
-// Shapes every text below `root` that is not measured yet, one at a time: a build spread over
-// frames may pause between them, and working out extents afterwards shapes nothing.
+// Shapes every text below `root` that is not measured yet, one at a time, and works out the
+// extents its groups keep, group by group: a build spread over frames may pause in between, and
+// the first frame that draws `root` shapes nothing and walks nothing it need not.
 void measureTexts(const DisplayObject& root);
 
 // A picture from the resource directory or a file of another directory, drawn to fill its

@@ -124,7 +124,8 @@ void SlicedTask::entry(unsigned lo, unsigned hi) {
 void SlicedTask::cancel() {
   if (state_ == State::Done) return;
   cancelled_ = true;
-  if (gCurrent == this) return;  // from inside: it stops at its next pause point
+  // From inside, or a plain call still running: it stops at its next pause point, if any.
+  if (gCurrent == this || !stack_) return;
   SlicedWork& work = *work_;
   auto keep = std::find_if(work.paused_.begin(), work.paused_.end(),
                            [this](const auto& t) { return t.get() == this; });
@@ -148,11 +149,15 @@ void SlicedWork::cancelAll() {
 std::shared_ptr<SlicedTask> SlicedWork::start(std::function<void()> body) {
   std::shared_ptr<SlicedTask> task(new SlicedTask(*this, std::move(body)));
   if (slice_.count() <= 0 || gCurrent) {
-    // A plain call: no stack of its own, nothing left for later.
+    // A plain call: no stack of its own, nothing left for later, no pause inside.
+    NoPause whole;
+    auto run = std::move(task->body_);
     task->state_ = SlicedTask::State::Running;
-    auto body = std::move(task->body_);
-    task->state_ = SlicedTask::State::Done;
-    body();
+    struct Done {
+      SlicedTask& t;
+      ~Done() { t.state_ = SlicedTask::State::Done; }
+    } done{*task};
+    run();
     return task;
   }
   task->stack_ = std::make_unique<SlicedTask::Stack>();

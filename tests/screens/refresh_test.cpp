@@ -2,6 +2,8 @@
 // pulled down at its top asks for its document again and keeps what the user chose; a fetch that
 // fails shows why, centred in the empty list, with a button that asks again; the box score of a
 // game in progress asks again on its own while it shows.
+#include <chrono>
+
 #include "kit/calendar.h"
 #include "kit/loading.h"
 #include "screen_fixture.h"
@@ -398,6 +400,49 @@ TEST_F(LiveBoxTest, ZeroSecondsOrAFinishedGameAskOnce) {
   asks = boxAsks();
   h.advance(30100);
   EXPECT_EQ(boxAsks(), asks + 1);
+}
+
+// In a window a long build is spread over frames (here every text shaped pauses it): the old rows
+// and what their taps read stay until the new rows take their place, the new rows are those a
+// build in one go makes, and leaving while a build is on its way drops it.
+TEST_F(RefreshTest, ABuildSpreadOverFramesKeepsTheOldRowsUntilTheNewAreWhole) {
+  using namespace std::chrono_literals;
+  serve("standingV2_json", demoDocument("app_krv4/standingV2_json.json"));
+  open("scene_Standing");
+  ASSERT_NE(rows(), nullptr);
+  std::shared_ptr<DisplayObject> before = rows()->shared_from_this();
+  const std::vector<std::string> whole = texts(*rows());
+
+  SlicedWork& work = h.runtime().slicedWork();
+  work.setSlice(1us);
+  pull(90);
+  int frames = 0;
+  while (rows() == before.get() && frames < 5000) {
+    h.frames(1);
+    ++frames;
+    if (rows() == before.get() && !work.busy()) continue;  // the answer is still on its way
+    if (rows() == before.get()) EXPECT_FALSE(before->isRemoved());
+  }
+  EXPECT_GT(frames, 10);
+  ASSERT_NE(rows(), nullptr);
+  EXPECT_TRUE(before->isRemoved());
+  EXPECT_EQ(texts(*rows()), whole);
+  EXPECT_EQ(
+      scrollHeight(),
+      rows()->height() + screens::screenRow(screens::SceneName{"scene_Standing"}).scrollExtra);
+
+  EXPECT_EQ(targets(*rows()).size(), targets(static_cast<Group&>(*before)).size());
+
+  // Pulled again and left before the build is done: the build is dropped with the screen.
+  before = rows()->shared_from_this();
+  pull(90);
+  for (int i = 0; i < 200 && !work.busy(); ++i) h.frames(1);
+  ASSERT_TRUE(work.busy());
+  tapOn(*find(h.runtime().stage(), [](const DisplayObject& o) { return o.name == "back"; })[0]);
+  h.advance(600);
+  EXPECT_FALSE(work.busy());
+  EXPECT_EQ(h.runtime().scenes().current(), "test_Start");
+  work.setSlice(0us);
 }
 
 }  // namespace

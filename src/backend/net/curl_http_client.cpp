@@ -18,6 +18,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/json_read.h"
+#include "platform/runtime.h"
 
 namespace korva {
 
@@ -502,6 +503,17 @@ void CurlHttpClient::poll() {
         r.filePath = c.destPath;
         worker_->syncFolderLater(c.destPath);
       }
+    }
+    if (callbacks.size() > 1 && hasRuntime()) {
+      // Every caller of a shared download (a picture of many rows) is told in turn as sliced
+      // work: in a window a long list's callers spread over frames.
+      rt().slicedWork().start([response = c.response, callbacks = std::move(callbacks)] {
+        for (const HttpCallback& callback : callbacks) {
+          if (callback) callback(response);
+          SlicedWork::mayPause();
+        }
+      });
+      continue;
     }
     for (HttpCallback& callback : callbacks)
       if (callback) callback(c.response);

@@ -1,0 +1,137 @@
+#include "platform/sliced_work.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+using namespace korva;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A step of a task that takes longer than any slice below, so that each pause point after it
+// finds the slice spent.
+void slowStep(std::string& trace, char c) {
+  auto until = SlicedWork::Clock::now() + 20us;
+  while (SlicedWork::Clock::now() < until) {
+  }
+  trace += c;
+}
+
+struct Flag {
+  bool& set;
+  ~Flag() { set = true; }
+};
+
+}  // namespace
+
+// Without a slice a task is a plain call; with one it pauses where it may once the slice is
+// spent and goes on, in order, in later frames; finishAll runs what is left at once.
+TEST(SlicedWork, ATaskPausesAtItsPausePointsAndGoesOnInLaterFrames) {
+  SlicedWork work;
+  std::string trace;
+  auto body = [&trace] {
+    for (char c : std::string("abcd")) {
+      slowStep(trace, c);
+      SlicedWork::mayPause();
+    }
+  };
+  auto whole = work.start(body);
+  EXPECT_FALSE(whole->running());
+  EXPECT_EQ(trace, "abcd");
+
+  trace.clear();
+  work.setSlice(1us);
+  work.beginFrame();
+  auto task = work.start(body);
+  EXPECT_TRUE(task->running());
+  EXPECT_TRUE(work.busy());
+  EXPECT_EQ(trace, "a");
+  work.beginFrame();
+  work.resume();
+  EXPECT_EQ(trace, "ab");
+  work.finishAll();
+  EXPECT_EQ(trace, "abcd");
+  EXPECT_FALSE(task->running());
+  EXPECT_FALSE(work.busy());
+
+  // Outside a task, and inside a NoPause scope, mayPause does nothing.
+  SlicedWork::mayPause();
+  trace.clear();
+  work.beginFrame();
+  auto held = work.start([&trace] {
+    SlicedWork::NoPause hold;
+    for (char c : std::string("xyz")) {
+      slowStep(trace, c);
+      SlicedWork::mayPause();
+    }
+  });
+  EXPECT_FALSE(held->running());
+  EXPECT_EQ(trace, "xyz");
+}
+
+// A cancelled task unwinds from its pause point: what it holds is released, the code after the
+// point never runs; a task started inside another runs whole, inside it.
+TEST(SlicedWork, CancelUnwindsAPausedTaskAndNestedTasksRunWhole) {
+  SlicedWork work;
+  work.setSlice(1us);
+  std::string trace;
+  bool released = false;
+  work.beginFrame();
+  auto task = work.start([&] {
+    Flag held{released};
+    slowStep(trace, 'a');
+    work.start([&trace] {
+      slowStep(trace, 'b');
+      SlicedWork::mayPause();
+      slowStep(trace, 'c');
+    });
+    SlicedWork::mayPause();
+    trace += 'd';
+  });
+  EXPECT_EQ(trace, "abc");
+  ASSERT_TRUE(task->running());
+  EXPECT_FALSE(released);
+  task->cancel();
+  EXPECT_FALSE(task->running());
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(work.busy());
+  work.resume();
+  EXPECT_EQ(trace, "abc");
+
+  // Destroying the work cancels what is still paused.
+  bool alsoReleased = false;
+  {
+    SlicedWork other;
+    other.setSlice(1us);
+    other.beginFrame();
+    other.start([&] {
+      Flag held{alsoReleased};
+      slowStep(trace, 'e');
+      SlicedWork::mayPause();
+      trace += 'f';
+    });
+  }
+  EXPECT_TRUE(alsoReleased);
+  EXPECT_EQ(trace, "abce");
+}
+
+// An exception a task lets out reaches whoever ran the slice it was thrown in.
+TEST(SlicedWork, AnExceptionOfATaskReachesTheFrameThatRanIt) {
+  SlicedWork work;
+  work.setSlice(1us);
+  std::string trace;
+  work.beginFrame();
+  auto task = work.start([&trace] {
+    slowStep(trace, 'a');
+    SlicedWork::mayPause();
+    throw std::runtime_error("bad document");
+  });
+  ASSERT_TRUE(task->running());
+  work.beginFrame();
+  EXPECT_THROW(work.resume(), std::runtime_error);
+  EXPECT_FALSE(task->running());
+  EXPECT_FALSE(work.busy());
+}
