@@ -103,6 +103,7 @@ void scene_HomeV2::buildLayers() {
   scroll_ = chrome.scroll;
   scroll_->name = "homeScroll";
   fetch_.showIn(chrome);
+  fetch_.spreadOverFrames();
 
   homeBar_ = win::homeBar("", "", [this](TapEvent&) {
     toggleMenu();

@@ -125,16 +125,18 @@ void DocumentFetch::send(bool quiet) {
     indicator_ = false;
     Request r = request_;  // a handler may start the next request
     if (event.isError) return failedWith(Failure::Error, r);
-    // Decoding and building a long document can take longer than a frame: window runs spread
-    // it over frames (a build still going is replaced by the newer answer).
-    if (building_) building_->cancel();
-    building_ = rt().slicedWork().start([this, r = std::move(r), event] {
+    auto handle = [this](const Request& r, const HttpResponse& event) {
       Json doc = responseJson(event);
       if (doc.is_discarded() || (r.shape && !r.shape(doc)))
         return failedWith(Failure::NotTheDocument, r);
       clearNotice();
       r.done(std::move(doc));
-    });
+    };
+    if (!spread_) return handle(r, event);
+    // Decoding and building a long document can take longer than a frame: window runs spread
+    // it over frames (a build still going is replaced by the newer answer).
+    if (building_) building_->cancel();
+    building_ = rt().slicedWork().start([handle, r = std::move(r), event] { handle(r, event); });
   };
   bool asked = loadsave::loadJSON(request_.url, answered, quiet);
   if (!asked) {

@@ -98,7 +98,12 @@ class DocumentFetch {
   // list refreshes; a fetch that fails while the list is empty puts a notice centred in it (why,
   // and a "Reintentar" button that refreshes); the notice goes when a document comes.
   void showIn(const Chrome& chrome);
-  // Forgets the pending answer, if any, and turns the indicator off.
+  // Lets the answer's decoding and handling be spread over frames where the host slices long
+  // work (a window): for handlers that build a detached list and put it in place at the end, so
+  // that the frames in between see the screen as it was.
+  void spreadOverFrames() { spread_ = true; }
+  // Forgets the pending answer, if any, and turns the indicator off; a build spread over frames
+  // that is still on its way is dropped too (the screen asks again when it shows next).
   void drop();
   bool pending() const { return pending_; }
   // True when a request was dropped before its answer came (the screen may ask again).
@@ -117,6 +122,7 @@ class DocumentFetch {
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the pull's and notice's handlers
   bool pending_ = false, interrupted_ = false;
   bool indicator_ = false;  // whether the pending request turned the indicator on
+  bool spread_ = false;
   // Where the fetch is shown (see showIn).
   std::weak_ptr<ScrollView> scroll_;
   std::shared_ptr<Group> pullIndicator_, notice_;

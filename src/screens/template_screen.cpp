@@ -14,6 +14,7 @@ void TemplateScreen::create() {
               .onBack = [this](TapEvent&) { return back(); },
               .scrollBackground = row_.darkBackground ? Paint(kScrollGrey) : Paint::none()});
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(row_.address(), nullptr, [this](Json doc) { onDocument(std::move(doc)); });
 }
 
