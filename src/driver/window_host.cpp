@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kWindowLogCapacity = 20000;
 // What long builds may take of a frame (8.3 ms at 120 Hz): the rest is left to the frame's own
 // work and its drawing.
-constexpr std::chrono::microseconds kBuildSlice{4000};
+constexpr std::chrono::microseconds kBuildSlice{2500};
 }  // namespace
 
 WindowHost::WindowHost(WindowConfig config)

@@ -355,36 +355,56 @@ Bounds Group::drawnChildren() const {
   return r;
 }
 
-std::pair<std::size_t, std::size_t> Group::childrenInBand(double y0, double y1) const {
+bool Group::childrenInBand(double y0, double y1, std::vector<std::size_t>& out) const {
   // Short lists are walked: the index would cost more than it saves.
   constexpr std::size_t kIndexedFrom = 64;
   const std::size_t n = children_.size();
-  if (n < kIndexedFrom) return {0, n};
+  if (n < kIndexedFrom || !(y0 <= y1)) return false;
   if (!bandKnown_) {
     SlicedWork::NoPause whole;
+    std::vector<Bounds> boxes(n);
+    bool ordered = true;
+    double top = -1e300;
+    for (std::size_t i = 0; i < n; ++i) {
+      boxes[i] = children_[i]->drawnBox();
+      if (isNothing(boxes[i])) continue;
+      ordered = ordered && boxes[i].yMin >= top;
+      top = boxes[i].yMin;
+    }
+    bandOrder_.clear();
+    if (!ordered) {
+      // Children that draw nothing sort first and reach nowhere.
+      bandOrder_.resize(n);
+      for (std::size_t i = 0; i < n; ++i) bandOrder_[i] = i;
+      auto topOf = [&boxes](std::size_t i) { return isNothing(boxes[i]) ? -1e300 : boxes[i].yMin; };
+      std::stable_sort(bandOrder_.begin(), bandOrder_.end(),
+                       [&](std::size_t a, std::size_t b) { return topOf(a) < topOf(b); });
+    }
     bandTops_.resize(n);
     bandReach_.resize(n);
-    bandOrdered_ = true;
-    double top = -1e300, reach = -1e300;
-    for (std::size_t i = 0; i < n; ++i) {
-      Bounds b = children_[i]->drawnBox();
+    top = -1e300;
+    double reach = -1e300;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Bounds& b = boxes[ordered ? k : bandOrder_[k]];
       if (!isNothing(b)) {
-        if (b.yMin < top) bandOrdered_ = false;
         top = b.yMin;
         reach = std::max(reach, b.yMax);
       }
-      bandTops_[i] = top;
-      bandReach_[i] = reach;
+      bandTops_[k] = top;
+      bandReach_[k] = reach;
     }
     bandKnown_ = true;
   }
-  if (!bandOrdered_ || !(y0 <= y1)) return {0, n};
-  // Children before `first` all end above y0; those from `last` on all start below y1.
-  auto first = std::lower_bound(bandReach_.begin(), bandReach_.end(), y0);
-  auto last = std::upper_bound(bandTops_.begin(), bandTops_.end(), y1);
-  std::size_t f = static_cast<std::size_t>(first - bandReach_.begin());
-  std::size_t l = static_cast<std::size_t>(last - bandTops_.begin());
-  return {f, std::max(f, l)};
+  // In the order of tops: children before `first` all end above y0, those from `last` on all
+  // start below y1.
+  auto first = std::lower_bound(bandReach_.begin(), bandReach_.end(), y0) - bandReach_.begin();
+  auto last = std::upper_bound(bandTops_.begin(), bandTops_.end(), y1) - bandTops_.begin();
+  out.clear();
+  for (auto k = first; k < last; ++k)
+    out.push_back(bandOrder_.empty() ? static_cast<std::size_t>(k)
+                                     : bandOrder_[static_cast<std::size_t>(k)]);
+  if (!bandOrder_.empty()) std::sort(out.begin(), out.end());
+  return true;
 }
 
 double Group::width() const {
@@ -564,7 +584,8 @@ void measureTexts(const DisplayObject& root) {
   // The extents drawing keeps, worked out here group by group rather than all in a first frame.
   SlicedWork::mayPause();
   group.drawnChildren();
-  group.childrenInBand(0, 0);
+  std::vector<std::size_t> band;
+  group.childrenInBand(0, 0, band);
 }
 
 bool Text::ellipsized() const {

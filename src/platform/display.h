@@ -213,10 +213,11 @@ class Group : public DisplayObject {
   Bounds childExtent() const;
   // What drawing the children may touch, in this group's coordinates (see drawnBox).
   Bounds drawnChildren() const;
-  // The children that may draw in the band of this group's coordinates from y0 to y1, as an index
-  // range [first, last) in drawing order: the whole list unless the children stand in order down
-  // the group (a long list), whose band is then found by bisection instead of a walk.
-  std::pair<std::size_t, std::size_t> childrenInBand(double y0, double y1) const;
+  // The children that may draw in the band of this group's coordinates from y0 to y1: false when
+  // that is every child (a short list); otherwise true with their indices, in drawing order, in
+  // `out`. A long list's band is found by bisection over its children sorted by their tops, not
+  // by a walk.
+  bool childrenInBand(double y0, double y1, std::vector<std::size_t>& out) const;
 
  private:
   friend class DisplayObject;
@@ -226,9 +227,11 @@ class Group : public DisplayObject {
   std::vector<std::shared_ptr<DisplayObject>> children_;
   mutable Bounds extent_, drawn_;
   mutable bool extentKnown_ = false, drawnKnown_ = false;
-  // For childrenInBand: each child's top and the lowest bottom up to it, while drawnKnown_.
+  // For childrenInBand, while bandKnown_: the children in the order of their tops (empty when
+  // that is their drawing order), those tops and the lowest bottom up to each in that order.
+  mutable std::vector<std::size_t> bandOrder_;
   mutable std::vector<double> bandTops_, bandReach_;
-  mutable bool bandKnown_ = false, bandOrdered_ = false;
+  mutable bool bandKnown_ = false;
 };
 
 class Rect : public DisplayObject {

@@ -192,9 +192,11 @@ void SlicedWork::resume() {
   // always gets on.
   const Clock::time_point deadline = std::max(frameStart_ + slice_, Clock::now() + slice_ / 4);
   auto tasks = paused_;  // a task may start or cancel others
+  bool first = true;  // the oldest goes on by a step at least
   for (auto& t : tasks) {
     if (t->state_ != SlicedTask::State::Paused) continue;
-    if (Clock::now() >= deadline) break;
+    if (!first && Clock::now() >= deadline) break;
+    first = false;
     run(t, deadline);
   }
 }

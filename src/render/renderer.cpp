@@ -81,13 +81,20 @@ bool isNothing(const Bounds& b) {
   return !(b.xMin <= b.xMax && b.yMin <= b.yMax);
 }
 
-// The children of `g` that may draw inside `clip` (device space) when `m` maps the group to the
-// device: a band found by bisection in a long list, the whole list otherwise.
-std::pair<std::size_t, std::size_t> childrenIn(const Group& g, const cairo_matrix_t& m,
-                                               const Bounds& clip) {
-  if (m.xy != 0 || m.yx != 0 || m.yy == 0 || !std::isfinite(m.yy)) return {0, g.numChildren()};
-  double a = (clip.yMin - kCullPad - m.y0) / m.yy, b = (clip.yMax + kCullPad - m.y0) / m.yy;
-  return g.childrenInBand(std::min(a, b), std::max(a, b));
+// Calls `fn` with each child of `g` that may draw inside `clip` (device space) when `m` maps the
+// group to the device, in drawing order: in a long list only those of the band in view.
+template <class Fn>
+void forChildrenIn(const Group& g, const cairo_matrix_t& m, const Bounds& clip, Fn&& fn) {
+  const auto& children = g.children();
+  if (m.xy == 0 && m.yx == 0 && m.yy != 0 && std::isfinite(m.yy)) {
+    double a = (clip.yMin - kCullPad - m.y0) / m.yy, b = (clip.yMax + kCullPad - m.y0) / m.yy;
+    std::vector<std::size_t> band;
+    if (g.childrenInBand(std::min(a, b), std::max(a, b), band)) {
+      for (std::size_t i : band) fn(*children[i]);
+      return;
+    }
+  }
+  for (const auto& c : children) fn(*c);
 }
 
 // Device-space extent of what a group's children draw (empty when nothing), from the extent
@@ -298,9 +305,8 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip) {
         std::size_t pending = picturesPending_;
         State t{m, 1, clip};
-        const Group& content = *sv.contentGroup();
-        auto [first, last] = childrenIn(content, m, clip);
-        for (std::size_t i = first; i < last; ++i) drawNode(tile, *content.children()[i], t);
+        forChildrenIn(*sv.contentGroup(), m, clip,
+                      [&](const DisplayObject& c) { drawNode(tile, c, t); });
         return picturesPending_ == pending;
       };
       prepareAround(sv, s.m);
@@ -338,9 +344,8 @@ void Renderer::drawChildren(cairo_t* cr, const DisplayObject& owner, const Group
       cairo_set_matrix(cr, &inner.m);
       fillPaint(cr, *background, view, inner.alpha);
     }
-    const auto& children = group.children();
-    auto [first, last] = childrenIn(group, inner.m, inner.clip);
-    for (std::size_t i = first; i < last; ++i) drawNode(cr, *children[i], inner);
+    forChildrenIn(group, inner.m, inner.clip,
+                  [&](const DisplayObject& c) { drawNode(cr, c, inner); });
   };
   if (s.alpha >= 1 || items == 1) {
     drawAll(s);
@@ -431,9 +436,8 @@ void Renderer::prepareIn(const DisplayObject& obj, const cairo_matrix_t& parent,
   cairo_matrix_t local = localMatrix(obj), m;
   cairo_matrix_multiply(&m, &local, &parent);
   if (obj.kind() == ObjectKind::Group) {
-    const auto& g = static_cast<const Group&>(obj);
-    auto [first, last] = childrenIn(g, m, region);
-    for (std::size_t i = first; i < last; ++i) prepareIn(*g.children()[i], m, region);
+    forChildrenIn(static_cast<const Group&>(obj), m, region,
+                  [&](const DisplayObject& c) { prepareIn(c, m, region); });
     return;
   }
   if (obj.kind() == ObjectKind::ScrollView || m.xy != 0 || m.yx != 0) return;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "backend/headless/harness.h"
 
 using namespace korva;
@@ -208,4 +212,48 @@ TEST(Keys, ListenersSeeThePhaseAndTheLogRecordsWhetherHandled) {
   for (const auto& e : rt.logEntries())
     if (e.kind == "key") handled.push_back(e.data["handled"].get<bool>());
   EXPECT_EQ((std::vector<bool>{true, false, false}), handled);
+}
+
+// A long list finds the children of a band by bisection, in drawing order, whether its children
+// stand in order down the group or were added column by column; a change below brings the index
+// up to date.
+TEST(Display, ALongListGivesTheChildrenOfABandInDrawingOrder) {
+  for (bool byColumns : {false, true}) {
+    SCOPED_TRACE(byColumns ? "column by column" : "row by row");
+    Group g;
+    const int rows = 100;
+    auto cell = [&](int row, int column) {
+      auto r = g.addRect(50 + 100 * column, 20 * row + 10, 90, 18);
+      r->name = std::to_string(row) + ":" + std::to_string(column);
+    };
+    if (byColumns) {
+      for (int column = 0; column < 2; ++column)
+        for (int row = 0; row < rows; ++row) cell(row, column);
+    } else {
+      for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 2; ++column) cell(row, column);
+    }
+    auto hidden = g.addRect(0, 500, 10, 10);
+    hidden->visible = false;
+
+    std::vector<std::size_t> band;
+    ASSERT_TRUE(g.childrenInBand(405, 435, band));
+    std::vector<std::string> names;
+    for (std::size_t i : band) names.push_back(g.child(i)->name);
+    // Rows 20 and 21 draw in 399..421 and 419..441 (their drawing margin included).
+    std::vector<std::string> expected =
+        byColumns ? std::vector<std::string>{"20:0", "21:0", "20:1", "21:1"}
+                  : std::vector<std::string>{"20:0", "20:1", "21:0", "21:1"};
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(std::is_sorted(band.begin(), band.end()));
+
+    g.child(0)->y = 415;  // the first cell moves into the band
+    ASSERT_TRUE(g.childrenInBand(405, 435, band));
+    EXPECT_EQ(band.front(), 0u);
+    EXPECT_EQ(band.size(), 5u);
+  }
+  Group few;
+  few.addRect(0, 0, 10, 10);
+  std::vector<std::size_t> band;
+  EXPECT_FALSE(few.childrenInBand(0, 5, band));
 }
