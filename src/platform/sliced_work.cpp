@@ -192,7 +192,7 @@ void SlicedWork::resume() {
   // always gets on.
   const Clock::time_point deadline = std::max(frameStart_ + slice_, Clock::now() + slice_ / 4);
   auto tasks = paused_;  // a task may start or cancel others
-  bool first = true;  // the oldest goes on by a step at least
+  bool first = true;     // the oldest goes on by a step at least
   for (auto& t : tasks) {
     if (t->state_ != SlicedTask::State::Paused) continue;
     if (!first && Clock::now() >= deadline) break;
