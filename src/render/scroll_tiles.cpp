@@ -10,13 +10,13 @@
 namespace korva::render {
 namespace {
 
-constexpr long kTileRows = 256;
+constexpr long kTileRows = 128;
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
 // Tiles let go of and kept to be drawn over again, rather than mapped afresh: a screen's worth
 // (at scale 3), so that a rebuilt list, or tiles redrawn every frame while their pictures are
 // on their way, reuse their pixels instead of faulting in new pages and unmapping old ones
 // (which stops every core the app runs on). Spares not taken go back after a few frames.
-constexpr std::size_t kSpareTiles = 8;
+constexpr std::size_t kSpareTiles = 16;
 
 class Hasher {
  public:
@@ -67,6 +67,18 @@ SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
       return s;
     }
   }
+  // A spare of the other format (the view's background became opaque, or stopped being) has
+  // rows of the same bytes: its pixels serve as they are.
+  for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+    if (SurfaceRef s = reusePixels(std::move(*it), format, w, h)) {
+      spares_.erase(it);
+      spareAge_ = 0;
+      return s;
+    }
+  }
+  // Spares of another size go before a new tile is mapped rather than after it: they would go
+  // within a few frames anyway, and this way the two are never held at once.
+  if (!spares_.empty()) spares_.erase(spares_.begin());
   return newSurface(format, w, h);
 }
 
