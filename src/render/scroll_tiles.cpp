@@ -10,13 +10,13 @@
 namespace korva::render {
 namespace {
 
-constexpr long kTileRows = 128;
+constexpr long kTileRows = 256;
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
 // Tiles let go of and kept to be drawn over again, rather than mapped afresh: a screen's worth
 // (at scale 3), so that a rebuilt list, or tiles redrawn every frame while their pictures are
 // on their way, reuse their pixels instead of faulting in new pages and unmapping old ones
 // (which stops every core the app runs on). Spares not taken go back after a few frames.
-constexpr std::size_t kSpareTiles = 16;
+constexpr std::size_t kSpareTiles = 8;
 
 class Hasher {
  public:

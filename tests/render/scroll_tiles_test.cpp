@@ -102,7 +102,7 @@ TEST(ScrollTiles, OnlyTheTilesOverAChangeAreDrawnAgain) {
   ASSERT_GT(made, 0u);
   draw(r, *l.sv);  // nothing changed: no tile drawn
   EXPECT_EQ(r.scrollTiles().tilesMade(), made);
-  // A row's colour: the one tile under it (rows are 60 pixels, tiles 128).
+  // A row's colour: the one tile under it (rows are 60 pixels, tiles 256).
   l.first->fill = Color{1, 0, 0, 1};
   auto c = draw(r, *l.sv);
   EXPECT_EQ(r.scrollTiles().tilesMade(), made + 1);
