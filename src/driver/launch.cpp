@@ -189,6 +189,11 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitOk;
   }
 
+#ifdef KORVA_HAVE_DESKTOP
+  // Before the demo league's server, the network and the window start their threads.
+  if (!o.headless) desktop::tuneAllocator();
+#endif
+
   // The whole script is parsed before anything runs.
   ParsedScript script;
   if (!o.script.empty()) {

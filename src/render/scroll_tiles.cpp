@@ -67,6 +67,18 @@ SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
       return s;
     }
   }
+  // A spare of the other format (the view's background became opaque, or stopped being) has
+  // rows of the same bytes: its pixels serve as they are.
+  for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+    if (SurfaceRef s = reusePixels(std::move(*it), format, w, h)) {
+      spares_.erase(it);
+      spareAge_ = 0;
+      return s;
+    }
+  }
+  // Spares of another size go before a new tile is mapped rather than after it: they would go
+  // within a few frames anyway, and this way the two are never held at once.
+  if (!spares_.empty()) spares_.erase(spares_.begin());
   return newSurface(format, w, h);
 }
 

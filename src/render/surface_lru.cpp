@@ -47,8 +47,21 @@ const cairo_user_data_key_t kMappingKey{};
 
 void unmap(void* mapping) {
   auto* m = static_cast<Mapping*>(mapping);
-  munmap(m->data, m->bytes);
+  if (m->data) munmap(m->data, m->bytes);
   delete m;
+}
+
+// A surface over the pixels of `m`, which it unmaps when it goes.
+cairo_surface_t* surfaceOver(Mapping* m, cairo_format_t format, int w, int h, int stride) {
+  cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(m->data),
+                                                           format, w, h, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kMappingKey, m, unmap) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    unmap(m);
+    return nullptr;
+  }
+  return s;
 }
 
 // A surface whose pixels are a private mapping (zeroed, as cairo's own are), unmapped when the
@@ -58,16 +71,7 @@ cairo_surface_t* mappedSurface(cairo_format_t format, int w, int h, int stride) 
   std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
   void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (data == MAP_FAILED) return nullptr;
-  cairo_surface_t* s =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
-  auto* mapping = new Mapping{data, bytes};
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(s, &kMappingKey, mapping, unmap) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    unmap(mapping);
-    return nullptr;
-  }
-  return s;
+  return surfaceOver(new Mapping{data, bytes}, format, w, h, stride);
 }
 
 }  // namespace
@@ -83,6 +87,23 @@ SurfaceRef newSurface(cairo_format_t format, int w, int h) {
     return {};
   }
   return SurfaceRef::adopt(s);
+}
+
+SurfaceRef reusePixels(SurfaceRef&& spare, cairo_format_t format, int w, int h) {
+  cairo_surface_t* old = spare.get();
+  int stride = cairo_format_stride_for_width(format, w);
+  if (!old || cairo_surface_get_reference_count(old) != 1 || stride <= 0 ||
+      cairo_image_surface_get_stride(old) != stride || spare.height() != h)
+    return {};
+  auto* m = static_cast<Mapping*>(cairo_surface_get_user_data(old, &kMappingKey));
+  if (!m || !m->data) return {};
+  if (cairo_image_surface_get_format(old) == format && spare.width() == w) return std::move(spare);
+  // The old surface lets go of the pixels without unmapping them; the new one owns them.
+  auto* moved = new Mapping{m->data, m->bytes};
+  cairo_surface_finish(old);
+  m->data = nullptr;
+  spare = SurfaceRef();
+  return SurfaceRef::adopt(surfaceOver(moved, format, w, h, stride));
 }
 
 std::size_t screenBytes(double pixelScale) {

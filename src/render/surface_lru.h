@@ -34,6 +34,12 @@ class SurfaceRef {
 // A new image surface, empty when cairo cannot make one of that size.
 SurfaceRef newSurface(cairo_format_t format, int w, int h);
 
+// The pixels of `spare`, a surface that nothing else holds and that has a mapping of its own,
+// as a surface of `format` and `w` x `h` pixels: with the same rows (stride and height) the
+// mapping is kept instead of unmapping one and mapping another; its pixels are left as they were.
+// Empty (and `spare` untouched) when they do not fit.
+SurfaceRef reusePixels(SurfaceRef&& spare, cairo_format_t format, int w, int h);
+
 // The bytes of one phone screen (375 x 667 points) of 32-bit pixels at a pixel scale: the unit
 // that the caches' budgets are counted in (about 3.8 MiB at scale 2).
 std::size_t screenBytes(double pixelScale);

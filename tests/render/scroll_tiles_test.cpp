@@ -112,13 +112,54 @@ TEST(ScrollTiles, OnlyTheTilesOverAChangeAreDrawnAgain) {
   far->child(0)->fill = Color{0, 1, 0, 1};
   draw(r, *l.sv);
   EXPECT_EQ(r.scrollTiles().tilesMade(), made + 1);
-  // Moving the first row into the third tile (not kept) redraws where it was.
+  // Moving the first row into a tile below those kept redraws where it was.
   auto firstRow = l.sv->content().child(0);
   firstRow->y = 300;
   c = draw(r, *l.sv);
   EXPECT_EQ(r.scrollTiles().tilesMade(), made + 2);
   Renderer direct({}, 2);
   EXPECT_LE(maxDiff(*draw(direct, *l.sv), *c), 3);
+}
+
+TEST(ScrollTiles, TilesDrawnAgainInAnotherFormatShowNothingOld) {
+  // Wide enough for tiles of their own mappings, which a tile of the other format takes over.
+  constexpr int kWide = 420, kTall = 320;
+  ScrollViewOptions o;
+  o.left = 5, o.top = 5, o.width = 200, o.height = 150, o.scrollHeight = 900;
+  o.background = Paint::solid({0.9, 0.9, 0.9, 1});
+  auto sv = makeScrollView(o);
+  for (int i = 0; i < 30; ++i) {
+    auto r = sv->content().addRect(10, i * 30 + 3, 180, 24);
+    r->anchorX = r->anchorY = 0;
+    r->fill = Color{0.1 * (i % 10), 0.3, 0.6, i % 2 ? 1.0 : 0.4};
+  }
+  auto drawIn = [&](Renderer& r) {
+    auto c = std::make_unique<Canvas>(kWide, kTall);
+    r.drawTree(c->cr(), *sv);
+    return c;
+  };
+  auto worst = [&](const Canvas& a, const Canvas& b) {
+    int d = 0;
+    for (int y = 0; y < kTall; ++y)
+      for (int x = 0; x < kWide; ++x) {
+        Pixel p = a.at(x, y), q = b.at(x, y);
+        d = std::max({d, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      }
+    return d;
+  };
+  Renderer tiled({}, 2);
+  drawIn(tiled);
+  drawIn(tiled);  // opaque tiles
+  for (Paint bg :
+       {Paint::solid({0.2, 0.4, 0.8, 0.5}), Paint::solid({0.9, 0.9, 0.9, 1}), Paint::none()}) {
+    sv->background = bg;
+    drawIn(tiled);  // drawn directly while the tiles are let go
+    std::size_t made = tiled.scrollTiles().tilesMade();
+    auto shown = drawIn(tiled);
+    EXPECT_GT(tiled.scrollTiles().tilesMade(), made);
+    Renderer direct({}, 2);
+    EXPECT_LE(worst(*drawIn(direct), *shown), 3);
+  }
 }
 
 TEST(ScrollTiles, APictureThatArrivesLaterIsDrawn) {

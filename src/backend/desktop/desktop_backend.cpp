@@ -52,6 +52,16 @@ void preferPlainWindowPixels() {
 }
 }  // namespace
 
+void tuneAllocator() {
+  // The network, the demo league's server and the picture decoders run on threads of their
+  // own: two arenas share the memory that any of them frees. A thread gets its arena at its
+  // first allocation, so this is set before any thread starts.
+  mallopt(M_ARENA_MAX, 2);
+  // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
+  // their own mappings; a threshold that grows with what was freed would leave them in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
 const char* FrameTimes::slowestPhase() const {
   const char* name = "events";
   double most = eventsMs;
@@ -95,12 +105,7 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   renderer_ = std::make_unique<render::Renderer>(dirs_, options_.scale);
   renderer_->images().setVariants(options_.imageVariants);
 
-  // The network and the demo league's server run on threads of their own: two arenas share
-  // the memory that any of them frees.
-  mallopt(M_ARENA_MAX, 2);
-  // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
-  // their own mappings; a threshold that grows with what was freed would leave them in the heap.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  tuneAllocator();  // in case the process did not do so before its first thread
 
   // A click on the window while another has the focus still reaches the app.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -33,6 +33,10 @@ struct FrameTimes {
   const char* slowestPhase() const;
 };
 
+// Sets up the allocator for a long-running window: few arenas, big blocks mapped on their own.
+// Called by the process before it starts any thread (the backend calls it again, harmlessly).
+void tuneAllocator();
+
 struct DesktopOptions {
   std::string device = "ios";  // "ios", "ios-tall" or "android"
   double scale = 2;            // window pixels per point
