@@ -36,8 +36,10 @@ constexpr std::size_t kMaxFailed = 4096;
 constexpr int kWorkers = 2;
 
 thread_local std::size_t tDecodes = 0;
-// The default budget, in phone screens of pixels.
-constexpr std::size_t kBudgetScreens = 2;
+// The default budget, in phone screens of pixels: what is in view and half a screen more. The
+// pictures of a screen's rows cover much less than the screen, so this holds those in view and
+// those decoded ahead of a scroll; what leaves it decodes again, off the event thread.
+constexpr double kBudgetScreens = 1.5;
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -276,7 +278,10 @@ class PictureWorkers {
 };
 
 ImageCache::ImageCache(Directories dirs, double pixelScale)
-    : ImageCache(std::move(dirs), pixelScale, kBudgetScreens * screenBytes(pixelScale)) {}
+    : ImageCache(
+          std::move(dirs), pixelScale,
+          static_cast<std::size_t>(kBudgetScreens * static_cast<double>(screenBytes(pixelScale)))) {
+}
 
 ImageCache::ImageCache(Directories dirs, double pixelScale, std::size_t byteBudget)
     : dirs_(std::move(dirs)),

@@ -97,6 +97,14 @@ void forChildrenIn(const Group& g, const cairo_matrix_t& m, const Bounds& clip, 
   for (const auto& c : children) fn(*c);
 }
 
+// Whether `obj` stands below `group`.
+bool isBelow(const DisplayObject& obj, const Group* group) {
+  if (!group) return false;
+  for (const Group* p = obj.parent(); p; p = p->parent())
+    if (p == group) return true;
+  return false;
+}
+
 // Device-space extent of what a group's children draw (empty when nothing), from the extent
 // that the group keeps until something in it changes.
 Bounds childrenExtent(const Group& g, const cairo_matrix_t& m) {
@@ -223,6 +231,9 @@ void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
   cairo_matrix_init_scale(&scale, scale_, scale_);
   cairo_matrix_multiply(&base, &scale, &base);
   const Color& bg = rt.stageBackground;
+  Scene* leaving =
+      rt.scenes().isTransitioning() ? rt.scenes().get(rt.scenes().previous()) : nullptr;
+  leavingScreen_ = leaving ? &leaving->view() : nullptr;
   plan_->clear();
   plan_->opaqueStage = bg.a >= 1;
   planFrame(rt.stage(), base, 0, *plan_);
@@ -315,7 +326,9 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       Paint background = sv.background;
       if (std::find(backdrops.begin(), backdrops.end(), &sv) != backdrops.end())
         background = Paint::solid(stageBackground_);
-      if (s.alpha >= 1 && tiles_.draw(cr, sv, background, s.m, s.clip, drawContent)) return;
+      if (s.alpha >= 1 && !isBelow(sv, leavingScreen_) &&
+          tiles_.draw(cr, sv, background, s.m, s.clip, drawContent))
+        return;
       cairo_save(cr);
       cairo_set_matrix(cr, &s.m);
       cairo_rectangle(cr, 0, 0, view.xMax, view.yMax);

@@ -50,6 +50,10 @@ class Renderer {
   RasterCache raster_;
   ScrollTiles tiles_;
   std::size_t picturesPending_ = 0;  // pictures being decoded that the current frame needed
+  // While screens slide from one to the other, the leaving screen's scroll views are drawn
+  // directly: their tiles are let go (the arriving screen's tiles take their pixels) instead of
+  // two screens' worth of tiles held at once.
+  const Group* leavingScreen_ = nullptr;
   struct Ahead {
     long band;  // where pictures were last prepared, in half screens from the top
     bool down;  // the way the view last scrolled
