@@ -32,6 +32,7 @@ class HoldingHttpClient : public HttpClient {
   std::size_t pending() const override { return inner_->pending() + parked_.size(); }
   // Waits for the inner client's transfers; held completions are not transfers.
   void waitIdle(int timeoutMs) override { inner_->waitIdle(timeoutMs); }
+  void deliverOnlyEarlierRequests() override { inner_->deliverOnlyEarlierRequests(); }
 
  private:
   struct Parked {

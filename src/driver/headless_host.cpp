@@ -67,8 +67,11 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
   while (rt.now() + kTicksPerFrame <= target_) {
     if (rt.exitRequested()) return false;
     // The network is instant in virtual time: what was started is finished before the frame.
-    if (auto& http = rt.services().http; http && http->pending() > 0)
-      http->waitIdle(config_.networkWaitMs);
+    // What the frame starts answers only then: never in the same frame, however fast.
+    if (auto& http = rt.services().http) {
+      if (http->pending() > 0) http->waitIdle(config_.networkWaitMs);
+      http->deliverOnlyEarlierRequests();
+    }
     if (beforeFrame) beforeFrame(ticksToMs(rt.now() + kTicksPerFrame - start));
     auto began = std::chrono::steady_clock::now();
     rt.stepFrame();

@@ -26,6 +26,9 @@ class LoggedHttpClient : public HttpClient {
   void poll() override;
   std::size_t pending() const override;
   void waitIdle(int timeoutMs) override;
+  void deliverOnlyEarlierRequests() override {
+    if (inner_) inner_->deliverOnlyEarlierRequests();
+  }
   HttpClient* inner() const { return inner_.get(); }
 
  private:

@@ -68,6 +68,10 @@ class HttpClient {
   virtual std::size_t pending() const = 0;
   // Blocks until no transfer is running (completions still wait for `poll`) or timeoutMs passed.
   virtual void waitIdle(int timeoutMs) = 0;
+  // From now until the next call, `poll` delivers only the completions of requests started
+  // before this call; later ones wait. A run on a virtual clock calls it before each frame, so
+  // that an answer lands in the same frame however fast the network is.
+  virtual void deliverOnlyEarlierRequests() {}
 };
 
 // The online probe: a blocking TCP connect. Returns true when it connected; otherwise false

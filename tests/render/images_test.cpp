@@ -168,8 +168,9 @@ TEST(Images, PicturesAreNeverDecodedByTheThreadThatDraws) {
     if (i % 2) img->rotation = 30;  // through the picture as it is
   }
   std::size_t before = decodesOnThisThread();
-  renderer.drawTree(canvas.cr(), *g);  // nothing of them yet
-  EXPECT_EQ(canvas.at(40, 40).r, 255);
+  // The workers may or may not have finished by the first draw; either way this thread draws
+  // what is ready and decodes nothing.
+  renderer.drawTree(canvas.cr(), *g);
   drawSettled(renderer, canvas, *g);
   EXPECT_EQ(canvas.at(40, 40).b, 255);
   EXPECT_EQ(canvas.at(40, 40).r, 0);

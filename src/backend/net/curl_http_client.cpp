@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -165,11 +166,14 @@ struct CurlHttpClient::Worker {
     return done.size();
   }
 
-  bool takeCompletion(Completion& out) {
+  // The first completion of a request below `below`; the others keep their places.
+  bool takeCompletion(Completion& out, std::uint64_t below) {
     std::lock_guard<std::mutex> lock(mu);
-    if (done.empty()) return false;
-    out = std::move(done.front());
-    done.pop_front();
+    auto it = std::find_if(done.begin(), done.end(),
+                           [below](const Completion& c) { return c.id < below; });
+    if (it == done.end()) return false;
+    out = std::move(*it);
+    done.erase(it);
     return true;
   }
 
@@ -476,7 +480,7 @@ void CurlHttpClient::poll() {
   // keep this loop going.
   std::size_t count = worker_->readyCount();
   Worker::Completion c;
-  while (count-- > 0 && worker_->takeCompletion(c)) {
+  while (count-- > 0 && worker_->takeCompletion(c, deliverBelow_)) {
     // The requests that hear of this completion: its own and those that joined its download.
     std::vector<std::uint64_t> ids{c.id};
     if (auto s = shared_.find(c.id); s != shared_.end()) {

@@ -38,6 +38,7 @@ class CurlHttpClient : public HttpClient {
   void poll() override;
   std::size_t pending() const override;
   void waitIdle(int timeoutMs) override;
+  void deliverOnlyEarlierRequests() override { deliverBelow_ = nextId_; }
 
  private:
   struct Worker;  // the transfer thread and the queues it shares with the event thread
@@ -46,6 +47,7 @@ class CurlHttpClient : public HttpClient {
   std::unique_ptr<Worker> worker_;
   std::unordered_map<std::uint64_t, HttpCallback> callbacks_;  // started, not yet delivered
   std::uint64_t nextId_ = 1;
+  std::uint64_t deliverBelow_ = UINT64_MAX;  // poll delivers completions of smaller ids only
   // A download of an address into a file that the same download is already running for joins
   // it: one transfer, and every caller hears of its outcome when it is delivered. By address and
   // file, the running transfer's id; by that id, the key and the requests that joined it.
