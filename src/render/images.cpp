@@ -13,10 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
 #include "platform/file_checks.h"
+#include "platform/thread_priority.h"
 
 namespace korva::render {
 namespace {
@@ -172,6 +174,10 @@ std::string variantName(const std::string& file, const std::string& suffix) {
 }
 
 // The decoding threads. Jobs asked for by a draw go before those asked for ahead of one.
+// The workers run below the event thread, so the event thread never waits for a lock that one
+// of them holds: a worker that the scheduler set aside while holding it would stall the frame.
+// What the event thread cannot hand over at once waits in its own outbox for the next call; a
+// semaphore, which never blocks its poster, wakes the workers.
 class PictureWorkers {
  public:
   struct Job {
@@ -195,57 +201,90 @@ class PictureWorkers {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    wake_.notify_all();
+    queued_.release(static_cast<std::ptrdiff_t>(threads_.size()));
     for (auto& t : threads_) t.join();
   }
 
   void submit(Job job) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      (job.ahead ? ahead_ : urgent_).push_back(std::move(job));
-      ++unfinished_;
-      if (threads_.size() < static_cast<std::size_t>(kWorkers) &&
-          threads_.size() < urgent_.size() + ahead_.size() + busy_)
-        threads_.emplace_back([this] { work(); });
-    }
-    wake_.notify_one();
+    outbox_.push_back(std::move(job));
+    handOver(false);
   }
   // Moves a job asked for ahead to the front of the queue: a draw waits for it now.
   void promote(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
-      if (it->key != key) continue;
-      it->ahead = false;
-      urgent_.push_back(std::move(*it));
-      ahead_.erase(it);
-      return;
-    }
+    for (Job& job : outbox_)
+      if (job.key == key) {
+        job.ahead = false;
+        return;
+      }
+    promotions_.push_back(key);
+    handOver(false);
   }
-  // Moves the finished jobs' results to `out`.
+  // Moves the finished jobs' results to `out`; nothing when a worker holds the queues now.
   void take(std::vector<Result>& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    handOver(false);
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     for (auto& r : done_) out.push_back(std::move(r));
     done_.clear();
   }
+  // Hands over what waits in the outbox if no worker holds the queues now.
+  void flush() { handOver(false); }
+  // Blocks until every job given is done (headless runs and tests).
   void waitIdle() {
+    handOver(true);
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return unfinished_ == 0; });
   }
 
  private:
   std::mutex mutex_;
-  std::condition_variable wake_, idle_;
+  std::condition_variable idle_;
+  std::counting_semaphore<> queued_{0};  // one count a job queued, one a thread on stopping
   std::deque<Job> urgent_, ahead_;
   std::vector<Result> done_;
   std::vector<std::thread> threads_;
   std::size_t unfinished_ = 0, busy_ = 0;
   bool stop_ = false;
+  // The event thread's own: jobs and promotions not yet handed over.
+  std::vector<Job> outbox_;
+  std::vector<std::string> promotions_;
+
+  // Hands the outbox to the workers: at once when `wait`, else only if the lock is free.
+  void handOver(bool wait) {
+    if (outbox_.empty() && promotions_.empty()) return;
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (wait) {
+      lock.lock();
+    } else if (!lock.try_lock()) {
+      return;
+    }
+    for (const std::string& key : promotions_)
+      for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->key != key) continue;
+        it->ahead = false;
+        urgent_.push_back(std::move(*it));
+        ahead_.erase(it);
+        break;
+      }
+    promotions_.clear();
+    const auto given = static_cast<std::ptrdiff_t>(outbox_.size());
+    for (Job& job : outbox_) (job.ahead ? ahead_ : urgent_).push_back(std::move(job));
+    outbox_.clear();
+    unfinished_ += static_cast<std::size_t>(given);
+    while (threads_.size() < static_cast<std::size_t>(kWorkers) &&
+           threads_.size() < urgent_.size() + ahead_.size() + busy_)
+      threads_.emplace_back([this] { work(); });
+    lock.unlock();
+    if (given > 0) queued_.release(given);
+  }
 
   void work() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    runBelowEventThread();
     while (true) {
-      wake_.wait(lock, [this] { return stop_ || !urgent_.empty() || !ahead_.empty(); });
+      queued_.acquire();
+      std::unique_lock<std::mutex> lock(mutex_);
       if (stop_) return;
+      if (urgent_.empty() && ahead_.empty()) continue;  // not expected: one count a job
       std::deque<Job>& queue = urgent_.empty() ? ahead_ : urgent_;
       Job job = std::move(queue.front());
       queue.pop_front();
@@ -415,6 +454,7 @@ void ImageCache::waitIdle() {
 }
 
 void ImageCache::endFrame() {
+  workers_->flush();
   lru_.nextFrame();
 }
 

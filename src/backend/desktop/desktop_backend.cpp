@@ -56,7 +56,7 @@ void tuneAllocator() {
   // The network, the demo league's server and the picture decoders run on threads of their
   // own: two arenas share the memory that any of them frees. A thread gets its arena at its
   // first allocation, so this is set before any thread starts.
-  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_ARENA_MAX, 4);
   // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
   // their own mappings; a threshold that grows with what was freed would leave them in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
@@ -123,12 +123,26 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
     closeWindow();
     throw std::runtime_error("cannot draw into the window: " + error);
   }
+  prepareFirstFrame();
   startMs_ = SDL_GetTicks64();
   startCounter_ = SDL_GetPerformanceCounter();
 }
 
 DesktopBackend::~DesktopBackend() {
   closeWindow();
+}
+
+void DesktopBackend::prepareFirstFrame() {
+  // The window's pixels are fresh pages, mapped on first touch, and the window system answers
+  // the first look at the keyboard and pointer only when asked: both belong to opening the
+  // window, not to its first frame. The events stay queued for the first frame's pump.
+  cairo_t* cr = cairo_create(frame_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(frame_);
+  SDL_PumpEvents();
 }
 
 bool DesktopBackend::bindFrame() {

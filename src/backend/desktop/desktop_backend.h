@@ -119,6 +119,7 @@ class DesktopBackend {
   void handle(const SDL_Event& e, Runtime& rt);
   // Makes `frame_` draw into the window's current surface; false when the window has none.
   bool bindFrame();
+  void prepareFirstFrame();
   void releaseFrame();
   void closeWindow();
 };
