@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "platform/thread_priority.h"
+
 namespace korva::driver {
 
 namespace {
@@ -15,6 +17,8 @@ constexpr std::chrono::microseconds kBuildSlice{2500};
 
 WindowHost::WindowHost(WindowConfig config)
     : backend_(config.desktop), pushes_(std::move(config.pushes)) {
+  // Before any thread of the window's starts: decoding runs below the frames.
+  setBackgroundBelowEventThread(true);
   if (!config.frameLog.empty()) {
     frameLog_ = std::make_unique<FrameLog>(config.frameLog);  // throws when it cannot be written
     backend_.onFrameTimes([log = frameLog_.get()](const desktop::FrameTimes& t) {

@@ -34,8 +34,12 @@ constexpr long long kMaxScaledShare = 2;
 constexpr std::size_t kMaxAheadShare = 2;
 // Failed paths remembered at most; names come from the service.
 constexpr std::size_t kMaxFailed = 4096;
-// Decoding threads: a picture or two at a time is what a frame needs.
-constexpr int kWorkers = 2;
+// Decoding threads: a picture or two at a time is what a frame needs, and one core is left to
+// the event thread.
+int pictureWorkerCount() {
+  static const int count = std::clamp(usableCores() - 1, 1, 2);
+  return count;
+}
 
 thread_local std::size_t tDecodes = 0;
 // The default budget, in phone screens of pixels: what is in view and half a screen more. The
@@ -271,7 +275,7 @@ class PictureWorkers {
     for (Job& job : outbox_) (job.ahead ? ahead_ : urgent_).push_back(std::move(job));
     outbox_.clear();
     unfinished_ += static_cast<std::size_t>(given);
-    while (threads_.size() < static_cast<std::size_t>(kWorkers) &&
+    while (threads_.size() < static_cast<std::size_t>(pictureWorkerCount()) &&
            threads_.size() < urgent_.size() + ahead_.size() + busy_)
       threads_.emplace_back([this] { work(); });
     lock.unlock();

@@ -67,8 +67,8 @@ SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
       return s;
     }
   }
-  // A spare of the other format (the view's background became opaque, or stopped being) has
-  // rows of the same bytes: its pixels serve as they are.
+  // A spare of the other format (the view's background became opaque, or stopped being) or of
+  // a view of about the same width (the next screen's list): its pixels serve as they are.
   for (auto it = spares_.begin(); it != spares_.end(); ++it) {
     if (SurfaceRef s = reusePixels(std::move(*it), format, w, h)) {
       spares_.erase(it);

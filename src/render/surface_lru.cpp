@@ -66,10 +66,13 @@ cairo_surface_t* surfaceOver(Mapping* m, cairo_format_t format, int w, int h, in
 
 // A surface whose pixels are a private mapping (zeroed, as cairo's own are), unmapped when the
 // surface goes: cached pictures, tiles and rasters come and go in any order, and each gives its
-// memory back to the system at once instead of leaving a hole in the heap.
+// memory back to the system at once instead of leaving a hole in the heap. Every page of such
+// pixels is written before it is read, so they are all faulted in by the mapping itself: one
+// system call rather than a fault for each page in the middle of the drawing.
 cairo_surface_t* mappedSurface(cairo_format_t format, int w, int h, int stride) {
   std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
-  void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (data == MAP_FAILED) return nullptr;
   return surfaceOver(new Mapping{data, bytes}, format, w, h, stride);
 }
@@ -92,12 +95,14 @@ SurfaceRef newSurface(cairo_format_t format, int w, int h) {
 SurfaceRef reusePixels(SurfaceRef&& spare, cairo_format_t format, int w, int h) {
   cairo_surface_t* old = spare.get();
   int stride = cairo_format_stride_for_width(format, w);
-  if (!old || cairo_surface_get_reference_count(old) != 1 || stride <= 0 ||
-      cairo_image_surface_get_stride(old) != stride || spare.height() != h)
-    return {};
+  if (!old || cairo_surface_get_reference_count(old) != 1 || stride <= 0 || h <= 0) return {};
   auto* m = static_cast<Mapping*>(cairo_surface_get_user_data(old, &kMappingKey));
-  if (!m || !m->data) return {};
-  if (cairo_image_surface_get_format(old) == format && spare.width() == w) return std::move(spare);
+  // The rows must fit the mapping, and use most of it: a much bigger one is not held for them.
+  const std::size_t needed = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
+  if (!m || !m->data || needed > m->bytes || needed < m->bytes / 4 * 3) return {};
+  if (cairo_image_surface_get_format(old) == format && spare.width() == w &&
+      spare.height() == h && cairo_image_surface_get_stride(old) == stride)
+    return std::move(spare);
   // The old surface lets go of the pixels without unmapping them; the new one owns them.
   auto* moved = new Mapping{m->data, m->bytes};
   cairo_surface_finish(old);

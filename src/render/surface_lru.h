@@ -35,9 +35,9 @@ class SurfaceRef {
 SurfaceRef newSurface(cairo_format_t format, int w, int h);
 
 // The pixels of `spare`, a surface that nothing else holds and that has a mapping of its own,
-// as a surface of `format` and `w` x `h` pixels: with the same rows (stride and height) the
-// mapping is kept instead of unmapping one and mapping another; its pixels are left as they were.
-// Empty (and `spare` untouched) when they do not fit.
+// as a surface of `format` and `w` x `h` pixels: when those rows fit the mapping and fill at
+// least three quarters of it, the mapping is kept instead of unmapping one and mapping another;
+// its pixels are left as they were. Empty (and `spare` untouched) when they do not fit.
 SurfaceRef reusePixels(SurfaceRef&& spare, cairo_format_t format, int w, int h);
 
 // The bytes of one phone screen (375 x 667 points) of 32-bit pixels at a pixel scale: the unit
