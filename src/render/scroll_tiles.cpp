@@ -120,14 +120,18 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
   View& v = it->second;
   v.used = true;
   // A view made where a destroyed one stood takes over its entry: it is followed afresh.
-  if (added || v.view.expired()) v.view = sv.weak_from_this();
+  const bool firstSight = added || v.view.expired();
+  if (firstSight) v.view = sv.weak_from_this();
   // From here on the changes of the content are noted for these tiles.
   bool reliable = const_cast<ScrollView&>(sv).takeDamage(this, damage_) && !added;
   DisplayObject::nextChangeEpoch();
   if (!reliable || v.signature != h.value()) {
     v.signature = h.value();
     spare(v.tiles.begin(), v.tiles.end(), v);
-    return false;
+    // A view seen for the first time gets its tiles at once (its changes are followed from
+    // now on), rather than being drawn whole now and once more into tiles on the next frame.
+    // Content whose changes were too many to follow is drawn directly this frame.
+    if (!firstSight) return false;
   }
   // Redraw the tiles over what changed: where it was, and where it is now.
   auto invalidate = [&](const Bounds& b) {

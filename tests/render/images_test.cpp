@@ -201,7 +201,7 @@ TEST(Images, PicturesOfTheScreenAheadOfTheScrollAreMadeReady) {
   for (int i = 0; i < 30; ++i)
     writeColorPng(dir.file("row" + std::to_string(i) + ".png"), 10, 10, 1, 0, 0);
   ScrollViewOptions o;
-  o.width = 100, o.height = 100, o.scrollHeight = 3000;
+  o.width = 100, o.height = 300, o.scrollHeight = 3000;
   o.background = Paint::solid({1, 1, 1, 1});
   auto sv = makeScrollView(o);
   for (int i = 0; i < 30; ++i) {
@@ -210,15 +210,16 @@ TEST(Images, PicturesOfTheScreenAheadOfTheScrollAreMadeReady) {
     img->y = 100 * i + 50, img->x = 50;
   }
   Renderer renderer(d, 1);  // made after the images: no hints from them
-  Canvas canvas(100, 100);
+  Canvas canvas(100, 300);
   renderer.drawTree(canvas.cr(), *sv);
   renderer.images().waitIdle();
-  // Row 0 is drawn and row 1, on the next screen, is ready ahead; those further are not.
-  EXPECT_EQ(renderer.images().decodes(), 2u);
-  sv->scrollTo(-100, 0);
-  renderer.drawTree(canvas.cr(), *sv);  // row 1 shows at once
-  EXPECT_EQ(canvas.at(50, 50).r, 255);
-  EXPECT_EQ(canvas.at(50, 50).g, 0);
+  // Rows 0 to 4 are drawn (into the two tiles of 256 rows over the view) and row 5, on the next
+  // screen, is ready ahead; those further are not.
+  EXPECT_EQ(renderer.images().decodes(), 6u);
+  sv->scrollTo(-300, 0);
+  renderer.drawTree(canvas.cr(), *sv);  // row 5 shows at once
+  EXPECT_EQ(canvas.at(50, 250).r, 255);
+  EXPECT_EQ(canvas.at(50, 250).g, 0);
 }
 
 TEST(Images, DrawnSizesAreScaledOnceAndTheCacheKeepsToItsBudget) {

@@ -59,8 +59,13 @@ int maxDiff(const Canvas& a, const Canvas& b) {
 TEST(ScrollTiles, TiledFramesMatchDirectDrawingAtEveryOffset) {
   List l = makeList();
   Renderer tiled({}, 2);
-  draw(tiled, *l.sv);  // content seen for the first time: drawn directly
-  EXPECT_EQ(tiled.scrollTiles().tilesMade(), 0u);
+  {
+    // Content seen for the first time goes into tiles at once, and shows as drawn directly.
+    Renderer direct({}, 2);
+    auto expected = draw(direct, *l.sv);
+    EXPECT_LE(maxDiff(*expected, *draw(tiled, *l.sv)), 3);
+  }
+  EXPECT_GT(tiled.scrollTiles().tilesMade(), 0u);
   for (double offset : {0.0, -7.5, -100.0, -333.5}) {
     l.sv->scrollTo(offset, 0);
     Renderer direct({}, 2);
