@@ -276,6 +276,7 @@ void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
 
 void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {
   picturesPending_ = 0;
+  tiles_.beginDraw();
   // Tiles keep a missing picture's place empty; one that appears after all redraws them.
   if (images_.recheckMissing()) tiles_.clear();
   cairo_save(cr);

@@ -17,6 +17,9 @@ constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
 // on their way, reuse their pixels instead of faulting in new pages and unmapping old ones
 // (which stops every core the app runs on). Spares not taken go back after a few frames.
 constexpr std::size_t kSpareTiles = 8;
+// Tiles mapped afresh in one frame at most: a new screen's first frame would otherwise fault in
+// a screen's worth of pixels at once. The rows of the others are drawn directly meanwhile.
+constexpr int kMappedTilesPerFrame = 2;
 
 class Hasher {
  public:
@@ -57,7 +60,7 @@ void ScrollTiles::spare(std::map<long, SurfaceRef>::iterator from,
   v.tiles.erase(from, to);
 }
 
-SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
+SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h, bool mayMap) {
   for (auto it = spares_.begin(); it != spares_.end(); ++it) {
     if (cairo_image_surface_get_format(it->get()) == format && it->width() == w &&
         it->height() == h) {
@@ -76,9 +79,11 @@ SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h) {
       return s;
     }
   }
+  if (!mayMap) return {};
   // Spares of another size go before a new tile is mapped rather than after it: they would go
   // within a few frames anyway, and this way the two are never held at once.
   if (!spares_.empty()) spares_.erase(spares_.begin());
+  ++mappedThisFrame_;
   return newSurface(format, w, h);
 }
 
@@ -178,8 +183,29 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
       tile = found->second;
     } else {
       tile = take(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
-                  static_cast<int>(kTileRows));
-      if (!tile) continue;
+                  static_cast<int>(kTileRows), mappedThisFrame_ < kMappedTilesPerFrame);
+      if (!tile) {
+        // No pixels to spare and enough mapped this frame: these rows are drawn directly,
+        // and get their tile on a later frame.
+        const double tileTop = vy + static_cast<double>(oy + k * kTileRows);
+        Bounds rows{left, std::max(top, tileTop), right,
+                    std::min(bottom, tileTop + static_cast<double>(kTileRows))};
+        if (rows.yMin >= rows.yMax) continue;
+        cairo_save(cr);
+        cairo_rectangle(cr, rows.xMin, rows.yMin, rows.width(), rows.height());
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        if (bg.kind == Paint::Kind::Solid) {
+          cairo_set_source_rgba(cr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
+          cairo_paint(cr);
+        }
+        cairo_matrix_t dm;
+        cairo_matrix_init_translate(&dm, vx, vy + static_cast<double>(oy));
+        cairo_matrix_scale(&dm, m.xx, m.yy);
+        drawContent(cr, dm, rows);
+        cairo_restore(cr);
+        continue;
+      }
       cairo_t* tcr = cairo_create(tile.get());
       if (bg.kind != Paint::Kind::Solid) {
         cairo_set_operator(tcr, CAIRO_OPERATOR_CLEAR);

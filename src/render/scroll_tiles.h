@@ -39,6 +39,8 @@ class ScrollTiles {
   // `background` is what shows under the content (the view's own, or what it stands on).
   bool draw(cairo_t* cr, const ScrollView& sv, const Paint& background, const cairo_matrix_t& m,
             const Bounds& clip, const DrawContent& drawContent);
+  // A new drawing of the tree begins: it may map tiles afresh again.
+  void beginDraw() { mappedThisFrame_ = 0; }
   // Forgets the scroll views that were not drawn since the last call.
   void endFrame();
   // Lets go of every tile (the next frame of each view is drawn directly).
@@ -57,13 +59,15 @@ class ScrollTiles {
   std::vector<ScrollView::Damage> damage_;  // scratch
   std::vector<SurfaceRef> spares_;          // tiles to draw over again
   int spareAge_ = 0;                        // frames since a spare was last taken
+  int mappedThisFrame_ = 0;                 // tiles mapped afresh in this drawing
   std::size_t made_ = 0;
 
   void forget(View& v);
   // Lets go of a range of a view's tiles, keeping a few to be drawn over again.
   void spare(std::map<long, SurfaceRef>::iterator from, std::map<long, SurfaceRef>::iterator to,
              View& v);
-  SurfaceRef take(cairo_format_t format, int w, int h);
+  // A spare that fits, or (when `mayMap`) a tile mapped afresh; empty when neither.
+  SurfaceRef take(cairo_format_t format, int w, int h, bool mayMap);
 };
 
 }  // namespace korva::render

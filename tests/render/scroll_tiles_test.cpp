@@ -20,9 +20,9 @@ struct List {
   std::shared_ptr<Image> picture;
 };
 
-List makeList() {
+List makeList(double height = 100) {
   ScrollViewOptions o;
-  o.left = 10, o.top = 20, o.width = 80, o.height = 100, o.scrollHeight = 1200;
+  o.left = 10, o.top = 20, o.width = 80, o.height = height, o.scrollHeight = 1200;
   o.background = Paint::solid({0.9, 0.9, 0.9, 1});
   List l{makeScrollView(o), nullptr, nullptr};
   for (int i = 0; i < 40; ++i) {
@@ -78,6 +78,36 @@ TEST(ScrollTiles, TiledFramesMatchDirectDrawingAtEveryOffset) {
   l.sv->scrollTo(-320, 0);
   draw(tiled, *l.sv);
   EXPECT_EQ(tiled.scrollTiles().tilesMade(), made);
+}
+
+TEST(ScrollTiles, AFirstDrawingMapsTwoTilesAndDrawsTheOtherRowsDirectly) {
+  // A view of 1,200 pixel rows at scale 4: five tiles of 256 rows over it, and no spares yet.
+  List l = makeList(300);
+  l.picture->visible = false;  // every tile is kept as it is made
+  Renderer tiled({}, 4), direct({}, 4);
+  auto drawAt4 = [](Renderer& r, const ScrollView& sv) {
+    auto c = std::make_unique<Canvas>(400, 1300);
+    r.drawTree(c->cr(), sv);
+    return c;
+  };
+  auto expected = drawAt4(direct, *l.sv);
+  auto same = [&](const Canvas& got) {
+    int worst = 0;
+    for (int y = 0; y < 1300; ++y)
+      for (int x = 0; x < 400; ++x) {
+        Pixel p = expected->at(x, y), q = got.at(x, y);
+        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      }
+    return worst <= 3;
+  };
+  EXPECT_TRUE(same(*drawAt4(tiled, *l.sv)));
+  EXPECT_EQ(tiled.scrollTiles().tilesMade(), 2u);
+  EXPECT_TRUE(same(*drawAt4(tiled, *l.sv)));
+  EXPECT_EQ(tiled.scrollTiles().tilesMade(), 4u);
+  EXPECT_TRUE(same(*drawAt4(tiled, *l.sv)));
+  EXPECT_EQ(tiled.scrollTiles().tilesMade(), 5u);
+  EXPECT_TRUE(same(*drawAt4(tiled, *l.sv)));  // all kept: none made
+  EXPECT_EQ(tiled.scrollTiles().tilesMade(), 5u);
 }
 
 TEST(ScrollTiles, AnyChangeInTheContentShowsInTheNextFrame) {
