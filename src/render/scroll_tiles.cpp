@@ -48,6 +48,23 @@ long floorDiv(long a, long b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// Draws the rows `rows` (device pixels) of a view straight into `cr`: its background, then the
+// content, `contentToDevice` mapping the content to the device as its tiles would place it.
+void drawRowsDirectly(cairo_t* cr, const Bounds& rows, const Paint& bg,
+                      const cairo_matrix_t& contentToDevice,
+                      const ScrollTiles::DrawContent& drawContent) {
+  cairo_save(cr);
+  cairo_rectangle(cr, rows.xMin, rows.yMin, rows.width(), rows.height());
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (bg.kind == Paint::Kind::Solid) {
+    cairo_set_source_rgba(cr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
+    cairo_paint(cr);
+  }
+  drawContent(cr, contentToDevice, rows);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void ScrollTiles::spare(std::map<long, SurfaceRef>::iterator from,
@@ -191,19 +208,10 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
         Bounds rows{left, std::max(top, tileTop), right,
                     std::min(bottom, tileTop + static_cast<double>(kTileRows))};
         if (rows.yMin >= rows.yMax) continue;
-        cairo_save(cr);
-        cairo_rectangle(cr, rows.xMin, rows.yMin, rows.width(), rows.height());
-        cairo_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        if (bg.kind == Paint::Kind::Solid) {
-          cairo_set_source_rgba(cr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
-          cairo_paint(cr);
-        }
         cairo_matrix_t dm;
         cairo_matrix_init_translate(&dm, vx, vy + static_cast<double>(oy));
         cairo_matrix_scale(&dm, m.xx, m.yy);
-        drawContent(cr, dm, rows);
-        cairo_restore(cr);
+        drawRowsDirectly(cr, rows, bg, dm, drawContent);
         continue;
       }
       cairo_t* tcr = cairo_create(tile.get());

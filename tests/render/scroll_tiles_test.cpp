@@ -40,16 +40,19 @@ List makeList(double height = 100) {
   return l;
 }
 
-std::unique_ptr<Canvas> draw(Renderer& r, const ScrollView& sv) {
-  auto c = std::make_unique<Canvas>(kW, kH);
+std::unique_ptr<Canvas> draw(Renderer& r, const ScrollView& sv, int w = kW, int h = kH) {
+  auto c = std::make_unique<Canvas>(w, h);
   r.drawTree(c->cr(), sv);
   return c;
 }
 
+// The largest difference of a colour channel between two canvases of the same size.
 int maxDiff(const Canvas& a, const Canvas& b) {
+  const int w = cairo_image_surface_get_width(a.surface()),
+            h = cairo_image_surface_get_height(a.surface());
   int worst = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
       Pixel p = a.at(x, y), q = b.at(x, y);
       worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
     }
@@ -85,21 +88,9 @@ TEST(ScrollTiles, AFirstDrawingMapsTwoTilesAndDrawsTheOtherRowsDirectly) {
   List l = makeList(300);
   l.picture->visible = false;  // every tile is kept as it is made
   Renderer tiled({}, 4), direct({}, 4);
-  auto drawAt4 = [](Renderer& r, const ScrollView& sv) {
-    auto c = std::make_unique<Canvas>(400, 1300);
-    r.drawTree(c->cr(), sv);
-    return c;
-  };
+  auto drawAt4 = [](Renderer& r, const ScrollView& sv) { return draw(r, sv, 400, 1300); };
   auto expected = drawAt4(direct, *l.sv);
-  auto same = [&](const Canvas& got) {
-    int worst = 0;
-    for (int y = 0; y < 1300; ++y)
-      for (int x = 0; x < 400; ++x) {
-        Pixel p = expected->at(x, y), q = got.at(x, y);
-        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-      }
-    return worst <= 3;
-  };
+  auto same = [&](const Canvas& got) { return maxDiff(*expected, got) <= 3; };
   EXPECT_TRUE(same(*drawAt4(tiled, *l.sv)));
   EXPECT_EQ(tiled.scrollTiles().tilesMade(), 2u);
   EXPECT_TRUE(same(*drawAt4(tiled, *l.sv)));

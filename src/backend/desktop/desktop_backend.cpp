@@ -54,8 +54,9 @@ void preferPlainWindowPixels() {
 
 void tuneAllocator() {
   // The network, the demo league's server and the picture decoders run on threads of their
-  // own: two arenas share the memory that any of them frees. A thread gets its arena at its
-  // first allocation, so this is set before any thread starts.
+  // own: a few arenas share the memory that any of them frees, enough that the event thread
+  // seldom shares one with a decoder. A thread gets its arena at its first allocation, so this
+  // is set before any thread starts.
   mallopt(M_ARENA_MAX, 4);
   // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
   // their own mappings; a threshold that grows with what was freed would leave them in the heap.
