@@ -97,7 +97,7 @@ std::size_t layoutCost(const std::string& text) {
 
 }  // namespace
 
-std::size_t PangoTextMeasurer::KeyHash::operator()(const KeyView& k) const {
+std::size_t PangoTextMeasurer::hashOf(const KeyView& k) {
   std::size_t h = std::hash<std::string_view>{}(k.text);
   auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   mix(std::hash<std::string_view>{}(k.font));
@@ -199,14 +199,15 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   if (!std::isfinite(fontSize)) fontSize = 14;
   if (!std::isfinite(wrapWidth) || wrapWidth < 0) wrapWidth = 0;
   maxLines = std::max(0, maxLines);
-  auto found = index_.find(KeyView{text, font, fontSize, wrapWidth, align, maxLines});
-  if (found != index_.end()) {
+  const KeyView view{text, font, fontSize, wrapWidth, align, maxLines};
+  const std::size_t hash = hashOf(view);
+  if (Entry* found = find(view, hash)) {
     ++hits_;
-    entries_.splice(entries_.begin(), entries_, found->second);
-    return entries_.front();
+    found->used = true;
+    return *found;
   }
   ++misses_;
-  entries_.push_front(Entry{Key{text, font, fontSize, wrapWidth, align, maxLines}, {}});
+  entries_.push_front(Entry{Key{text, font, fontSize, wrapWidth, align, maxLines}, hash, {}});
   Entry& e = entries_.front();
   const Key& key = e.key;
   PangoLayout* layout = makeLayout(key);
@@ -229,9 +230,8 @@ PangoTextMeasurer::Entry& PangoTextMeasurer::lookup(const std::string& text,
   e.layoutPos = layouts_.begin();
   layoutBytes_ += e.layoutBytes;
   sizeBytes_ += entryCost(key.text, key.font);
-  index_.emplace(KeyView{key.text, key.font, key.fontSize, key.wrapWidth, key.align, key.maxLines},
-                 entries_.begin());
-  trim();
+  indexInsert(e);
+  trim(&e);
   return e;
 }
 
@@ -247,7 +247,7 @@ PangoLayout* PangoTextMeasurer::layoutOf(Entry& e) {
   e.layoutPos = layouts_.begin();
   layoutBytes_ += e.layoutBytes;
   // The entry asked for stays: it is the most recent of both lists.
-  trim();
+  trim(&e);
   return e.layout;
 }
 
@@ -260,16 +260,72 @@ void PangoTextMeasurer::dropLayout(Entry& e) {
   layouts_.erase(e.layoutPos);
 }
 
-void PangoTextMeasurer::trim() {
+void PangoTextMeasurer::trim(const Entry* keep) {
   while (layoutBytes_ > budget_.layoutBytes && layouts_.size() > 1) dropLayout(*layouts_.back());
+  // `keep` (the entry just asked for) never goes.
   while (sizeBytes_ > budget_.sizeBytes && entries_.size() > 1) {
     Entry& last = entries_.back();
+    if (last.used || &last == keep) {
+      last.used = false;
+      entries_.splice(entries_.begin(), entries_, std::prev(entries_.end()));
+      continue;
+    }
     dropLayout(last);
     sizeBytes_ -= entryCost(last.key.text, last.key.font);
-    const Key& k = last.key;
-    index_.erase(KeyView{k.text, k.font, k.fontSize, k.wrapWidth, k.align, k.maxLines});
+    indexErase(last);
     entries_.pop_back();
   }
+}
+
+PangoTextMeasurer::Entry* PangoTextMeasurer::find(const KeyView& k, std::size_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (!s.entry) return nullptr;
+    if (s.hash != hash) continue;
+    const Key& e = s.entry->key;
+    if (e.fontSize == k.fontSize && e.wrapWidth == k.wrapWidth && e.align == k.align &&
+        e.maxLines == k.maxLines && e.text == k.text && e.font == k.font)
+      return s.entry;
+  }
+}
+
+void PangoTextMeasurer::indexInsert(Entry& e) {
+  if ((slotsUsed_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old)
+      if (s.entry) {
+        std::size_t i = s.hash & mask;
+        while (slots_[i].entry) i = (i + 1) & mask;
+        slots_[i] = s;
+      }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = e.hash & mask;
+  while (slots_[i].entry) i = (i + 1) & mask;
+  slots_[i] = Slot{e.hash, &e};
+  ++slotsUsed_;
+}
+
+void PangoTextMeasurer::indexErase(const Entry& e) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = e.hash & mask;
+  while (slots_[i].entry != &e) i = (i + 1) & mask;
+  // Backward-shift deletion: later slots of the same probe run move up into the hole, so that
+  // no lookup stops early at it.
+  for (std::size_t j = (i + 1) & mask; slots_[j].entry; j = (j + 1) & mask) {
+    const std::size_t home = slots_[j].hash & mask;
+    // Whether `home` lies cyclically in (i, j]: then slot j's entry cannot move to i.
+    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    slots_[i] = slots_[j];
+    i = j;
+  }
+  slots_[i] = Slot{};
+  --slotsUsed_;
 }
 
 TextMetrics PangoTextMeasurer::metrics(const std::string& text, const std::string& font,

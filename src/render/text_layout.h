@@ -16,7 +16,7 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -86,25 +86,35 @@ class PangoTextMeasurer : public TextMeasurer {
     int maxLines;
     bool operator==(const KeyView&) const = default;
   };
-  struct KeyHash {
-    std::size_t operator()(const KeyView& k) const;
-  };
+  static std::size_t hashOf(const KeyView& k);
   struct Entry;
   using List = std::list<Entry>;
   using LayoutList = std::list<Entry*>;
   struct Entry {
     Key key;
+    std::size_t hash;
     TextMetrics metrics;
+    bool used = false;              // asked for since it last passed the back of entries_
     PangoLayout* layout = nullptr;  // null once let go
     std::size_t layoutBytes = 0;
     LayoutList::iterator layoutPos;  // in layouts_, while it has one
   };
+  // A slot of the index: open addressing with linear probing, so that a lookup reads one slot
+  // and the entry it names (a long list's build asks for thousands of paragraphs a frame, and a
+  // node-based map costs a cache miss a node).
+  struct Slot {
+    std::size_t hash = 0;
+    Entry* entry = nullptr;  // null: free
+  };
 
   PangoContext* context_;
   Budget budget_;
-  List entries_;        // most recently used first
+  // New entries first. Eviction takes the back, but an entry asked for since it was last there
+  // goes to the front once more (a clock: a hit only sets a flag instead of moving list nodes).
+  List entries_;
   LayoutList layouts_;  // the entries with a layout, most recently used first
-  std::unordered_map<KeyView, List::iterator, KeyHash> index_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::size_t slotsUsed_ = 0;
   std::size_t sizeBytes_ = 0, layoutBytes_ = 0;
   std::size_t hits_ = 0, misses_ = 0;
 
@@ -113,7 +123,10 @@ class PangoTextMeasurer : public TextMeasurer {
   // The entry's layout, shaped again when it was let go.
   PangoLayout* layoutOf(Entry& e);
   void dropLayout(Entry& e);
-  void trim();
+  void trim(const Entry* keep);
+  Entry* find(const KeyView& k, std::size_t hash) const;
+  void indexInsert(Entry& e);
+  void indexErase(const Entry& e);
   PangoLayout* makeLayout(const Key& key) const;
 };
 

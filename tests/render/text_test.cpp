@@ -90,6 +90,29 @@ TEST(Text, LayoutsAreCachedAndTheOldestGoFirst) {
   EXPECT_EQ(m.misses(), 4u);
 }
 
+TEST(Text, ALongRunOfParagraphsKeepsTheRecentAndTheOftenAsked) {
+  // Room for the sizes of about 100 short paragraphs; 1,000 go through, one asked for often.
+  PangoTextMeasurer m({.sizeBytes = 100 * 200, .layoutBytes = 1 << 20});
+  auto text = [](int i) { return "Fila " + std::to_string(i); };
+  const double often = m.measure("A menudo", fonts::kBold, 14, 0, TextAlign::Left).width;
+  for (int i = 0; i < 1000; ++i) {
+    m.measure(text(i), fonts::kRegular, 14, 0, TextAlign::Left);
+    if (i % 10 == 0)
+      EXPECT_EQ(m.measure("A menudo", fonts::kBold, 14, 0, TextAlign::Left).width, often);
+  }
+  EXPECT_EQ(m.misses(), 1001u);
+  EXPECT_LE(m.sizeBytes(), 100u * 200);
+  // The last paragraphs are found; the first went long ago and are shaped again, to their size.
+  std::size_t misses = m.misses();
+  for (int i = 990; i < 1000; ++i) m.measure(text(i), fonts::kRegular, 14, 0, TextAlign::Left);
+  EXPECT_EQ(m.misses(), misses);
+  PangoTextMeasurer fresh;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(m.measure(text(i), fonts::kRegular, 14, 0, TextAlign::Left).width,
+              fresh.measure(text(i), fonts::kRegular, 14, 0, TextAlign::Left).width);
+  EXPECT_EQ(m.misses(), misses + 10);
+}
+
 TEST(Text, SizesOutliveTheirLayoutsWhichDrawingShapesAgain) {
   // Room for one layout of a short paragraph, and for the sizes of many.
   PangoTextMeasurer m({.sizeBytes = 1 << 20, .layoutBytes = 1200});
