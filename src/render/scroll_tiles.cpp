@@ -12,11 +12,13 @@ namespace {
 
 constexpr long kTileRows = 256;
 constexpr long long kMaxTilePixels = 4LL * 1000 * 1000;
-// Tiles let go of and kept to be drawn over again, rather than mapped afresh: a screen's worth
-// (at scale 3), so that a rebuilt list, or tiles redrawn every frame while their pictures are
-// on their way, reuse their pixels instead of faulting in new pages and unmapping old ones
-// (which stops every core the app runs on). Spares not taken go back after a few frames.
-constexpr std::size_t kSpareTiles = 8;
+// Tiles let go of and kept to be drawn over again, rather than mapped afresh: the rows a fling
+// brings in, a rebuilt list's first tiles, tiles redrawn every frame while their pictures are on
+// their way. Reusing their pixels spares faulting in new pages and unmapping old ones (which
+// stops every core the app runs on); more than a few would raise the app's peak memory by a
+// tile each (some 0.75 MiB at scale 2) for little reuse. Spares not taken go back after a few
+// frames.
+constexpr std::size_t kSpareTiles = 4;
 // Tiles mapped afresh in one frame at most: a new screen's first frame would otherwise fault in
 // a screen's worth of pixels at once. The rows of the others are drawn directly meanwhile.
 constexpr int kMappedTilesPerFrame = 2;
