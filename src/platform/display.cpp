@@ -705,4 +705,23 @@ std::shared_ptr<Image> Group::addImage(const std::string& file, BaseDir dir, dou
   return into(*this, makeImage(file, dir, w, h));
 }
 
+void releaseInSlices(std::shared_ptr<DisplayObject> root) {
+  if (!root) return;
+  const bool group = root->kind() == ObjectKind::Group || root->kind() == ObjectKind::ScrollView;
+  if (group && root.use_count() == 1 && !root->parent()) {
+    auto& g = static_cast<Group&>(*root);
+    g.extentKnown_ = g.drawnKnown_ = g.bandKnown_ = false;
+    // From the last child, so that no child moves in the vector.
+    while (!g.children_.empty()) {
+      std::shared_ptr<DisplayObject> child = std::move(g.children_.back());
+      g.children_.pop_back();
+      child->parent_ = nullptr;
+      child->removed_ = true;
+      releaseInSlices(std::move(child));
+    }
+    root.reset();
+    SlicedWork::mayPause();
+  }
+}
+
 }  // namespace korva

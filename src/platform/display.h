@@ -142,6 +142,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  protected:
   friend class Group;
+  friend void releaseInSlices(std::shared_ptr<DisplayObject> root);
   double width_ = 0, height_ = 0;
 
  private:
@@ -178,6 +179,7 @@ struct TextOptions {
 
 class Group : public DisplayObject {
   friend class DisplayObject;
+  friend void releaseInSlices(std::shared_ptr<DisplayObject> root);
 
  public:
   Group() : DisplayObject(ObjectKind::Group) {}
@@ -326,6 +328,11 @@ class Text : public DisplayObject {
 // extents its groups keep, group by group: a build spread over frames may pause in between, and
 // the first frame that draws `root` shapes nothing and walks nothing it need not.
 void measureTexts(const DisplayObject& root);
+
+// Lets go of a tree taken out of the stage, a child at a time, with a pause point of a spread
+// build after each: a long list's objects take longer to free than a frame has. A tree that
+// something else still holds, or that is still in a group, is only let go of.
+void releaseInSlices(std::shared_ptr<DisplayObject> root);
 
 // A picture from the resource directory or a file of another directory, drawn to fill its
 // width and height; an optional tint multiplies its colours.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/sliced_work.h"
 
 namespace korva {
 
@@ -110,6 +111,16 @@ bool withinDepth(const Json& value, std::size_t maxDepth) {
       if (child.is_structured()) todo.emplace_back(&child, level + 1);
   }
   return true;
+}
+
+void releaseInSlices(Json value) {
+  if (!value.is_array() && !value.is_object()) return;
+  // Each element is moved out (leaving a null) and let go of in turn; nesting stays within the
+  // depth documents are read to.
+  for (auto& element : value) {
+    releaseInSlices(std::move(element));
+    SlicedWork::mayPause();
+  }
 }
 
 }  // namespace korva

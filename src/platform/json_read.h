@@ -28,4 +28,8 @@ Json responseJson(const HttpResponse& response);
 // Walks the value without recursion.
 bool withinDepth(const Json& value, std::size_t maxDepth = kMaxJsonDepth);
 
+// Lets go of a document an element at a time, with a pause point of a spread build after each
+// element of an array or object: a long list's document takes longer to free than a frame has.
+void releaseInSlices(Json value);
+
 }  // namespace korva

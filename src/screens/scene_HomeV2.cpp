@@ -19,6 +19,7 @@
 #include "kit/home_poll.h"
 #include "kit/links.h"
 #include "kit/values.h"
+#include "platform/json_read.h"
 
 namespace korva::screens {
 
@@ -192,9 +193,10 @@ void scene_HomeV2::buildFeed(Json doc) {
   for (const auto& section : {hero, games, news, social})
     if (section) measureTexts(*section);
 
-  for (const auto& section : sections_)
+  auto old = std::move(sections_);
+  for (const auto& section : old)
     if (section) scroll_->content().removeChild(section.get());
-  document_ = std::move(doc);
+  Json oldDocument = std::exchange(document_, std::move(doc));
   hero_ = hero;
   sections_ = {hero_, games, news, social};
   for (const auto& section : sections_) scroll_->insertContent(section);
@@ -202,12 +204,16 @@ void scene_HomeV2::buildFeed(Json doc) {
                            32);
 
   // The parallax: the bar slides out slowly, the hero scrolls at six tenths of the feed's speed.
-  if (parallax_) return;
-  parallax_ = rt().enterFrame().add([this] {
-    double y = scroll_->contentY();
-    homeBar_->y = y * 0.13;
-    hero_->y = -y * 0.4;
-  });
+  if (!parallax_)
+    parallax_ = rt().enterFrame().add([this] {
+      double y = scroll_->contentY();
+      homeBar_->y = y * 0.13;
+      hero_->y = -y * 0.4;
+    });
+
+  // The old feed and its document go over the next frames, once the new feed shows.
+  for (auto& section : old) releaseInSlices(std::move(section));
+  releaseInSlices(std::move(oldDocument));
 }
 
 void scene_HomeV2::afterFeed() {

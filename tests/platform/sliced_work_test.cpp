@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/json_read.h"
 
 using namespace korva;
 using namespace std::chrono_literals;
@@ -134,4 +139,42 @@ TEST(SlicedWork, AnExceptionOfATaskReachesTheFrameThatRanIt) {
   EXPECT_THROW(work.resume(), std::runtime_error);
   EXPECT_FALSE(task->running());
   EXPECT_FALSE(work.busy());
+}
+
+// A tree or a document let go of inside a task goes a piece at a time over the frames; a tree
+// that something else still holds stays whole.
+TEST(SlicedWork, ReleasedTreesAndDocumentsGoOverSeveralFrames) {
+  SlicedWork work;
+  auto feed = std::make_shared<Group>();
+  std::vector<std::weak_ptr<DisplayObject>> rows;
+  for (int i = 0; i < 200; ++i) {
+    auto row = feed->addGroup();
+    row->addRect(0, 0, 10, 10);
+    row->addText({.text = "fila"});
+    rows.push_back(row);
+  }
+  auto held = feed->addGroup();
+  held->addRect(0, 0, 1, 1);
+  Json doc = Json::array();
+  for (int i = 0; i < 200; ++i) doc.push_back(Json{{"name", std::string(40, 'x')}, {"n", i}});
+
+  work.setSlice(1us);
+  work.beginFrame();
+  auto task = work.start([&work, feed = std::move(feed), doc = std::move(doc)]() mutable {
+    releaseInSlices(std::move(feed));
+    releaseInSlices(std::move(doc));
+  });
+  EXPECT_TRUE(work.busy());
+  auto gone = [&rows] {
+    return std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.expired(); });
+  };
+  const auto firstFrame = gone();
+  EXPECT_LT(firstFrame, 200);
+  work.finishAll();
+  EXPECT_FALSE(task->running());
+  EXPECT_EQ(gone(), 200);
+  // Taken out of the tree, but whole.
+  EXPECT_EQ(held->numChildren(), 1u);
+  EXPECT_TRUE(held->isRemoved());
+  EXPECT_EQ(held->parent(), nullptr);
 }
