@@ -19,7 +19,6 @@
 #include "driver/options.h"
 #include "driver/runner.h"
 #include "driver/script.h"
-#include "platform/display.h"
 #include "platform/json_read.h"
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
@@ -255,9 +254,6 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   screens::registerScreens(host->runtime().scenes(), settings);
   startApp(host->runtime(), settings, o.launchNotification);
-  // The first screen's texts are shaped now, as a build spread over frames shapes its own before
-  // the frame that shows it: the first frame only draws.
-  measureTexts(host->runtime().stage());
 
   RunOptions run;
   run.baseUrl = settings.service;
