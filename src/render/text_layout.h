@@ -84,7 +84,6 @@ class PangoTextMeasurer : public TextMeasurer {
     double fontSize, wrapWidth;
     TextAlign align;
     int maxLines;
-    bool operator==(const KeyView&) const = default;
   };
   static std::size_t hashOf(const KeyView& k);
   struct Entry;

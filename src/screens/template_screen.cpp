@@ -1,6 +1,9 @@
 #include "screens/template_screen.h"
 
+#include <utility>
+
 #include "kit/values.h"
+#include "platform/json_read.h"
 
 namespace korva::screens {
 
@@ -29,11 +32,16 @@ void TemplateScreen::onDocument(Json decoded) {
     measureTexts(*built);
   }
   if (rows_) chrome_.scroll->content().removeChild(rows_.get());
-  rows_ = std::move(built);
-  if (!rows_) return;
-  document_ = std::move(doc);
-  chrome_.scroll->insertContent(rows_);
-  chrome_.scroll->setScrollHeight(rows_->height() + row_.scrollExtra);
+  std::shared_ptr<Group> old = std::exchange(rows_, std::move(built));
+  Json oldDocument;
+  if (rows_) {
+    oldDocument = std::exchange(document_, std::move(doc));
+    chrome_.scroll->insertContent(rows_);
+    chrome_.scroll->setScrollHeight(rows_->height() + row_.scrollExtra);
+  }
+  // The old rows and their document go over the next frames, once the new rows show.
+  releaseInSlices(std::move(old));
+  releaseInSlices(std::move(oldDocument));
 }
 
 void TemplateScreen::show(Phase phase) {
