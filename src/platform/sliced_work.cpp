@@ -27,6 +27,7 @@ namespace {
 // Event-thread state of the task that runs now (null outside every task).
 SlicedTask* gCurrent = nullptr;
 SlicedWork::Clock::time_point gDeadline;
+SlicedWork::Clock::time_point gRunStart;  // when the current task last got the thread
 int gNoPause = 0;
 bool gFinishing = false;
 
@@ -36,6 +37,9 @@ struct Cancelled {};
 // A task's stack: enough for a screen's builders with the font system's shaping below them.
 // Only the pages a task touches become resident.
 constexpr std::size_t kStackBytes = 1u << 20;
+
+// Work of a task in one frame past which what it built is shown in the next frame instead.
+constexpr std::chrono::microseconds kShowAfterWork{500};
 
 }  // namespace
 
@@ -175,14 +179,17 @@ std::shared_ptr<SlicedTask> SlicedWork::start(std::function<void()> body) {
 
 void SlicedWork::run(const std::shared_ptr<SlicedTask>& task, Clock::time_point deadline) {
   gDeadline = deadline;
+  gRunStart = Clock::now();
   task->switchIn();
   if (task->state_ == SlicedTask::State::Done) {
     forget(task.get());
     std::exception_ptr error = task->stack_->error;
     task->stack_.reset();
     if (error) std::rethrow_exception(error);
-  } else if (std::find(paused_.begin(), paused_.end(), task) == paused_.end()) {
-    paused_.push_back(task);
+  } else {
+    // A task that gave the frame back goes on in the next frame's resume(), not in this one's.
+    task->notBefore_ = frame_ + 1;
+    if (std::find(paused_.begin(), paused_.end(), task) == paused_.end()) paused_.push_back(task);
   }
 }
 
@@ -194,7 +201,7 @@ void SlicedWork::resume() {
   auto tasks = paused_;  // a task may start or cancel others
   bool first = true;     // the oldest goes on by a step at least
   for (auto& t : tasks) {
-    if (t->state_ != SlicedTask::State::Paused) continue;
+    if (t->state_ != SlicedTask::State::Paused || t->notBefore_ > frame_) continue;
     if (!first && Clock::now() >= deadline) break;
     first = false;
     run(t, deadline);
@@ -221,6 +228,23 @@ void SlicedWork::mayPause() {
   if (gFinishing || SlicedWork::Clock::now() < gDeadline) return;
   task->switchOut();
   if (task->cancelled_) throw Cancelled{};
+}
+
+void SlicedWork::pauseForNextFrame(bool onlyAfterWork) {
+  SlicedTask* task = gCurrent;
+  if (!task || gNoPause > 0) return;
+  if (task->cancelled_) throw Cancelled{};
+  if (gFinishing || (onlyAfterWork && Clock::now() - gRunStart < kShowAfterWork)) return;
+  task->switchOut();
+  if (task->cancelled_) throw Cancelled{};
+}
+
+void SlicedWork::pauseBeforeShowing() {
+  pauseForNextFrame(true);
+}
+
+void SlicedWork::pauseAfterShowing() {
+  pauseForNextFrame(false);
 }
 
 SlicedWork::NoPause::NoPause() {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,7 @@ class SlicedTask {
   std::function<void()> body_;
   State state_ = State::Fresh;
   bool cancelled_ = false;
+  std::uint64_t notBefore_ = 0;  // the first frame whose resume() may go on with it
   std::unique_ptr<Stack> stack_;
   void switchIn();
   void switchOut();
@@ -60,7 +62,10 @@ class SlicedWork {
   std::chrono::microseconds slice() const { return slice_; }
 
   // Starts a frame's slice: the tasks started or resumed in this frame share it.
-  void beginFrame() { frameStart_ = Clock::now(); }
+  void beginFrame() {
+    frameStart_ = Clock::now();
+    ++frame_;
+  }
 
   // Runs `body` now, until the frame's slice is spent; what is left runs in later frames' resume().
   // A task started from inside another one runs whole, inside it.
@@ -77,6 +82,14 @@ class SlicedWork {
   // From inside a task: gives the frame back when the slice is spent, and stops here when the
   // task was cancelled. Anywhere else, or inside a NoPause scope, it does nothing.
   static void mayPause();
+  // From inside a task, just before it puts what it built on screen: when the task has already
+  // worked for a while in this frame, it goes on at the start of the next one, so that the frame
+  // that first draws the new content does none of its building. Anywhere else it does nothing.
+  static void pauseBeforeShowing();
+  // From inside a task that has just put what it built on screen: goes on in the next frame, so
+  // that the frame that draws it first does nothing more of the task (letting go of what it
+  // replaced, say). Anywhere else it does nothing.
+  static void pauseAfterShowing();
 
   // Holds pauses off while a piece of code must not be left half done (a cached extent being
   // worked out, a change being noted).
@@ -92,10 +105,12 @@ class SlicedWork {
   friend class SlicedTask;
   std::chrono::microseconds slice_{0};
   Clock::time_point frameStart_{};
+  std::uint64_t frame_ = 0;  // frames begun
   std::vector<std::shared_ptr<SlicedTask>> paused_;
   bool finishing_ = false;  // finishAll: the tasks run without pausing
   void run(const std::shared_ptr<SlicedTask>& task, Clock::time_point deadline);
   void forget(const SlicedTask* task);
+  static void pauseForNextFrame(bool onlyAfterWork);
 };
 
 }  // namespace korva

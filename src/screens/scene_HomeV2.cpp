@@ -20,6 +20,7 @@
 #include "kit/links.h"
 #include "kit/values.h"
 #include "platform/json_read.h"
+#include "platform/sliced_work.h"
 
 namespace korva::screens {
 
@@ -192,6 +193,7 @@ void scene_HomeV2::buildFeed(Json doc) {
   auto social = win::homeSocial(listener);
   for (const auto& section : {hero, games, news, social})
     if (section) measureTexts(*section);
+  SlicedWork::pauseBeforeShowing();
 
   auto old = std::move(sections_);
   for (const auto& section : old)
@@ -212,6 +214,7 @@ void scene_HomeV2::buildFeed(Json doc) {
     });
 
   // The old feed and its document go over the next frames, once the new feed shows.
+  SlicedWork::pauseAfterShowing();
   for (auto& section : old) releaseInSlices(std::move(section));
   releaseInSlices(std::move(oldDocument));
 }

@@ -4,6 +4,7 @@
 
 #include "kit/values.h"
 #include "platform/json_read.h"
+#include "platform/sliced_work.h"
 
 namespace korva::screens {
 
@@ -31,6 +32,7 @@ void TemplateScreen::onDocument(Json decoded) {
     built = row_.build(doc, [this](TapEvent& e) { return onRowTap(e); });
     measureTexts(*built);
   }
+  SlicedWork::pauseBeforeShowing();
   if (rows_) chrome_.scroll->content().removeChild(rows_.get());
   std::shared_ptr<Group> old = std::exchange(rows_, std::move(built));
   Json oldDocument;
@@ -40,6 +42,7 @@ void TemplateScreen::onDocument(Json decoded) {
     chrome_.scroll->setScrollHeight(rows_->height() + row_.scrollExtra);
   }
   // The old rows and their document go over the next frames, once the new rows show.
+  SlicedWork::pauseAfterShowing();
   releaseInSlices(std::move(old));
   releaseInSlices(std::move(oldDocument));
 }

@@ -178,3 +178,54 @@ TEST(SlicedWork, ReleasedTreesAndDocumentsGoOverSeveralFrames) {
   EXPECT_TRUE(held->isRemoved());
   EXPECT_EQ(held->parent(), nullptr);
 }
+
+// A task that gives the frame back goes on in the next frame, never again in the frame that
+// paused it. Before it shows what it built it goes on in a fresh frame when it has already
+// worked a while in this one; right after showing it always does.
+TEST(SlicedWork, WhatATaskBuiltShowsInAFrameThatDoesNoneOfItsBuilding) {
+  SlicedWork work;
+  work.setSlice(1us);
+  std::string trace;
+  work.beginFrame();
+  auto task = work.start([&trace] {
+    slowStep(trace, 'a');
+    SlicedWork::mayPause();
+    trace += 'b';
+    SlicedWork::pauseBeforeShowing();  // hardly any work in this frame: goes right on
+    trace += 'c';
+    auto until = SlicedWork::Clock::now() + 2ms;
+    while (SlicedWork::Clock::now() < until) {
+    }
+    SlicedWork::pauseBeforeShowing();  // worked a while: the next frame
+    trace += 'S';
+    SlicedWork::pauseAfterShowing();  // always the next frame
+    trace += 'e';
+  });
+  EXPECT_EQ(trace, "a");
+  work.resume();  // the same frame: it does not go on
+  EXPECT_EQ(trace, "a");
+  std::vector<std::string> frames;
+  for (int i = 0; i < 3; ++i) {
+    work.beginFrame();
+    work.resume();
+    frames.push_back(trace);
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"abc", "abcS", "abcSe"}));
+  EXPECT_FALSE(task->running());
+
+  // Outside a task they do nothing, and finishAll runs through them.
+  SlicedWork::pauseBeforeShowing();
+  SlicedWork::pauseAfterShowing();
+  trace.clear();
+  work.beginFrame();
+  work.start([&trace] {
+    slowStep(trace, 'x');
+    SlicedWork::pauseAfterShowing();
+    trace += 'y';
+    SlicedWork::pauseAfterShowing();
+    trace += 'z';
+  });
+  EXPECT_EQ(trace, "x");
+  work.finishAll();
+  EXPECT_EQ(trace, "xyz");
+}
