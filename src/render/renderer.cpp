@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/scroll_view.h"
 #include "render/shapes.h"
@@ -276,6 +277,7 @@ void Renderer::drawFrame(cairo_t* cr, Runtime& rt) {
 
 void Renderer::drawTree(cairo_t* cr, const DisplayObject& root) {
   picturesPending_ = 0;
+  pendingBoxes_ = nullptr;
   tiles_.beginDraw();
   // Tiles keep a missing picture's place empty; one that appears after all redraws them.
   if (images_.recheckMissing()) tiles_.clear();
@@ -314,12 +316,13 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       Bounds view{0, 0, sv.viewWidth(), sv.viewHeight()};
       s.clip = intersect(s.clip, deviceBounds(s.m, view));
       if (isEmpty(s.clip)) return;
-      auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip) {
-        std::size_t pending = picturesPending_;
+      auto drawContent = [&](cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip,
+                             std::vector<Bounds>* pending) {
+        std::vector<Bounds>* outer = std::exchange(pendingBoxes_, pending);
         State t{m, 1, clip};
         forChildrenIn(*sv.contentGroup(), m, clip,
                       [&](const DisplayObject& c) { drawNode(tile, c, t); });
-        return picturesPending_ == pending;
+        pendingBoxes_ = outer;
       };
       prepareAround(sv, s.m);
       // A view over nothing but the stage background shows it as its own (opaque tiles).
@@ -327,9 +330,14 @@ void Renderer::drawNode(cairo_t* cr, const DisplayObject& obj, const State& pare
       Paint background = sv.background;
       if (std::find(backdrops.begin(), backdrops.end(), &sv) != backdrops.end())
         background = Paint::solid(stageBackground_);
+      // Inside tiles of an outer view, a picture on its way anywhere in this one leaves the
+      // whole of it to be drawn again there.
+      const std::size_t pendingBefore = picturesPending_;
       if (s.alpha >= 1 && !isBelow(sv, leavingScreen_) &&
-          tiles_.draw(cr, sv, background, s.m, s.clip, drawContent))
+          tiles_.draw(cr, sv, background, s.m, s.clip, drawContent)) {
+        if (pendingBoxes_ && picturesPending_ != pendingBefore) pendingBoxes_->push_back(s.clip);
         return;
+      }
       cairo_save(cr);
       cairo_set_matrix(cr, &s.m);
       cairo_rectangle(cr, 0, 0, view.xMax, view.yMax);
@@ -419,7 +427,13 @@ void Renderer::drawLeaf(cairo_t* cr, const DisplayObject& obj, const State& s) {
 void Renderer::drawPicture(cairo_t* cr, const std::string& file, BaseDir dir, const Bounds& box,
                            const Color* tint, double alpha) {
   ImageCache::Shown shown = images_.draw(cr, file, dir, box, tint, alpha);
-  if (shown == ImageCache::Shown::Pending) ++picturesPending_;
+  if (shown != ImageCache::Shown::Pending) return;
+  ++picturesPending_;
+  if (pendingBoxes_) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    pendingBoxes_->push_back(deviceBounds(m, box));
+  }
 }
 
 void Renderer::prepareAround(const ScrollView& sv, const cairo_matrix_t& view) {

@@ -50,6 +50,8 @@ class Renderer {
   RasterCache raster_;
   ScrollTiles tiles_;
   std::size_t picturesPending_ = 0;  // pictures being decoded that the current frame needed
+  // Where the tile being drawn notes the boxes (device pixels) of the pictures it lacks.
+  std::vector<Bounds>* pendingBoxes_ = nullptr;
   // While screens slide from one to the other, the leaving screen's scroll views are drawn
   // directly: their tiles are let go (the arriving screen's tiles take their pixels) instead of
   // two screens' worth of tiles held at once.

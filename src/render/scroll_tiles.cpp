@@ -22,6 +22,8 @@ constexpr std::size_t kSpareTiles = 4;
 // Tiles mapped afresh in one frame at most: a new screen's first frame would otherwise fault in
 // a screen's worth of pixels at once. The rows of the others are drawn directly meanwhile.
 constexpr int kMappedTilesPerFrame = 2;
+// Stale parts a tile keeps apart; more are drawn again as the one box around them all.
+constexpr std::size_t kMaxStaleParts = 8;
 
 class Hasher {
  public:
@@ -50,6 +52,32 @@ long floorDiv(long a, long b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+bool finite(const Bounds& b) {
+  return std::isfinite(b.xMin) && std::isfinite(b.yMin) && std::isfinite(b.xMax) &&
+         std::isfinite(b.yMax);
+}
+
+// Notes a part of a tile `w` pixels wide to draw again: `b` (the tile's pixels) padded by a
+// pixel, rounded out to whole pixels and cut to the tile.
+void noteStale(std::vector<Bounds>& stale, const Bounds& b, double w) {
+  const double rows = static_cast<double>(kTileRows);
+  Bounds part = finite(b) ? Bounds{std::max(0.0, std::floor(b.xMin) - 1),
+                                   std::max(0.0, std::floor(b.yMin) - 1),
+                                   std::min(w, std::ceil(b.xMax) + 1),
+                                   std::min(rows, std::ceil(b.yMax) + 1)}
+                          : Bounds{0, 0, w, rows};
+  if (!(part.xMin < part.xMax && part.yMin < part.yMax)) return;
+  if (stale.size() < kMaxStaleParts) {
+    stale.push_back(part);
+    return;
+  }
+  for (const Bounds& p : stale) {
+    part.xMin = std::min(part.xMin, p.xMin), part.yMin = std::min(part.yMin, p.yMin);
+    part.xMax = std::max(part.xMax, p.xMax), part.yMax = std::max(part.yMax, p.yMax);
+  }
+  stale.assign(1, part);
+}
+
 // Draws the rows `rows` (device pixels) of a view straight into `cr`: its background, then the
 // content, `contentToDevice` mapping the content to the device as its tiles would place it.
 void drawRowsDirectly(cairo_t* cr, const Bounds& rows, const Paint& bg,
@@ -63,20 +91,55 @@ void drawRowsDirectly(cairo_t* cr, const Bounds& rows, const Paint& bg,
     cairo_set_source_rgba(cr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
     cairo_paint(cr);
   }
-  drawContent(cr, contentToDevice, rows);
+  drawContent(cr, contentToDevice, rows, nullptr);
   cairo_restore(cr);
 }
 
 }  // namespace
 
-void ScrollTiles::spare(std::map<long, SurfaceRef>::iterator from,
-                        std::map<long, SurfaceRef>::iterator to, View& v) {
+void ScrollTiles::spare(Tiles::iterator from, Tiles::iterator to, View& v) {
   for (auto it = from; it != to; ++it) {
     // Only a tile that nothing else holds is drawn over again.
-    if (spares_.size() < kSpareTiles && cairo_surface_get_reference_count(it->second.get()) == 1)
-      spares_.push_back(std::move(it->second));
+    SurfaceRef& pixels = it->second.pixels;
+    if (spares_.size() < kSpareTiles && cairo_surface_get_reference_count(pixels.get()) == 1)
+      spares_.push_back(std::move(pixels));
   }
   v.tiles.erase(from, to);
+}
+
+void ScrollTiles::redraw(Tile& tile, long k, const Paint& bg, const cairo_matrix_t& m, int w,
+                         bool whole, const DrawContent& drawContent) {
+  cairo_t* tcr = cairo_create(tile.pixels.get());
+  Bounds extent{0, 0, static_cast<double>(w), static_cast<double>(kTileRows)};
+  if (!whole) {
+    // Only the stale parts: everything else in the tile stays as it was drawn.
+    extent = tile.stale.front();
+    for (const Bounds& p : tile.stale) {
+      cairo_rectangle(tcr, p.xMin, p.yMin, p.width(), p.height());
+      extent.xMin = std::min(extent.xMin, p.xMin), extent.yMin = std::min(extent.yMin, p.yMin);
+      extent.xMax = std::max(extent.xMax, p.xMax), extent.yMax = std::max(extent.yMax, p.yMax);
+    }
+    cairo_clip(tcr);
+  }
+  if (bg.kind != Paint::Kind::Solid) {
+    cairo_set_operator(tcr, CAIRO_OPERATOR_CLEAR);
+  } else {
+    cairo_set_operator(tcr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(tcr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
+  }
+  cairo_paint(tcr);
+  cairo_set_operator(tcr, CAIRO_OPERATOR_OVER);
+  cairo_matrix_t tm;
+  cairo_matrix_init_translate(&tm, 0, -static_cast<double>(k * kTileRows));
+  cairo_matrix_scale(&tm, m.xx, m.yy);
+  // Its own list: the content may hold scroll views of its own, drawn by this same object.
+  std::vector<Bounds> pending;
+  drawContent(tcr, tm, extent, &pending);
+  cairo_destroy(tcr);
+  cairo_surface_flush(tile.pixels.get());
+  ++made_;
+  tile.stale.clear();
+  for (const Bounds& b : pending) noteStale(tile.stale, b, static_cast<double>(w));
 }
 
 SurfaceRef ScrollTiles::take(cairo_format_t format, int w, int h, bool mayMap) {
@@ -157,7 +220,7 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
     // Content whose changes were too many to follow is drawn directly this frame.
     if (!firstSight) return false;
   }
-  // Redraw the tiles over what changed: where it was, and where it is now.
+  // Redraw the parts of the tiles over what changed: where it was, and where it is now.
   auto invalidate = [&](const Bounds& b) {
     if (!(b.yMin <= b.yMax) || v.tiles.empty()) return;
     double top = std::floor(b.yMin * m.yy) - 1, bottom = std::ceil(b.yMax * m.yy) + 1;
@@ -165,9 +228,13 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
       spare(v.tiles.begin(), v.tiles.end(), v);
       return;
     }
+    double left = b.xMin * m.xx, right = b.xMax * m.xx;  // the content's left is the tiles'
     long first = floorDiv(static_cast<long>(top), kTileRows);
     long last = floorDiv(static_cast<long>(bottom), kTileRows);
-    spare(v.tiles.lower_bound(first), v.tiles.upper_bound(last), v);
+    for (auto t = v.tiles.lower_bound(first); t != v.tiles.end() && t->first <= last; ++t) {
+      double t0 = static_cast<double>(t->first * kTileRows);
+      noteStale(t->second.stale, {left, top - t0, right, bottom - t0}, static_cast<double>(vw));
+    }
   };
   for (const auto& d : damage_) {
     invalidate(d.before);
@@ -196,14 +263,16 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
   cairo_rectangle(cr, left, top, right - left, bottom - top);
   cairo_clip(cr);
   for (long k = k0; k <= k1; ++k) {
-    SurfaceRef tile;
-    auto found = v.tiles.find(k);
-    if (found != v.tiles.end()) {
-      tile = found->second;
+    Tile* tile;
+    if (auto found = v.tiles.find(k); found != v.tiles.end()) {
+      tile = &found->second;
+      if (!tile->stale.empty())
+        redraw(*tile, k, bg, m, static_cast<int>(vw), false, drawContent);
     } else {
-      tile = take(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
-                  static_cast<int>(kTileRows), mappedThisFrame_ < kMappedTilesPerFrame);
-      if (!tile) {
+      SurfaceRef pixels =
+          take(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),
+               static_cast<int>(kTileRows), mappedThisFrame_ < kMappedTilesPerFrame);
+      if (!pixels) {
         // No pixels to spare and enough mapped this frame: these rows are drawn directly,
         // and get their tile on a later frame.
         const double tileTop = vy + static_cast<double>(oy + k * kTileRows);
@@ -216,33 +285,15 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
         drawRowsDirectly(cr, rows, bg, dm, drawContent);
         continue;
       }
-      cairo_t* tcr = cairo_create(tile.get());
-      if (bg.kind != Paint::Kind::Solid) {
-        cairo_set_operator(tcr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(tcr);
-        cairo_set_operator(tcr, CAIRO_OPERATOR_OVER);
-      } else {
-        cairo_set_operator(tcr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(tcr, bg.color.r, bg.color.g, bg.color.b, bg.color.a);
-        cairo_paint(tcr);
-        cairo_set_operator(tcr, CAIRO_OPERATOR_OVER);
-      }
-      cairo_matrix_t tm;
-      cairo_matrix_init_translate(&tm, 0, -static_cast<double>(k * kTileRows));
-      cairo_matrix_scale(&tm, m.xx, m.yy);
-      bool complete = drawContent(tcr, tm, {0, 0, static_cast<double>(vw), kTileRows});
-      cairo_destroy(tcr);
-      cairo_surface_flush(tile.get());
-      ++made_;
-      if (complete) v.tiles[k] = tile;
+      // Kept even when a picture in it is still on its way: that part is drawn again later.
+      tile = &v.tiles[k];
+      tile->pixels = std::move(pixels);
+      redraw(*tile, k, bg, m, static_cast<int>(vw), true, drawContent);
     }
-    cairo_set_source_surface(cr, tile.get(), vx, vy + static_cast<double>(oy + k * kTileRows));
+    cairo_set_source_surface(cr, tile->pixels.get(), vx,
+                             vy + static_cast<double>(oy + k * kTileRows));
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the tile
-    // A tile not kept (a picture still on its way) is drawn again next frame: into this one.
-    if (!v.tiles.count(k) && spares_.size() < kSpareTiles &&
-        cairo_surface_get_reference_count(tile.get()) == 1)
-      spares_.push_back(std::move(tile));
   }
   cairo_restore(cr);
   return true;

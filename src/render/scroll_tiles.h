@@ -1,8 +1,9 @@
 // Scrolling without redrawing: a scroll view's content is drawn into tiles of device pixels
 // and reused while the content only scrolls. The content tells what changes in it (see
-// ScrollView::takeDamage), so a frame redraws just the tiles over a change and never walks the
-// content to look for one; after the content was rebuilt (or first seen) it is drawn directly
-// for one frame, so that content being built or animated as a whole is not tiled in vain.
+// ScrollView::takeDamage), so a frame redraws just the parts of the tiles over a change (and
+// over the pictures still on their way) and never walks the content to look for one; after the
+// content was rebuilt it is drawn directly for one frame, so that content being built or
+// animated as a whole is not tiled in vain.
 #pragma once
 
 #include <cairo.h>
@@ -27,10 +28,11 @@ class ScrollTiles {
   ScrollTiles& operator=(const ScrollTiles&) = delete;
 
   // Draws the content's children into a tile; `m` maps content coordinates to the tile's
-  // pixels, `clip` is the tile's extent. Returns false when something in it could not be
-  // drawn yet (a picture still being decoded), so that the tile is not kept.
-  using DrawContent =
-      std::function<bool(cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip)>;
+  // pixels, `clip` bounds the part drawn. What could not be drawn yet (pictures still being
+  // decoded) adds its box, in the tile's pixels, to `pending` when there is one: those parts
+  // of the tile are drawn again in later frames.
+  using DrawContent = std::function<void(cairo_t* tile, const cairo_matrix_t& m,
+                                         const Bounds& clip, std::vector<Bounds>* pending)>;
 
   // Shows the scroll view's background and content from tiles, `m` mapping the view to device
   // pixels and `clip` bounding what shows. False when tiles do not apply this frame (rotated
@@ -46,17 +48,24 @@ class ScrollTiles {
   // Lets go of every tile (the next frame of each view is drawn directly).
   void clear();
 
+  // Tiles drawn so far, whole or in part.
   std::size_t tilesMade() const { return made_; }
 
  private:
+  struct Tile {
+    SurfaceRef pixels;
+    std::vector<Bounds> stale;  // parts to draw again, in the tile's pixels
+  };
+  using Tiles = std::map<long, Tile>;  // by index from the content's top
   struct View {
     std::weak_ptr<const DisplayObject> view;
     std::uint64_t signature = 0;
     bool used = true;
-    std::map<long, SurfaceRef> tiles;  // by index from the content's top
+    Tiles tiles;
   };
   std::unordered_map<const ScrollView*, View> views_;
   std::vector<ScrollView::Damage> damage_;  // scratch
+  std::vector<Bounds> pending_;             // scratch
   std::vector<SurfaceRef> spares_;          // tiles to draw over again
   int spareAge_ = 0;                        // frames since a spare was last taken
   int mappedThisFrame_ = 0;                 // tiles mapped afresh in this drawing
@@ -64,8 +73,10 @@ class ScrollTiles {
 
   void forget(View& v);
   // Lets go of a range of a view's tiles, keeping a few to be drawn over again.
-  void spare(std::map<long, SurfaceRef>::iterator from, std::map<long, SurfaceRef>::iterator to,
-             View& v);
+  void spare(Tiles::iterator from, Tiles::iterator to, View& v);
+  // Draws the stale parts of a kept tile again (all of it when `whole`).
+  void redraw(Tile& tile, long k, const Paint& bg, const cairo_matrix_t& m, int w, bool whole,
+              const DrawContent& drawContent);
   // A spare that fits, or (when `mayMap`) a tile mapped afresh; empty when neither.
   SurfaceRef take(cairo_format_t format, int w, int h, bool mayMap);
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "canvas.h"
@@ -57,6 +58,15 @@ int maxDiff(const Canvas& a, const Canvas& b) {
       worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
     }
   return worst;
+}
+
+// The view drawn whole by a renderer of its own, with its pictures decoded.
+std::unique_ptr<Canvas> drawnAfresh(const Directories& d, const ScrollView& sv) {
+  Renderer r(d, 2);
+  draw(r, sv);
+  r.images().waitIdle();
+  r.scrollTiles().clear();
+  return draw(r, sv);
 }
 
 TEST(ScrollTiles, TiledFramesMatchDirectDrawingAtEveryOffset) {
@@ -200,7 +210,43 @@ TEST(ScrollTiles, APictureThatArrivesLaterIsDrawn) {
   writeColorPng(dir.file("late.png"), 8, 8, 0, 0, 0);
   draw(r, *l.sv);  // asks for it
   r.images().waitIdle();
-  EXPECT_EQ(at(*draw(r, *l.sv)).r, 0);
+  auto shown = draw(r, *l.sv);
+  EXPECT_EQ(at(*shown).r, 0);
+  // Only its box was drawn again, and around it the tile is as drawn before.
+  EXPECT_LE(maxDiff(*drawnAfresh(d, *l.sv), *shown), 3);
+}
+
+// A picture fading in, moving, or showing over a row draws its own part of the tile again,
+// over the background and what lies under it: each frame is what drawing afresh gives.
+TEST(ScrollTiles, APartDrawnAgainMatchesDrawingAfresh) {
+  ScratchDir dir;
+  writeColorPng(dir.file("late.png"), 8, 8, 1, 1, 0);
+  List l = makeList();
+  Directories d;
+  d.temporary = dir.path();
+  Renderer r(d, 2);
+  draw(r, *l.sv);
+  r.images().waitIdle();
+  draw(r, *l.sv);
+  const std::size_t made = r.scrollTiles().tilesMade();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"faded", [&] { l.picture->alpha = 0.3; }},
+      {"fading", [&] { l.picture->alpha = 0.6; }},
+      {"moved within the tile", [&] { l.picture->x = 30; }},
+      {"row under it recoloured", [&] { l.first->fill = Color{1, 0, 0, 1}; }},
+      {"hidden", [&] { l.picture->visible = false; }},
+  };
+  std::size_t drawn = made;
+  for (const Step& step : steps) {
+    step.change();
+    auto shown = draw(r, *l.sv);
+    EXPECT_LE(maxDiff(*drawnAfresh(d, *l.sv), *shown), 3) << step.what;
+    EXPECT_EQ(r.scrollTiles().tilesMade(), ++drawn) << step.what;  // one tile, in part
+  }
 }
 
 }  // namespace
