@@ -61,11 +61,11 @@ bool finite(const Bounds& b) {
 // pixel, rounded out to whole pixels and cut to the tile.
 void noteStale(std::vector<Bounds>& stale, const Bounds& b, double w) {
   const double rows = static_cast<double>(kTileRows);
-  Bounds part = finite(b) ? Bounds{std::max(0.0, std::floor(b.xMin) - 1),
-                                   std::max(0.0, std::floor(b.yMin) - 1),
-                                   std::min(w, std::ceil(b.xMax) + 1),
-                                   std::min(rows, std::ceil(b.yMax) + 1)}
-                          : Bounds{0, 0, w, rows};
+  Bounds part =
+      finite(b)
+          ? Bounds{std::max(0.0, std::floor(b.xMin) - 1), std::max(0.0, std::floor(b.yMin) - 1),
+                   std::min(w, std::ceil(b.xMax) + 1), std::min(rows, std::ceil(b.yMax) + 1)}
+          : Bounds{0, 0, w, rows};
   if (!(part.xMin < part.xMax && part.yMin < part.yMax)) return;
   if (stale.size() < kMaxStaleParts) {
     stale.push_back(part);
@@ -266,8 +266,7 @@ bool ScrollTiles::draw(cairo_t* cr, const ScrollView& sv, const Paint& backgroun
     Tile* tile;
     if (auto found = v.tiles.find(k); found != v.tiles.end()) {
       tile = &found->second;
-      if (!tile->stale.empty())
-        redraw(*tile, k, bg, m, static_cast<int>(vw), false, drawContent);
+      if (!tile->stale.empty()) redraw(*tile, k, bg, m, static_cast<int>(vw), false, drawContent);
     } else {
       SurfaceRef pixels =
           take(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, static_cast<int>(vw),

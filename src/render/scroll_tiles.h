@@ -31,8 +31,8 @@ class ScrollTiles {
   // pixels, `clip` bounds the part drawn. What could not be drawn yet (pictures still being
   // decoded) adds its box, in the tile's pixels, to `pending` when there is one: those parts
   // of the tile are drawn again in later frames.
-  using DrawContent = std::function<void(cairo_t* tile, const cairo_matrix_t& m,
-                                         const Bounds& clip, std::vector<Bounds>* pending)>;
+  using DrawContent = std::function<void(cairo_t* tile, const cairo_matrix_t& m, const Bounds& clip,
+                                         std::vector<Bounds>* pending)>;
 
   // Shows the scroll view's background and content from tiles, `m` mapping the view to device
   // pixels and `clip` bounding what shows. False when tiles do not apply this frame (rotated

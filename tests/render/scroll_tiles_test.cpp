@@ -237,7 +237,10 @@ TEST(ScrollTiles, APartDrawnAgainMatchesDrawingAfresh) {
       {"faded", [&] { l.picture->alpha = 0.3; }},
       {"fading", [&] { l.picture->alpha = 0.6; }},
       {"moved within the tile", [&] { l.picture->x = 30; }},
-      {"its row recoloured", [&] { l.first->fill = Color{1, 0, 0, 1}; }},
+      {"its row recoloured",
+       [&] {
+         l.first->fill = Color{1, 0, 0, 1};
+       }},
       {"hidden", [&] { l.picture->visible = false; }},
   };
   std::size_t drawn = made;
