@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace korva::render {
 namespace {
@@ -144,14 +145,25 @@ double PangoTextMeasurer::layoutScale(double fontSize) {
 }
 
 void PangoTextMeasurer::warmUp() {
-  for (const std::string* font :
-       {&fonts::kRegular, &fonts::kBold, &fonts::kDisplay, &fonts::kScore, &fonts::kIcons}) {
-    PangoLayout* layout = makeLayout(Key{"Liga 0123 \u00f1", *font, kReferenceSize, 0,
-                                         TextAlign::Left, 0});
+  // Each face with text it has glyphs for: a sample it lacks would load only the fallbacks.
+  const std::pair<const std::string*, const char*> samples[] = {
+      {&fonts::kRegular, "Liga 0123 \u00f1"}, {&fonts::kBold, "Liga 0123 \u00f1"},
+      {&fonts::kDisplay, "Liga 0123 \u00f1"}, {&fonts::kScore, "Liga 0123 \u00f1"},
+      {&fonts::kIcons, "\uf0c9 \uf00c"}};
+  // Drawn once too, small, so that the renderer and the glyph cache of the drawing exist.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 16, 16);
+  cairo_t* cr = cairo_create(scratch);
+  cairo_scale(cr, 0.25, 0.25);
+  for (const auto& [font, sample] : samples) {
+    PangoLayout* layout = makeLayout(Key{sample, *font, kReferenceSize, 0, TextAlign::Left, 0});
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
   }
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
 }
 
 PangoLayout* PangoTextMeasurer::makeLayout(const Key& key) const {
