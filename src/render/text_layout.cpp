@@ -147,8 +147,10 @@ double PangoTextMeasurer::layoutScale(double fontSize) {
 void PangoTextMeasurer::warmUp() {
   // Each face with text it has glyphs for: a sample it lacks would load only the fallbacks.
   const std::pair<const std::string*, const char*> samples[] = {
-      {&fonts::kRegular, "Liga 0123 \u00f1"}, {&fonts::kBold, "Liga 0123 \u00f1"},
-      {&fonts::kDisplay, "Liga 0123 \u00f1"}, {&fonts::kScore, "Liga 0123 \u00f1"},
+      {&fonts::kRegular, "Liga 0123 \u00f1"},
+      {&fonts::kBold, "Liga 0123 \u00f1"},
+      {&fonts::kDisplay, "Liga 0123 \u00f1"},
+      {&fonts::kScore, "Liga 0123 \u00f1"},
       {&fonts::kIcons, "\uf0c9 \uf00c"}};
   // Drawn once too, small, so that the renderer and the glyph cache of the drawing exist.
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 16, 16);
