@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/json_read.h"
@@ -8,6 +9,8 @@ namespace korva {
 
 namespace {
 Runtime* gCurrent = nullptr;
+// What long builds may take of a frame in which two screens are drawn, one sliding over the other.
+constexpr std::chrono::microseconds kSliceWhileSliding{1000};
 TextMeasurer* gMeasurer = nullptr;
 std::uint64_t gMeasurerGeneration = 0;
 }  // namespace
@@ -86,7 +89,9 @@ std::string Runtime::path(const std::string& file, BaseDir dir) const {
 void Runtime::frame(Ticks now) {
   now_ = std::max(now, now_);
   ++frame_;
-  work_.beginFrame();
+  // While one screen slides over another both are drawn: long builds get less of the frame.
+  work_.beginFrame(scenes_->isTransitioning() ? kSliceWhileSliding
+                                              : std::chrono::microseconds::max());
   timers_.setClock(now_, frame_);
   tweens_.setClock(now_);
   input_.deliver(now_);

@@ -173,7 +173,7 @@ std::shared_ptr<SlicedTask> SlicedWork::start(std::function<void()> body) {
   auto p = reinterpret_cast<std::uintptr_t>(task.get());
   makecontext(&s.task, reinterpret_cast<void (*)()>(&SlicedTask::entry), 2,
               static_cast<unsigned>(p & 0xffffffffu), static_cast<unsigned>(p >> 32));
-  run(task, frameStart_ + slice_);
+  run(task, frameStart_ + frameSlice_);
   return task;
 }
 
@@ -197,7 +197,8 @@ void SlicedWork::resume() {
   if (paused_.empty()) return;
   // The frame's slice, or a quarter of one when the frame's other work spent it: a paused task
   // always gets on.
-  const Clock::time_point deadline = std::max(frameStart_ + slice_, Clock::now() + slice_ / 4);
+  const Clock::time_point deadline =
+      std::max(frameStart_ + frameSlice_, Clock::now() + frameSlice_ / 4);
   auto tasks = paused_;  // a task may start or cancel others
   bool first = true;     // the oldest goes on by a step at least
   for (auto& t : tasks) {

@@ -8,6 +8,7 @@
 // as a plain call would.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +62,11 @@ class SlicedWork {
   void setSlice(std::chrono::microseconds slice) { slice_ = slice; }
   std::chrono::microseconds slice() const { return slice_; }
 
-  // Starts a frame's slice: the tasks started or resumed in this frame share it.
-  void beginFrame() {
+  // Starts a frame's slice: the tasks started or resumed in this frame share it. A busy frame
+  // (two screens drawn while one slides over the other) may give them less than the slice.
+  void beginFrame(std::chrono::microseconds most = std::chrono::microseconds::max()) {
     frameStart_ = Clock::now();
+    frameSlice_ = std::min(slice_, most);
     ++frame_;
   }
 
@@ -104,6 +107,7 @@ class SlicedWork {
  private:
   friend class SlicedTask;
   std::chrono::microseconds slice_{0};
+  std::chrono::microseconds frameSlice_{0};  // this frame's
   Clock::time_point frameStart_{};
   std::uint64_t frame_ = 0;  // frames begun
   std::vector<std::shared_ptr<SlicedTask>> paused_;

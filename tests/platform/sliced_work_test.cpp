@@ -229,3 +229,23 @@ TEST(SlicedWork, WhatATaskBuiltShowsInAFrameThatDoesNoneOfItsBuilding) {
   work.finishAll();
   EXPECT_EQ(trace, "xyz");
 }
+
+// A busy frame may give the tasks less than the slice: they pause at the first point past it.
+TEST(SlicedWork, ABusyFrameGivesTheTasksLessThanTheSlice) {
+  SlicedWork work;
+  work.setSlice(1s);
+  std::string trace;
+  auto body = [&trace] {
+    for (char c : std::string("abc")) {
+      slowStep(trace, c);
+      SlicedWork::mayPause();
+    }
+  };
+  work.beginFrame(1us);
+  auto task = work.start(body);
+  EXPECT_EQ(trace, "a");
+  work.beginFrame();  // the whole slice again
+  work.resume();
+  EXPECT_EQ(trace, "abc");
+  EXPECT_FALSE(task->running());
+}
