@@ -44,8 +44,7 @@ void titleOverFade(Overlays& o, const Slot& img, const std::string& title, const
   double wrap = std::max(1.0, w - 2 * left);
   double headLine = head.empty() ? 0 : rows::lineHeight(fonts::kRegular, 14);
   double room = img.height - 10 - headLine - 10;
-  int lines =
-      std::clamp(static_cast<int>(room / rows::lineHeight(fonts::kBold, size)), 1, kTitleLines);
+  int lines = std::clamp(toInt(room / rows::lineHeight(fonts::kBold, size)), 1, kTitleLines);
   auto t = label(title, left, bottom - 10, wrap, size, fonts::kBold, 1, lines);
   auto s = label(title, left + 1, bottom - 9, wrap, size, fonts::kBold, 1, lines);
   s->fill = Color{0, 0, 0, 0.5};

@@ -35,7 +35,7 @@ std::shared_ptr<Text> topLeft(Group& g, const std::string& s, double y, double w
 // the last ending in an ellipsis when the title is longer.
 int linesIn(const Text& t, double height) {
   double line = textMeasurer() ? rows::lineHeight(t.font(), t.fontSize()) : 0;
-  return line > 0 ? std::max(1, static_cast<int>(height / line)) : 0;
+  return line > 0 ? std::max(1, toInt(height / line)) : 0;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "kit/values.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/loadsave.h"
 #include "platform/display.h"
@@ -47,6 +49,16 @@ double number(const Json& item, const char* key) {
     return d;
   }
   return 0;
+}
+
+int toInt(double d) {
+  if (!(d == d)) return 0;
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(d, lo, hi));
+}
+
+int integer(const Json& item, const char* key) {
+  return toInt(number(item, key));
 }
 
 const Json& member(const Json& item, const char* key) {

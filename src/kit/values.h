@@ -15,6 +15,11 @@ namespace korva::win {
 std::string text(const Json& item, const char* key);
 // The field as a number: a number, or a text that holds one; 0 otherwise.
 double number(const Json& item, const char* key);
+// The field's number truncated to an int, saturating at the ends of the range.
+int integer(const Json& item, const char* key);
+// `d` truncated to an int, saturating at the ends of the range (0 for NaN): a size or count
+// worked out from a document's numbers may be far outside it.
+int toInt(double d);
 // The field itself; null for a missing key or when `item` is no record.
 const Json& member(const Json& item, const char* key);
 // Element `idx` (from 1) of a list; null when `list` is no list or `idx` is out of range.

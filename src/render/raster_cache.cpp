@@ -101,18 +101,25 @@ bool RasterCache::drawShape(cairo_t* cr, const DisplayObject& obj, const Bounds&
   const Paint& fill = obj.fill;
   bool stroked = obj.strokeWidth > 0 && obj.strokeColor.a > 0;
   if (fill.kind == Paint::Kind::Image) return false;
-  double radius = obj.kind() == ObjectKind::Rect ? static_cast<const Rect&>(obj).cornerRadius : 0;
+  double radius = obj.kind() == ObjectKind::Rect
+                      ? static_cast<double>(static_cast<const Rect&>(obj).cornerRadius)
+                      : 0.0;
   if (obj.kind() == ObjectKind::Rect && radius <= 0 && !stroked &&
       fill.kind != Paint::Kind::Gradient)
     return false;
   cairo_matrix_t m;
   if (!pixelAligned(cr, m)) return false;
   double w = box.width(), h = box.height();
-  int pad =
-      1 + (stroked ? static_cast<int>(std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2)) : 0);
-  long long pw = static_cast<long long>(std::ceil(w * m.xx)) + 2 * pad;
-  long long ph = static_cast<long long>(std::ceil(h * m.yy)) + 2 * pad;
-  if (w <= 0 || h <= 0 || pw > kMaxSide || ph > kMaxSide || !fits(pw * ph * 4)) return false;
+  // Sizes from bad numbers (infinite, or not numbers) are drawn directly, without a mask.
+  double padSide = stroked ? std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2) : 0;
+  double wSide = std::ceil(w * m.xx), hSide = std::ceil(h * m.yy);
+  if (!(w > 0) || !(h > 0) || !(padSide <= kMaxSide) || !(wSide <= kMaxSide) ||
+      !(hSide <= kMaxSide))
+    return false;
+  int pad = 1 + static_cast<int>(padSide);
+  long long pw = static_cast<long long>(wSide) + 2 * pad;
+  long long ph = static_cast<long long>(hSide) + 2 * pad;
+  if (pw > kMaxSide || ph > kMaxSide || !fits(pw * ph * 4)) return false;
 
   key_.assign(1, 'S');
   key_ += static_cast<char>(obj.kind());

@@ -109,7 +109,7 @@ void scene_Cal5::layOut(Json doc) {
   doc_ = std::move(doc);
   Globals& g = globals();
   int count = static_cast<int>(months().size());
-  g.mesidx = std::clamp(static_cast<int>(win::number(months()[0], "mesidx")), 1, count);
+  g.mesidx = std::clamp(win::integer(months()[0], "mesidx"), 1, count);
   g.mesoffset = blankCells(month());
   TapListener tap = [this](TapEvent& e) { return onTap(e); };
 
@@ -135,7 +135,7 @@ void scene_Cal5::layOut(Json doc) {
   panel_->y = -panelOut_;
 
   // The arrival day: the document's, else the device's; within the month.
-  int dia = static_cast<int>(win::number(doc_, "dia"));
+  int dia = win::integer(doc_, "dia");
   if (dia <= 0) {
     const auto& localDate = rt().device().localDate;
     dia = localDate ? localDate().day : 1;

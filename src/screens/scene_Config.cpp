@@ -1,5 +1,8 @@
 #include "screens/scene_Config.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/app.h"
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -22,7 +25,8 @@ constexpr double kHintWidth = 151, kHintHeight = 22;
 // The visit counter's `login`: a number, 0 for anything else.
 int storedVisits() {
   Json record = loadsave::loadTable("config.json");
-  return static_cast<int>(win::number(record, "login"));
+  // Kept below the top of the range: the visit is one more.
+  return std::min(win::integer(record, "login"), std::numeric_limits<int>::max() - 1);
 }
 
 double outOfView() {
