@@ -52,7 +52,7 @@ double number(const Json& item, const char* key) {
 }
 
 int toInt(double d) {
-  if (!(d == d)) return 0;
+  if (std::isnan(d)) return 0;
   constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
   return static_cast<int>(std::clamp(d, lo, hi));
 }

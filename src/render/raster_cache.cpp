@@ -110,16 +110,14 @@ bool RasterCache::drawShape(cairo_t* cr, const DisplayObject& obj, const Bounds&
   cairo_matrix_t m;
   if (!pixelAligned(cr, m)) return false;
   double w = box.width(), h = box.height();
-  // Sizes from bad numbers (infinite, or not numbers) are drawn directly, without a mask.
-  double padSide = stroked ? std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2) : 0;
-  double wSide = std::ceil(w * m.xx), hSide = std::ceil(h * m.yy);
-  if (!(w > 0) || !(h > 0) || !(padSide <= kMaxSide) || !(wSide <= kMaxSide) ||
-      !(hSide <= kMaxSide))
-    return false;
-  int pad = 1 + static_cast<int>(padSide);
-  long long pw = static_cast<long long>(wSide) + 2 * pad;
-  long long ph = static_cast<long long>(hSide) + 2 * pad;
-  if (pw > kMaxSide || ph > kMaxSide || !fits(pw * ph * 4)) return false;
+  // The sides are checked as doubles first: sizes from bad numbers (infinite, or not numbers)
+  // fail the comparisons and are drawn directly, without a mask.
+  double padSide = 1 + (stroked ? std::ceil(obj.strokeWidth * std::max(m.xx, m.yy) / 2) : 0);
+  double wSide = std::ceil(w * m.xx) + 2 * padSide, hSide = std::ceil(h * m.yy) + 2 * padSide;
+  if (!(w > 0) || !(h > 0) || !(wSide <= kMaxSide) || !(hSide <= kMaxSide)) return false;
+  int pad = static_cast<int>(padSide);
+  long long pw = static_cast<long long>(wSide), ph = static_cast<long long>(hSide);
+  if (!fits(pw * ph * 4)) return false;
 
   key_.assign(1, 'S');
   key_ += static_cast<char>(obj.kind());
