@@ -214,7 +214,7 @@ bool scene_Config::onStar(TapEvent& e) {
     if (g.starIDX >= 1 && static_cast<std::size_t>(g.starIDX) <= list_->numChildren()) {
       auto& lit = *list_->child(static_cast<std::size_t>(g.starIDX - 1));
       if (lit.kind() == ObjectKind::Image) light(static_cast<Image&>(lit), false);
-      int litRow = static_cast<int>(win::number(lit.fields, "idx"));
+      int litRow = win::integer(lit.fields, "idx");
       if (litRow >= 1 && static_cast<std::size_t>(litRow) <= rows_.size())
         rows_[static_cast<std::size_t>(litRow - 1)]["onoff2"] = 0;
     }

@@ -64,7 +64,7 @@ bool TemplateScreen::back() {
 
 int tapIndex(const TapEvent& event) {
   if (!event.target) return 0;
-  return static_cast<int>(win::number(event.target->fields, "idx"));
+  return win::integer(event.target->fields, "idx");
 }
 
 }  // namespace korva::screens
