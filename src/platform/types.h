@@ -128,7 +128,9 @@ constexpr T saturatingCast(double d) {
 constexpr double kMaxDurationMs = 1000.0 * 365 * 24 * 3600 * 1000;
 inline Ticks msToTicks(double ms) {
   if (std::isnan(ms)) return 0;
-  double clamped = ms < -kMaxDurationMs ? -kMaxDurationMs : ms > kMaxDurationMs ? kMaxDurationMs : ms;
+  double clamped = ms < -kMaxDurationMs  ? -kMaxDurationMs
+                   : ms > kMaxDurationMs ? kMaxDurationMs
+                                         : ms;
   return saturatingCast<Ticks>(clamped * kTicksPerMs + 0.5);
 }
 inline double ticksToMs(Ticks t) {

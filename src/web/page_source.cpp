@@ -176,8 +176,9 @@ std::string clampNumbers(std::string_view css) {
       i = std::min(css.size(), end + 1);
       continue;
     }
-    bool digit = std::isdigit(static_cast<unsigned char>(c)) ||
-                 (c == '.' && i + 1 < css.size() && std::isdigit(static_cast<unsigned char>(css[i + 1])));
+    bool digit =
+        std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < css.size() && std::isdigit(static_cast<unsigned char>(css[i + 1])));
     char before = i > 0 ? css[i - 1] : ' ';
     // A sign before the number is kept as it is ("-1e18px"); a "-" inside a name is no sign.
     if ((before == '-' || before == '+') && (i < 2 || !isIdentChar(css[i - 2]))) before = ' ';
@@ -186,7 +187,8 @@ std::string clampNumbers(std::string_view css) {
       continue;
     }
     std::size_t e = i;
-    while (e < css.size() && (std::isdigit(static_cast<unsigned char>(css[e])) || css[e] == '.')) ++e;
+    while (e < css.size() && (std::isdigit(static_cast<unsigned char>(css[e])) || css[e] == '.'))
+      ++e;
     if (e + 1 < css.size() && (css[e] == 'e' || css[e] == 'E') &&
         (std::isdigit(static_cast<unsigned char>(css[e + 1])) ||
          ((css[e + 1] == '+' || css[e + 1] == '-') && e + 2 < css.size() &&
@@ -339,8 +341,8 @@ std::string embedPlaceholder(const Tag& tag, const std::string& src) {
   std::string host = hostOf(src);
   std::string out = "<a class=\"korva-embed\" ";
   out += kEmbedAttribute;
-  out += "=\"1\" href=\"" + quotedValue(src) + "\" style=\"width:" + width + ";height:" + height + ";" +
-         quotedValue(rewriteWeights(style, true)) + "\">";
+  out += "=\"1\" href=\"" + quotedValue(src) + "\" style=\"width:" + width + ";height:" + height +
+         ";" + quotedValue(rewriteWeights(style, true)) + "\">";
   out += "<span class=\"korva-play\" style=\"padding-top:" + std::to_string(pad) +
          "px\">\xE2\x96\xB6</span> ";
   out +=
@@ -351,8 +353,8 @@ std::string embedPlaceholder(const Tag& tag, const std::string& src) {
 // A size attribute's value with a number beyond the attribute's limit brought within it; "" when
 // it needs no change.
 std::string clampedAttribute(const Attribute& a) {
-  static constexpr std::string_view kSizes[] = {"width",   "height",      "border", "cellpadding",
-                                                "cellspacing", "hspace", "vspace",  "size"};
+  static constexpr std::string_view kSizes[] = {"width",       "height", "border", "cellpadding",
+                                                "cellspacing", "hspace", "vspace", "size"};
   bool span = a.name == "colspan" || a.name == "rowspan" || a.name == "span";
   if (!span && std::find(std::begin(kSizes), std::end(kSizes), a.name) == std::end(kSizes))
     return "";
@@ -374,8 +376,8 @@ std::string tagText(std::string_view s, std::size_t at, const Tag& tag) {
   // From the last attribute to the first, so that the positions before stay right.
   for (auto a = tag.attributes.rbegin(); a != tag.attributes.rend(); ++a) {
     if (a->valueEnd <= a->valueStart) continue;
-    std::string value = a->name == "style" ? rewriteWeights(clampNumbers(a->value), true)
-                                           : clampedAttribute(*a);
+    std::string value =
+        a->name == "style" ? rewriteWeights(clampNumbers(a->value), true) : clampedAttribute(*a);
     if (a->name != "style" && value.empty()) continue;
     text = text.substr(0, a->valueStart) + value + text.substr(a->valueEnd);
   }

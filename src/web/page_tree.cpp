@@ -24,37 +24,38 @@ bool among(std::string_view name, const std::array<std::string_view, N>& set) {
 }
 
 constexpr std::array<std::string_view, 18> kVoid = {
-    "area",  "base", "basefont", "bgsound", "br",    "col",   "embed",  "frame", "hr",
-    "image", "img",  "input",    "keygen",  "link",  "meta",  "param",  "source", "track"};
+    "area",  "base", "basefont", "bgsound", "br",   "col",  "embed", "frame",  "hr",
+    "image", "img",  "input",    "keygen",  "link", "meta", "param", "source", "track"};
 constexpr std::array<std::string_view, 14> kFormatting = {
-    "a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"};
+    "a",    "b", "big",   "code",   "em",     "font", "i",
+    "nobr", "s", "small", "strike", "strong", "tt",   "u"};
 // Where an end tag's search for its element stops.
-constexpr std::array<std::string_view, 9> kScope = {
-    "applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"};
+constexpr std::array<std::string_view, 9> kScope = {"applet", "caption", "html",   "table",   "td",
+                                                    "th",     "marquee", "object", "template"};
 // Elements that reopen the formatting elements closed inside them only within themselves.
-constexpr std::array<std::string_view, 7> kMarkers = {"applet", "caption", "marquee", "object",
-                                                      "template", "td", "th"};
+constexpr std::array<std::string_view, 7> kMarkers = {"applet",   "caption", "marquee", "object",
+                                                      "template", "td",      "th"};
 constexpr std::array<std::string_view, 37> kClosesP = {
-    "address", "article", "aside",   "blockquote", "center",  "details", "dialog", "dir",
-    "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header", "hgroup",
-    "main",    "menu",    "nav",     "ol",         "p",       "section", "summary", "ul",
-    "h1",      "h2",      "h3",      "h4",         "h5",      "h6",      "pre",    "listing",
-    "form",    "table",   "hr",      "xmp",        "plaintext"};
+    "address", "article", "aside",    "blockquote", "center",   "details", "dialog",  "dir",
+    "div",     "dl",      "fieldset", "figcaption", "figure",   "footer",  "header",  "hgroup",
+    "main",    "menu",    "nav",      "ol",         "p",        "section", "summary", "ul",
+    "h1",      "h2",      "h3",       "h4",         "h5",       "h6",      "pre",     "listing",
+    "form",    "table",   "hr",       "xmp",        "plaintext"};
 constexpr std::array<std::string_view, 6> kHeadings = {"h1", "h2", "h3", "h4", "h5", "h6"};
 // Whose content is text up to their end tag.
-constexpr std::array<std::string_view, 8> kRawText = {
-    "script", "style", "textarea", "title", "xmp", "noembed", "noframes", "iframe"};
-constexpr std::array<std::string_view, 6> kTableParts = {"tbody", "thead", "tfoot", "tr", "td",
-                                                         "th"};
+constexpr std::array<std::string_view, 8> kRawText = {"script", "style",   "textarea", "title",
+                                                      "xmp",    "noembed", "noframes", "iframe"};
+constexpr std::array<std::string_view, 6> kTableParts = {"tbody", "thead", "tfoot",
+                                                         "tr",    "td",    "th"};
 
 bool isSpecial(std::string_view n) {
   static constexpr std::array<std::string_view, 50> kSpecial = {
-      "address", "applet",  "area",     "article",  "aside",   "blockquote", "body",    "br",
-      "button",  "caption", "center",   "col",      "colgroup", "dd",        "details", "dir",
-      "div",     "dl",      "dt",       "embed",    "fieldset", "figcaption", "figure", "footer",
-      "form",    "header",  "hgroup",   "hr",       "html",    "iframe",     "img",     "li",
-      "main",    "marquee", "menu",     "nav",      "object",  "ol",         "p",       "pre",
-      "section", "select",  "summary",  "table",    "tbody",   "td",         "template", "tfoot",
+      "address", "applet",  "area",    "article", "aside",    "blockquote", "body",     "br",
+      "button",  "caption", "center",  "col",     "colgroup", "dd",         "details",  "dir",
+      "div",     "dl",      "dt",      "embed",   "fieldset", "figcaption", "figure",   "footer",
+      "form",    "header",  "hgroup",  "hr",      "html",     "iframe",     "img",      "li",
+      "main",    "marquee", "menu",    "nav",     "object",   "ol",         "p",        "pre",
+      "section", "select",  "summary", "table",   "tbody",    "td",         "template", "tfoot",
       "th",      "ul"};
   return among(n, kSpecial) || among(n, kHeadings) || n == "thead" || n == "tr" || n == "li";
 }
@@ -144,10 +145,10 @@ class Walker {
   // text, with the number of markers open when they were closed.
   std::vector<std::pair<std::string, int>> closedFormatting_;
   int markers_ = 0;
-  int foreign_ = 0;                                  // <svg> and <math> open (kept)
+  int foreign_ = 0;                                // <svg> and <math> open (kept)
   std::size_t dropFrom_ = std::string_view::npos;  // the first dropped element on the stack
   int elements_ = 0, tags_ = 0;
-  int skipLinkEnds_ = 0;                          // </a> of nested links left out
+  int skipLinkEnds_ = 0;                         // </a> of nested links left out
   std::unordered_map<std::string, int> counts_;  // elements open by name
   // How far down the stack a search goes: past it, the element counts as not open (the parser
   // closes what this pass leaves open then, never the other way round).
@@ -184,9 +185,7 @@ class Walker {
   void emit(std::string_view text) {
     if (rewrite_) out_ += text;
   }
-  int depth() const {
-    return kept_ + static_cast<int>(closedFormatting_.size());
-  }
+  int depth() const { return kept_ + static_cast<int>(closedFormatting_.size()); }
   void note() { maxDepth_ = std::max(maxDepth_, depth()); }
   bool dropping() const { return dropFrom_ != std::string_view::npos; }
 
@@ -274,8 +273,8 @@ class Walker {
 
   void closeP() {
     static constexpr std::array<std::string_view, 10> kButtonScope = {
-        "applet", "caption", "html", "table", "td", "th", "marquee", "object", "template",
-        "button"};
+        "applet", "caption", "html",   "table",    "td",
+        "th",     "marquee", "object", "template", "button"};
     std::size_t p = find("p", kButtonScope);
     if (p != std::string_view::npos) popTo(p, false);
   }

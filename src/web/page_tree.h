@@ -23,8 +23,8 @@ struct TreeLimits {
 
 struct LimitedTree {
   std::string html;
-  int flattened = 0;        // start tags left out for their depth
-  std::size_t cutAt = 0;    // bytes of the page kept when the element budget ran out; 0: all
+  int flattened = 0;      // start tags left out for their depth
+  std::size_t cutAt = 0;  // bytes of the page kept when the element budget ran out; 0: all
 };
 
 LimitedTree limitTree(std::string_view html, const TreeLimits& limits = {});

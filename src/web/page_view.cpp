@@ -186,8 +186,7 @@ void PageView::build() {
   ++busy_;  // the new page shares the view's fonts with the one shown
   std::weak_ptr<PageView> self = weak_from_this();
   workers_->layouts.submit(
-      [doc, culls, leftOut, container, context = context_, text = std::exchange(pageText_, ""),
-       w] {
+      [doc, culls, leftOut, container, context = context_, text = std::exchange(pageText_, ""), w] {
         *doc = litehtml::document::createFromUTF8(text.c_str(), container.get(), context.get());
         if (!*doc) return;
         leftOut->tables = leaveOutDeepTables(**doc);
@@ -620,9 +619,8 @@ Json PageView::describe() const {
   j["pageHeight"] = round2(pageHeight());
   j["scroll"] = {round2(scrollX_), round2(scrollY_)};
   if (leftOut_.any())
-    j["leftOut"] = {{"flattened", leftOut_.flattened},
-                    {"end", leftOut_.end},
-                    {"tables", leftOut_.tables}};
+    j["leftOut"] = {
+        {"flattened", leftOut_.flattened}, {"end", leftOut_.end}, {"tables", leftOut_.tables}};
   Json links = Json::array();
   for (const auto& l : this->links())
     links.push_back({{"text", l.text}, {"href", l.href}, {"bounds", boundsJson(l.bounds)}});

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "backend/headless/fakes.h"
-#include "platform/types.h"
 #include "platform/device_profiles.h"
 #include "platform/runtime.h"
+#include "platform/types.h"
 #include "web/web_views.h"
 
 using namespace korva;
@@ -82,8 +82,8 @@ TEST_F(HostilePage, StylesheetsThatImportThemselvesOrEachOtherAreReadOnce) {
   http->route("/a.css", "@import url(\"a.css\");\np { color: #ff0000 }");
   for (int i = 0; i < 1000; ++i)
     http->route("/c" + std::to_string(i) + ".css",
-                "@import \"c" + std::to_string(i + 1) + ".css\";\nh1 { margin: " +
-                    std::to_string(i % 7) + "px }");
+                "@import \"c" + std::to_string(i + 1) +
+                    ".css\";\nh1 { margin: " + std::to_string(i % 7) + "px }");
   const std::string pages[] = {
       "<link rel=stylesheet href=a.css><p>Roja</p>",
       "<style>@import url(a.css); @import 'a.css';</style><p>Roja</p>",
@@ -104,8 +104,8 @@ TEST_F(HostilePage, DeepTreesAreFlattenedAtTheDepthLimit) {
     std::string html;
     bool flattens = true;  // else only closed explicitly, which the parser then reopens no more
   } cases[] = {
-      {"30,000 nested divs", repeated("<div>", 30000) + "fondo" + repeated("</div>", 30000) +
-                                 "<p id=after>Después</p>"},
+      {"30,000 nested divs",
+       repeated("<div>", 30000) + "fondo" + repeated("</div>", 30000) + "<p id=after>Después</p>"},
       {"5,000 nested tables", repeated("<table><tr><td>", 5000) + "celda"},
       {"unclosed spans", repeated("<span>", 30000) + "texto"},
       {"formatting reopened after each block", reopened(20000), false},
