@@ -71,10 +71,10 @@ bool pngHeaderFits(const Fd& f) {
   if (!f.readAt(8, reinterpret_cast<char*>(h), sizeof h)) return false;
   if (be32(h) != 13 || std::memcmp(h + 4, "IHDR", 4) != 0) return false;
   unsigned depth = h[16], type = h[17];
-  bool formatOk = (type == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 ||
-                                 depth == 16)) ||
-                  (type == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
-                  ((type == 2 || type == 4 || type == 6) && (depth == 8 || depth == 16));
+  bool formatOk =
+      (type == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
+      (type == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
+      ((type == 2 || type == 4 || type == 6) && (depth == 8 || depth == 16));
   return formatOk && h[18] == 0 && h[19] == 0 && h[20] <= 1 && sizeFits(be32(h + 8), be32(h + 12));
 }
 
@@ -106,8 +106,8 @@ bool jpegHeaderFits(const Fd& f, off_t size) {
     if (!f.readAt(at + 2, reinterpret_cast<char*>(len), 2)) return false;
     unsigned length = be16(len);
     if (length < 2) return false;
-    bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-                 marker != 0xcc;
+    bool frame =
+        marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
     if (frame) {
       unsigned char h[6];
       if (length < 8 || !f.readAt(at + 4, reinterpret_cast<char*>(h), sizeof h)) return false;

@@ -291,8 +291,7 @@ PushInbox::PushInbox(const std::string& dataDir) : impl_(std::make_unique<Impl>(
   if (m.listenFd < 0) throw std::runtime_error("cannot make a socket: " + lastError());
   if (::bind(m.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       ::chmod(m.path.c_str(), 0600) != 0 || ::listen(m.listenFd, 64) != 0 ||
-      ::fcntl(m.listenFd, F_SETFL, O_NONBLOCK) != 0 ||
-      ::pipe2(m.wake, O_CLOEXEC) != 0) {
+      ::fcntl(m.listenFd, F_SETFL, O_NONBLOCK) != 0 || ::pipe2(m.wake, O_CLOEXEC) != 0) {
     std::string why = lastError();
     ::close(m.listenFd);
     ::unlink(m.path.c_str());
