@@ -61,7 +61,7 @@ void scene_Config::create() {
   if (visit_ > 2) overlay_->y = outOfView();
   loadsave::saveTable({{"login", visit_}}, "config.json");
   fetch_.showIn(chrome_);
-  fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });
+  fetch_.start(service::configUrl(), isRecordList, [this](Json list) { onList(std::move(list)); });
 }
 
 void scene_Config::buildOverlay() {

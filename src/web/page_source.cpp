@@ -209,6 +209,47 @@ std::string clampNumbers(std::string_view css) {
   return out;
 }
 
+// A selector longer than this is replaced by one that matches nothing: the layout library parses
+// a selector by recursion over its combinators, copying what is left at every step, so that a
+// selector of 100 KB takes gigabytes. Real selectors are a few dozen characters.
+constexpr std::size_t kMaxPrelude = 1024;
+
+// `css` with every rule prelude (a selector list, an at-rule's condition) over kMaxPrelude
+// replaced: a style rule's by a selector of no element, an at-rule's by a media type the view
+// is not.
+std::string limitSelectors(std::string_view css) {
+  std::string out;
+  std::size_t start = 0, copied = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < css.size(); ++i) {
+    char c = css[i];
+    if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+      std::size_t end = css.find("*/", i + 2);
+      i = end == std::string_view::npos ? css.size() : end + 1;
+      continue;
+    }
+    // Quotes are not followed: a quote left open would hide the rest from this pass, not from
+    // the parser. Outside any block the parser runs a selector on over semicolons.
+    if (c == '}') depth = std::max(0, depth - 1);
+    if ((c == ';' && depth > 0) || c == '}') start = i + 1;
+    if (c != '{') continue;
+    ++depth;
+    std::string_view prelude = css.substr(start, i - start);
+    if (prelude.size() > kMaxPrelude) {
+      std::size_t lead = 0;
+      while (lead < prelude.size() && isSpace(prelude[lead])) ++lead;
+      bool atRule = lead < prelude.size() && prelude[lead] == '@';
+      out += css.substr(copied, start - copied);
+      out += atRule ? "@media print " : "korva-none ";
+      copied = i;
+    }
+    start = i + 1;
+  }
+  if (copied == 0) return std::string(css);
+  out += css.substr(copied);
+  return out;
+}
+
 // --- HTML -------------------------------------------------------------------------------------
 
 struct Attribute {
@@ -400,7 +441,7 @@ std::size_t pastTag(std::string_view s, std::size_t at) {
 }  // namespace
 
 std::string prepareStylesheet(std::string_view css) {
-  return rewriteWeights(clampNumbers(css), false);
+  return limitSelectors(clampNumbers(rewriteWeights(css, false)));
 }
 
 std::vector<std::string> cssImports(std::string_view css) {
