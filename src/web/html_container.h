@@ -45,6 +45,8 @@ class HtmlContainer : public litehtml::document_container {
   void setPage(const std::string& url) { base_ = url; }
   // Stylesheets by resolved address, for the page's <link> and @import (already fetched).
   void setStylesheets(std::map<std::string, std::string> sheets) { sheets_ = std::move(sheets); }
+  // The page is parsed anew (cut shorter): its sheets may be imported again.
+  void restartImports() { imported_.clear(); }
   // A picture has arrived (decoded); the page needs laying out again.
   void setPicture(const std::string& url, render::SurfaceRef picture);
   // The picture addresses the page named since the last call (resolved, each once).

@@ -4,11 +4,13 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "render/images.h"
 #include "web/master_css.h"
 #include "web/page_source.h"
+#include "web/page_tree.h"
 
 namespace korva::web {
 
@@ -185,13 +187,30 @@ void PageView::build() {
   std::uint64_t build = ++build_;
   ++busy_;  // the new page shares the view's fonts with the one shown
   std::weak_ptr<PageView> self = weak_from_this();
+  bool timed = !workers_->layouts.instant();
   workers_->layouts.submit(
-      [doc, culls, leftOut, container, context = context_, text = std::exchange(pageText_, ""), w] {
-        *doc = litehtml::document::createFromUTF8(text.c_str(), container.get(), context.get());
-        if (!*doc) return;
-        leftOut->tables = leaveOutDeepTables(**doc);
-        (*doc)->render(std::max(1, static_cast<int>(w)));
-        *culls = cullIndex(*doc);
+      [doc, culls, leftOut, container, context = context_, text = std::exchange(pageText_, ""), w,
+       timed] {
+        auto layOut = [&](const std::string& html) {
+          auto start = std::chrono::steady_clock::now();
+          *doc = litehtml::document::createFromUTF8(html.c_str(), container.get(), context.get());
+          if (!*doc) return 0.0;
+          leftOut->tables = leaveOutDeepTables(**doc);
+          (*doc)->render(std::max(1, static_cast<int>(w)));
+          return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+        };
+        double ms = layOut(text);
+        // Over the time budget: the first half of the page's elements, then a quarter, ...
+        for (int most = TreeLimits{}.maxElements / 2;
+             timed && *doc && ms > kLayoutBudgetMs && most >= kFewestElements; most /= 2) {
+          LimitedTree cut = limitTree(text, {.maxElements = most});
+          if (cut.cutAt == 0) continue;  // fewer elements than that already
+          container->restartImports();
+          ms = layOut(cut.html);
+          leftOut->end = leftOut->slow = true;
+        }
+        if (*doc) *culls = cullIndex(*doc);
       },
       [self, build, url, doc, culls, leftOut, container, w, h] {
         auto view = self.lock();
@@ -212,7 +231,8 @@ void PageView::adopt(const std::string& url, std::shared_ptr<HtmlContainer> cont
     rt().log("note", {{"page cut", url},
                       {"flattened", leftOut.flattened},
                       {"end", leftOut.end},
-                      {"tables", leftOut.tables}});
+                      {"tables", leftOut.tables},
+                      {"slow", leftOut.slow}});
   doc_ = std::move(doc);
   container_ = std::move(container);
   shown_ = url;
@@ -619,8 +639,10 @@ Json PageView::describe() const {
   j["pageHeight"] = round2(pageHeight());
   j["scroll"] = {round2(scrollX_), round2(scrollY_)};
   if (leftOut_.any())
-    j["leftOut"] = {
-        {"flattened", leftOut_.flattened}, {"end", leftOut_.end}, {"tables", leftOut_.tables}};
+    j["leftOut"] = {{"flattened", leftOut_.flattened},
+                    {"end", leftOut_.end},
+                    {"tables", leftOut_.tables},
+                    {"slow", leftOut_.slow}};
   Json links = Json::array();
   for (const auto& l : this->links())
     links.push_back({{"text", l.text}, {"href", l.href}, {"bounds", boundsJson(l.bounds)}});

@@ -46,6 +46,11 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   // Tables inside more tables than this are left out: the layout library lays each table's
   // cells out several times, so that every level of nesting doubles the work.
   static constexpr int kMaxTableNesting = 8;
+  // A page whose first layout on the layout thread takes longer than this is laid out again
+  // with half its elements, and again, until it fits (the window only: headless runs, laid out
+  // at once, must not depend on the host's speed).
+  static constexpr double kLayoutBudgetMs = 1000;
+  static constexpr int kFewestElements = 500;
 
   // What a page over the layout's budget left out (page_tree.h): elements too deep flattened
   // into their ancestor, the end of a page of too many elements, tables nested too deep.
@@ -53,7 +58,8 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
     int flattened = 0;
     bool end = false;
     int tables = 0;
-    bool any() const { return flattened > 0 || end || tables > 0; }
+    bool slow = false;  // cut to fit the layout's time budget
+    bool any() const { return flattened > 0 || end || tables > 0 || slow; }
   };
 
   enum class State { Empty, Loading, Loaded, Failed };
