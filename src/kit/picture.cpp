@@ -99,7 +99,8 @@ void complete(Completion c, const PictureEvent& e, const Picture& p, bool cached
 }
 
 // A downloaded file that is not a whole picture (an error page sent with status 200, an empty
-// body, a transfer cut short) is not kept: the slot stays empty and the next visit asks again.
+// body, a transfer cut short) or whose size the decoder refuses (a header of 30,000 x 30,000 or
+// 0 x 0 pixels) is not kept: the slot stays empty and the next visit asks again.
 bool keepIfPicture(const std::string& name) {
   std::string path = rt().path(name, BaseDir::Temporary);
   // The callers that joined one download all ask about the same file: it is read once.
@@ -114,7 +115,7 @@ bool keepIfPicture(const std::string& name) {
       st.st_size == last.st.st_size && st.st_mtim.tv_sec == last.st.st_mtim.tv_sec &&
       st.st_mtim.tv_nsec == last.st.st_mtim.tv_nsec && last.whole)
     return true;
-  bool whole = isWholePicture(path);
+  bool whole = isUsablePicture(path);
   last = {path, st, whole};
   if (whole) return true;
   std::error_code ec;

@@ -52,7 +52,7 @@ void sceneNewsV6::create() {
   buildCategoryButton();
   const Globals& g = globals();
   fetch_.showIn(chrome_);
-  fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), isObject,
+  fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), objectWithRecords("news"),
                [this](Json doc) { onFirstAnswer(std::move(doc)); });
 }
 
@@ -191,7 +191,7 @@ void sceneNewsV6::ffecha(int idx) {
     chrome_.scroll->alpha = 0;
     // A newer request drops the answer of an earlier one still on its way.
     fetch_.start(
-        service::newsUrl(g.filter, g.lang, g.url), isObject,
+        service::newsUrl(g.filter, g.lang, g.url), objectWithRecords("news"),
         [this](Json doc) { onCategoryAnswer(std::move(doc)); },
         [this](DocumentFetch::Failure) { fadeInList(); });
   });

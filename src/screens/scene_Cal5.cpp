@@ -20,6 +20,17 @@ namespace {
 constexpr double kFirstStage = 200, kSecondStage = 300;  // ms of the panel's two stages
 constexpr Color kEmptyGrey{0.6, 0.6, 0.6, 1};
 
+// The calendar document: an object whose `all` lists months, at least one of them a record with
+// its list of days (a text, numbers or records without days in their place is not one).
+bool isCalendar(const Json& doc) {
+  if (!doc.is_object()) return false;
+  auto all = doc.find("all");
+  return all != doc.end() && all->is_array() &&
+         std::any_of(all->begin(), all->end(), [](const Json& month) {
+           return month.is_object() && month.contains("days") && month["days"].is_array();
+         });
+}
+
 // A month's `offset` as the number of blank cells before day 1; an offset outside 1 to 7
 // counts as 1.
 int blankCells(const Json& month) {
@@ -68,8 +79,7 @@ void scene_Cal5::create() {
   empty_->visible = false;
   empty_->name = "empty";
   fetch_.showIn(chrome_);
-  fetch_.start(service::calendarUrl(), objectWithList("all"),
-               [this](Json doc) { layOut(std::move(doc)); });
+  fetch_.start(service::calendarUrl(), isCalendar, [this](Json doc) { layOut(std::move(doc)); });
 }
 
 void scene_Cal5::show(Phase phase) {
@@ -102,14 +112,27 @@ int scene_Cal5::dayCount() const {
   return d.is_array() ? std::min(static_cast<int>(d.size()), win::kCalMaxDays) : 0;
 }
 
+int scene_Cal5::arrivalMonth() const {
+  return std::clamp(win::integer(win::at(months(), 1), "mesidx"), 1,
+                    std::max(1, static_cast<int>(months().size())));
+}
+
+int scene_Cal5::arrivalDay() const {
+  int dia = win::integer(doc_, "dia");
+  if (dia <= 0) {
+    const auto& localDate = rt().device().localDate;
+    dia = localDate ? localDate().day : 1;
+  }
+  return dia;
+}
+
 void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
   if (all.empty()) return;  // no months: the bar over an empty page (or the calendar as it was)
   if (dateTab_) return refill(std::move(doc));
   doc_ = std::move(doc);
   Globals& g = globals();
-  int count = static_cast<int>(months().size());
-  g.mesidx = std::clamp(win::integer(months()[0], "mesidx"), 1, count);
+  g.mesidx = arrivalMonth();
   g.mesoffset = blankCells(month());
   TapListener tap = [this](TapEvent& e) { return onTap(e); };
 
@@ -135,12 +158,7 @@ void scene_Cal5::layOut(Json doc) {
   panel_->y = -panelOut_;
 
   // The arrival day: the document's, else the device's; within the month.
-  int dia = win::integer(doc_, "dia");
-  if (dia <= 0) {
-    const auto& localDate = rt().device().localDate;
-    dia = localDate ? localDate().day : 1;
-  }
-  selectDay(dayCount() == 0 ? 0 : std::clamp(dia, 1, dayCount()));
+  selectDay(dayCount() == 0 ? 0 : std::clamp(arrivalDay(), 1, dayCount()));
   frefresh(day_, "");
 
   if (win::number(doc_, "ads") == 1) {
@@ -166,11 +184,13 @@ void scene_Cal5::layOut(Json doc) {
 }
 
 // A pull's answer: the day view, the grid and the overlay from the new document, on the month,
-// day, team and panel state the user chose. The banner and the team selector stay as they are.
+// day, team and panel state the user chose; a month and day the user did not pick are the new
+// document's own, as on arrival (nothing of the document before stays). The banner and the
+// team selector stay as they are.
 void scene_Cal5::refill(Json doc) {
   Globals& g = globals();
   doc_ = std::move(doc);
-  g.mesidx = std::clamp(g.mesidx, 1, static_cast<int>(months().size()));
+  g.mesidx = chosen_ ? std::clamp(g.mesidx, 1, static_cast<int>(months().size())) : arrivalMonth();
   TapListener tap = [this](TapEvent& e) { return onTap(e); };
   tabHolder_->removeChild(dateTab_.get());
   listHolder_->removeChild(games_.get());
@@ -181,7 +201,7 @@ void scene_Cal5::refill(Json doc) {
   buildMonth();
   if (!panelOpen_) panel_->y = -panelOut_;
   int n = dayCount();
-  selectDay(n == 0 ? 0 : std::clamp(day_, 1, n), false);
+  selectDay(n == 0 ? 0 : std::clamp(chosen_ ? day_ : arrivalDay(), 1, n), false);
   frefresh(day_, "");
 }
 
@@ -363,6 +383,7 @@ bool scene_Cal5::fclickTeam(TapEvent& event) {
 // --- taps ------------------------------------------------------------------------------------
 
 void scene_Cal5::stepDay(int direction) {
+  chosen_ = true;
   int n = dayCount();
   int next = day_ + direction;
   if (direction > 0 && (day_ == 0 || next > n)) return changeMonth(+1, false);
@@ -381,6 +402,7 @@ bool scene_Cal5::onTap(TapEvent& event) {
     stepDay(tipo == "N" ? +1 : -1);
   } else if (tipo == "D") {
     if (!panelOpen_) return true;  // cells take taps only while the panel is open
+    chosen_ = true;
     selectDay(tapIndex(event));
     frefresh(day_, "D");
   } else if (tipo == "G") {
@@ -403,8 +425,10 @@ bool scene_Cal5::onMonthTap(TapEvent& event) {
   std::string tipo = event.target->fieldText("tipo");
   if (tipo == "M")
     fmes();
-  else if (tipo == "N" || tipo == "P")
+  else if (tipo == "N" || tipo == "P") {
+    chosen_ = true;
     changeMonth(tipo == "N" ? +1 : -1, false);
+  }
   return true;
 }
 

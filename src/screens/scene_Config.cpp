@@ -61,7 +61,7 @@ void scene_Config::create() {
   if (visit_ > 2) overlay_->y = outOfView();
   loadsave::saveTable({{"login", visit_}}, "config.json");
   fetch_.showIn(chrome_);
-  fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });
+  fetch_.start(service::configUrl(), isRecordList, [this](Json list) { onList(std::move(list)); });
 }
 
 void scene_Config::buildOverlay() {
@@ -214,7 +214,7 @@ bool scene_Config::onStar(TapEvent& e) {
     if (g.starIDX >= 1 && static_cast<std::size_t>(g.starIDX) <= list_->numChildren()) {
       auto& lit = *list_->child(static_cast<std::size_t>(g.starIDX - 1));
       if (lit.kind() == ObjectKind::Image) light(static_cast<Image&>(lit), false);
-      int litRow = static_cast<int>(win::number(lit.fields, "idx"));
+      int litRow = win::integer(lit.fields, "idx");
       if (litRow >= 1 && static_cast<std::size_t>(litRow) <= rows_.size())
         rows_[static_cast<std::size_t>(litRow - 1)]["onoff2"] = 0;
     }

@@ -33,7 +33,7 @@ constexpr const char* kUpdateMessage = "NUEVA ACTUALIZACION DISPONIBLE. FAVOR AC
 constexpr const char* kScreenName = "HOME-I";
 
 int indexOf(const DisplayObject& obj) {
-  return static_cast<int>(win::number(obj.fields, "idx"));
+  return win::integer(obj.fields, "idx");
 }
 
 // A number of the document: a number, or a text that holds one and nothing else; nothing when
@@ -59,7 +59,7 @@ void copyNumber(const Json& doc, const char* key, double& out) {
 }
 
 void copyInt(const Json& doc, const char* key, int& out) {
-  if (auto d = numberField(doc, key)) out = static_cast<int>(std::clamp(*d, -1e9, 1e9));
+  if (auto d = numberField(doc, key)) out = win::toInt(*d);
 }
 
 }  // namespace

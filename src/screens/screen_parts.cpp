@@ -234,6 +234,20 @@ DocumentFetch::Shape objectWithList(const char* key) {
   };
 }
 
+bool isRecordList(const Json& list) {
+  return list.is_array() &&
+         (list.empty() ||
+          std::any_of(list.begin(), list.end(), [](const Json& row) { return row.is_object(); }));
+}
+
+DocumentFetch::Shape objectWithRecords(const char* key) {
+  return [key](const Json& doc) {
+    if (!doc.is_object()) return false;
+    auto it = doc.find(key);
+    return it != doc.end() && isRecordList(*it);
+  };
+}
+
 // --- show and back ----------------------------------------------------------------------------
 
 void shown(const ShownRules& rules) {

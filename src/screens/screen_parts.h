@@ -138,6 +138,10 @@ bool isObject(const Json& document);
 bool isList(const Json& document);
 // An object whose `key` is a list.
 DocumentFetch::Shape objectWithList(const char* key);
+// A list of rows: empty, or holding at least one record (`[1, 2, 3]` is not one).
+bool isRecordList(const Json& list);
+// An object whose `key` is a list of rows.
+DocumentFetch::Shape objectWithRecords(const char* key);
 
 // What show "did" does: `isReady` true, the screen shown before removed when it is on
 // `removes`, then the status bar shown (light) or hidden when `statusBar` says so.

@@ -461,7 +461,8 @@ std::vector<Finding> checkDocumentText(const DocumentKind& kind, const std::stri
       nlohmann::json parsed = nlohmann::json::parse(text);
       (void)parsed;
       why = "malformed";
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // A parse error, or a number past what a double holds (out_of_range).
       why = e.what();
       if (auto at = why.find("parse error"); at != std::string::npos) why = why.substr(at);
     }

@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -67,7 +69,8 @@ void timeouts(int fd) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-// Reads until the peer closes its side; false past `limit` bytes or on an error.
+// Reads until the peer closes its side; false past `limit` bytes or on an error (the sender's
+// end, which waits for the answer with a blocking socket).
 bool readAll(int fd, std::string& out, std::size_t limit) {
   char buf[4096];
   while (true) {
@@ -142,41 +145,113 @@ std::optional<Json> remoteNotification(const std::string& text, std::string& why
 
 // --- the app's end ----------------------------------------------------------------------------
 
+// Connections are read side by side on the inbox's thread, each with a deadline for its whole
+// payload: a sender that drips its bytes or sends nothing holds its connection for 2 s at most,
+// and at most kMaxConnections are open (the oldest goes for a new one), so that `korva push`
+// gets through whatever other clients of the same user do.
+constexpr auto kPayloadDeadline = std::chrono::seconds(2);
+constexpr std::size_t kMaxConnections = 16;
+
 struct PushInbox::Impl {
+  using Clock = std::chrono::steady_clock;
+  struct Connection {
+    int fd;
+    Clock::time_point deadline;
+    std::string text;
+  };
+
   std::string path;
   int listenFd = -1;
   int wake[2] = {-1, -1};
   std::thread thread;
   std::mutex mutex;
   std::vector<Json> queue;
+  std::vector<Connection> open;  // oldest first; only the inbox's thread touches it
 
   void serve() {
+    std::vector<pollfd> fds;
     while (true) {
-      pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
+      Clock::time_point now = Clock::now();
+      int timeout = -1;
+      for (const auto& c : open) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(c.deadline - now).count();
+        timeout = timeout < 0 ? static_cast<int>(std::max<long long>(0, left))
+                              : std::min(timeout, static_cast<int>(std::max<long long>(0, left)));
       }
-      if (fds[1].revents) return;
-      if (!(fds[0].revents & POLLIN)) continue;
-      int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      handle(fd);
-      ::close(fd);
+      fds.assign({{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}});
+      for (const auto& c : open) fds.push_back({c.fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), timeout) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (fds[1].revents) break;
+      // Connections first (their slots in `fds` follow `open`), then the deadlines, then new ones.
+      std::vector<Connection> still;
+      now = Clock::now();
+      for (std::size_t i = 0; i < open.size(); ++i) {
+        Connection& c = open[i];
+        if (fds[i + 2].revents && !readSome(c)) continue;
+        if (now >= c.deadline) {
+          refuse(c.fd, "the payload did not arrive whole within 2 s");
+          continue;
+        }
+        still.push_back(std::move(c));
+      }
+      open = std::move(still);
+      if (fds[0].revents & POLLIN) acceptAll();
+    }
+    for (const auto& c : open) ::close(c.fd);
+    open.clear();
+  }
+
+  static void refuse(int fd, const std::string& why) {
+    writeAll(fd, "refused: " + why + "\n");
+    ::close(fd);
+  }
+
+  void acceptAll() {
+    while (true) {
+      int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      if (!sameUser(fd)) {
+        refuse(fd, "only processes of the app's own user may send pushes");
+        continue;
+      }
+      if (open.size() >= kMaxConnections) {
+        refuse(open.front().fd, "too many connections at once");
+        open.erase(open.begin());
+      }
+      open.push_back({fd, Clock::now() + kPayloadDeadline, {}});
     }
   }
 
-  void handle(int fd) {
-    if (!sameUser(fd)) {
-      writeAll(fd, "refused: only processes of the app's own user may send pushes\n");
-      return;
+  // Reads what has arrived; false when the connection is done with (answered and closed).
+  bool readSome(Connection& c) {
+    char buf[4096];
+    while (true) {
+      ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+      if (n > 0) {
+        c.text.append(buf, static_cast<std::size_t>(n));
+        if (c.text.size() > kMaxPayload) {
+          refuse(c.fd, "the payload is over 64 KiB");
+          return false;
+        }
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n < 0) {
+        ::close(c.fd);
+        return false;
+      }
+      handle(c.fd, c.text);  // the sender closed its side: the payload is whole
+      ::close(c.fd);
+      return false;
     }
-    timeouts(fd);
-    std::string text, why;
-    if (!readAll(fd, text, kMaxPayload)) {
-      writeAll(fd, "refused: the payload did not arrive whole (over 64 KiB, or too slow)\n");
-      return;
-    }
+  }
+
+  void handle(int fd, const std::string& text) {
+    std::string why;
     auto event = remoteNotification(text, why);
     if (!event) {
       writeAll(fd, "refused: " + why + "\n");
@@ -215,8 +290,8 @@ PushInbox::PushInbox(const std::string& dataDir) : impl_(std::make_unique<Impl>(
   m.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (m.listenFd < 0) throw std::runtime_error("cannot make a socket: " + lastError());
   if (::bind(m.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::chmod(m.path.c_str(), 0600) != 0 || ::listen(m.listenFd, 8) != 0 ||
-      ::pipe2(m.wake, O_CLOEXEC) != 0) {
+      ::chmod(m.path.c_str(), 0600) != 0 || ::listen(m.listenFd, 64) != 0 ||
+      ::fcntl(m.listenFd, F_SETFL, O_NONBLOCK) != 0 || ::pipe2(m.wake, O_CLOEXEC) != 0) {
     std::string why = lastError();
     ::close(m.listenFd);
     ::unlink(m.path.c_str());

@@ -80,7 +80,7 @@ litehtml::uint_ptr HtmlContainer::create_font(const char* faceName, int size, in
   if (isMonospace(family) && size == kDefaultFontSize) size = kMonospaceDefaultSize;
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, family.c_str());
-  pango_font_description_set_absolute_size(desc, std::max(1, size) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc, std::clamp(size, 1, kMaxFontSize) * PANGO_SCALE);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(
       desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -313,7 +313,9 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
                                litehtml::tstring& baseurl) {
   std::string resolved = resolve(url, baseurl);
   auto it = sheets_.find(resolved);
-  if (it == sheets_.end()) return;
+  // A sheet imported before, or one importing itself while it is read, is not read again: the
+  // layout library would read it without end.
+  if (it == sheets_.end() || !imported_.insert(resolved).second) return;
   text = it->second;
   baseurl = resolved;  // addresses inside the sheet are relative to the sheet
 }

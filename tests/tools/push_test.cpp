@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +82,62 @@ TEST(PushInbox, IsOwnerOnlyAndTakesBothPayloadShapes) {
   std::string err;
   EXPECT_EQ(send(data, R"({"jjparam": "1"})", &err), 1);
   EXPECT_NE(err.find("no KORVA window runs with the data folder"), std::string::npos) << err;
+}
+
+// A client of the same user connected to the inbox (a blocking socket), or -1.
+int connectTo(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Clients that drip their payload a byte at a time or send nothing at all hold the inbox no
+// longer than its deadline, and never keep `korva push` out: thirty idle connections, a client
+// sending a byte every half second, and a push between them is delivered at once.
+TEST(PushInbox, SlowAndIdleClientsDoNotHoldItUp) {
+  TempDir dir("korva-push");
+  const fs::path data = dir.path / "data";
+  PushInbox inbox(data.string());
+  std::vector<int> idle;
+  for (int i = 0; i < 30; ++i) idle.push_back(connectTo(inbox.socketPath()));
+  ASSERT_EQ(std::count(idle.begin(), idle.end(), -1), 0);
+  int drip = connectTo(inbox.socketPath());
+  ASSERT_GE(drip, 0);
+  std::atomic<bool> dripping{true};
+  std::thread dripper([&] {
+    const std::string payload = R"({"jjparam": "9999"})";
+    for (char c : payload) {
+      if (!dripping || ::send(drip, &c, 1, MSG_NOSIGNAL) != 1) return;
+      std::this_thread::sleep_for(500ms);
+    }
+  });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(send(data, R"({"jjparam": "8001"})"), 0);  // within the sender's own 3 s
+  std::vector<Json> events = inbox.take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].value("jjparam", ""), "8001");
+
+  // The dripping client is cut off at its deadline and told why.
+  std::string reply;
+  char buf[256];
+  timeval tv{5, 0};
+  ::setsockopt(drip, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ssize_t n = ::recv(drip, buf, sizeof buf, 0);
+  if (n > 0) reply.assign(buf, static_cast<std::size_t>(n));
+  EXPECT_NE(reply.find("did not arrive whole within 2 s"), std::string::npos) << reply;
+  dripping = false;
+  dripper.join();
+  ::close(drip);
+  for (int fd : idle) ::close(fd);
+  EXPECT_TRUE(inbox.take().empty());
+  EXPECT_EQ(send(data, R"({"jjparam": "8002"})"), 0);
+  EXPECT_EQ(inbox.take().size(), 1u);
 }
 
 TEST(PushInbox, RefusesARuntimeDirectoryOpenToOthers) {
