@@ -308,6 +308,7 @@ const Record kPushPayload = [] {
             opt("jjparam", T::TextOrNumber, "notification number (Android)",
                 "Android devices read no number")}};
   r.fields[0].oneOf = {"remote"};
+  r.openKeys = true;  // the push services add keys of their own
   r.checks.push_back([](const Json& p, const Report& report) {
     if (!p.contains("gcm.notification.custom") && !p.contains("jjparam"))
       report(Severity::Error, "push-number", "",
