@@ -140,6 +140,10 @@ const DocumentKind& pushPayloadKind();
 // Every key a kind describes, at any depth (record fields, variants, picture keys).
 std::set<std::string> describedKeys(const DocumentKind& kind);
 
+// What the key means in a kind's documents ("player name"), from the first field of that key at
+// any depth; "" when no field of the kind has it.
+std::string keyMeaning(const DocumentKind& kind, const std::string& key);
+
 // The app version that the home document's `ver` is compared with.
 std::string appVersion();
 

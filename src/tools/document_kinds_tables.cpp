@@ -1,5 +1,7 @@
 // The documents of the lists, the team page and the settings, the push payload, and the table
 // of every document kind by endpoint.
+#include <functional>
+
 #include "app/globals.h"
 #include "tools/document_records.h"
 
@@ -449,6 +451,26 @@ void collect(const Record& r, std::set<std::string>& keys, std::set<const Record
   }
 }
 }  // namespace
+
+std::string keyMeaning(const DocumentKind& kind, const std::string& key) {
+  std::set<const Record*> seen;
+  std::function<std::string(const Record&)> find = [&](const Record& r) -> std::string {
+    if (!seen.insert(&r).second) return "";
+    auto fields = [&](const std::vector<Field>& list) -> std::string {
+      for (const Field& f : list)
+        if (key == f.key) return f.what;
+      for (const Field& f : list)
+        if (f.record)
+          if (std::string w = find(*f.record); !w.empty()) return w;
+      return "";
+    };
+    if (std::string w = fields(r.fields); !w.empty()) return w;
+    for (const Variant& v : r.variants)
+      if (std::string w = fields(v.fields); !w.empty()) return w;
+    return "";
+  };
+  return kind.record ? find(*kind.record) : "";
+}
 
 std::set<std::string> describedKeys(const DocumentKind& kind) {
   std::set<std::string> keys;
