@@ -322,15 +322,18 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
           screen.documents.push_back(doc);
       screen.shots.emplace_back(d, r);
     }
-    // The home screen read its document when the app started, before any shot.
-    if (screen.scene == screens::scene::HomeV2) {
-      demo::Resolution home = demo::resolveTarget(o.root, "/app_krv4/home_jsonV24.asp");
+    // The home screen read its document when the app started, before any shot; the home
+    // screen's own requests while a shot went back to it are no part of another screen.
+    demo::Resolution home = demo::resolveTarget(o.root, "/app_krv4/home_jsonV24.asp");
+    if (home.status == 200) {
       std::string rel = home.file.lexically_normal()
                             .lexically_relative(o.root.lexically_normal())
                             .generic_string();
-      if (home.status == 200 && std::find(screen.documents.begin(), screen.documents.end(), rel) ==
-                                    screen.documents.end())
+      auto at = std::find(screen.documents.begin(), screen.documents.end(), rel);
+      if (screen.scene == screens::scene::HomeV2 && at == screen.documents.end())
         screen.documents.insert(screen.documents.begin(), rel);
+      else if (screen.scene != screens::scene::HomeV2 && at != screen.documents.end())
+        screen.documents.erase(at);
     }
     std::vector<std::size_t> hashes;
     for (const auto& [d, r] : screen.shots)

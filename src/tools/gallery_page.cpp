@@ -160,9 +160,9 @@ std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintRep
   h << "<section class=\"summary\" id=\"findings\"><h3>Lint findings by rule</h3>";
   if (byRule.empty()) h << "<p class=\"ok\">no findings</p>";
   for (const auto& [rule, list] : byRule) {
-    h << "<details id=\"rule-" << anchor(rule) << "\"><summary><span class=\""
-      << severityClass(list.front()->severity) << "\">" << esc(rule) << "</span>: " << list.size()
-      << "</summary><ul>";
+    h << "<details id=\"rule-" << anchor(rule) << "\"" << (list.size() <= 12 ? " open" : "")
+      << "><summary><span class=\"" << severityClass(list.front()->severity) << "\">" << esc(rule)
+      << "</span>: " << list.size() << "</summary><ul>";
     for (const Finding* f : list) {
       h << "<li class=\"" << severityClass(f->severity) << "\"><a href=\"#doc-" << anchor(f->file)
         << "\"><code>" << esc(position(*f)) << "</code></a> " << esc(f->message);
@@ -190,10 +190,12 @@ std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintRep
       h << "<li class=\"shortened-field\">" << esc(field) << ": " << n << "</li>";
     h << "</ul>";
   }
-  h << "<h3>Documents</h3><ul>";
   std::set<std::string> files;
   for (const auto& [file, list] : readers) files.insert(file);
   for (const auto& [file, list] : findings) files.insert(file);
+  // A link to a document opens the list (a browser opens the details that hold its target).
+  h << "<details id=\"documents\"><summary><b>Documents</b> (" << files.size()
+    << "): their findings and the shots that read them</summary><ul>";
   for (const std::string& file : files) {
     h << "<li id=\"doc-" << anchor(file) << "\"><code>" << esc(file) << "</code>";
     auto f = findings.find(file);
@@ -206,7 +208,7 @@ std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintRep
         h << " <a href=\"#" << anchor("shot-" + s->id) << "\">" << esc(s->title) << "</a>";
     h << "</li>";
   }
-  h << "</ul></section>\n";
+  h << "</ul></details></section>\n";
 
   std::string group;
   for (std::size_t i = 0; i < screens.size(); ++i) {

@@ -142,7 +142,7 @@ TEST_F(UpdateAlertFolder, EachScreenIsShotInItsOwnStateAndThePageGuides) {
             fs::exists(o.out / "shots/ios/story-108.png"));
 
   // The findings by rule, with their counts and links to the shots that read the document.
-  std::size_t rule = page.find("<details id=\"rule-update-alert\">");
+  std::size_t rule = page.find("<details id=\"rule-update-alert\" open>");
   ASSERT_NE(rule, std::string::npos);
   const std::string ruleBlock = page.substr(rule, page.find("</details>", rule) - rule);
   EXPECT_NE(ruleBlock.find("update-alert</span>: 1"), std::string::npos) << ruleBlock;
