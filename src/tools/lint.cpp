@@ -255,6 +255,8 @@ std::optional<LintReport> lintFolder(const LintOptions& o, std::string& error) {
                            "unreachable-file"});
     }
     for (Finding& g : perFile[i]) {
+      // A finding of a file as a whole points at its start, so that an editor can jump there.
+      if (g.line == 0 && i < folder->files.size()) g.line = g.column = 1;
       (g.severity == Severity::Error     ? report.errors
        : g.severity == Severity::Warning ? report.warnings
                                          : report.notes)++;

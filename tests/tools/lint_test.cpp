@@ -117,6 +117,9 @@ TEST(Lint, ExitCodes) {
   Folder nested({{"league/app_krv4/home_jsonV24.json", home("640")}});
   Folder clean({{"app_krv4/home_jsonV24.json", home("640")}});
   Folder broken({{"app_krv4/home_jsonV24.json", home("0")}});
+  std::string numberAsText = home("640");
+  numberAsText.replace(numberAsText.find("\"ww\": 750"), 9, "\"ww\": \"750\"");
+  Folder noted({{"app_krv4/home_jsonV24.json", numberAsText}});
   Folder empty(std::map<std::string, std::string>{});
   const std::string root = clean.root().string();
   struct Exit {
@@ -128,7 +131,10 @@ TEST(Lint, ExitCodes) {
   for (const Exit& e : std::vector<Exit>{
            {"clean", {root}, 0, "lint: no findings in 1 document"},
            {"findings", {broken.root().string()}, 1, "1 error, 0 warnings"},
-           {"notes only", {root, "--teams", kTeams.string()}, 0, "no findings"},
+           {"notes only",
+            {noted.root().string(), "--teams", kTeams.string()},
+            0,
+            "0 errors, 0 warnings, 1 note"},
            {"empty folder", {empty.root().string()}, 2, "holds no documents of the league"},
            {"one folder too deep", {root + "/app_krv4"}, 2, "the league's root is " + root},
            {"a league one level down",
@@ -418,11 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              Severity::Warning,
              "no endpoint of the app",
-             0,
-             0,
+             1,
+             1,
              {{kTickets, ticket("")}}},
         Case{"VariantKeyNeverSent", "app_krv4/team_json_2023/nr=1.json", teamPage("1"), "",
-             Severity::Warning, "the app never sends nr"}),
+             Severity::Warning, "the app never sends nr", 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
