@@ -74,7 +74,8 @@ TEST_F(LongTitleFolder, ShowsEveryScreenAndMarksTheLongTitle) {
 }
 
 // The demo league with a home document made for another version of the app (a lint warning that
-// brings every fan the update alert) and a story that is another one's copy.
+// brings every fan the update alert), a live list naming a picture the folder lacks, and a story
+// that is another one's copy.
 class UpdateAlertFolder : public ::testing::Test {
  protected:
   fs::path dir;
@@ -86,6 +87,11 @@ class UpdateAlertFolder : public ::testing::Test {
     std::string text = read(home);
     text.replace(text.find("\"ver\": \"V24\""), 12, "\"ver\": \"V23\"");
     std::ofstream(home, std::ios::binary) << text;
+    // A picture the folder lacks: a lint error of the live list's document.
+    const fs::path live = dir / "league/app_krv4/live_json.json";
+    std::string list = read(live);
+    list.replace(list.find("live_1088.jpg"), 13, "live_0000.jpg");
+    std::ofstream(live, std::ios::binary) << list;
     const fs::path stories = dir / "league/app_krv4/app_not";
     fs::copy_file(stories / "r=116.html", stories / "r=108.html",
                   fs::copy_options::overwrite_existing);
