@@ -19,6 +19,7 @@
 #include "driver/options.h"
 #include "driver/runner.h"
 #include "driver/script.h"
+#include "platform/device_profiles.h"
 #include "platform/json_read.h"
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
@@ -229,7 +230,8 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::unique_ptr<tools::PushInbox> inbox;
   if (!o.headless) {
     try {
-      inbox = std::make_unique<tools::PushInbox>(o.dataDir);
+      auto profile = deviceProfile(o.device);
+      inbox = std::make_unique<tools::PushInbox>(o.dataDir, profile ? profile->platformName : "");
     } catch (const std::exception& e) {
       err << "korva: pushes cannot reach this window: " << e.what() << '\n';
     }
@@ -257,6 +259,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   RunOptions run;
   run.baseUrl = settings.service;
+  run.appName = appConfig(settings).displayName;
   run.globals = [] { return globals().toJson(); };
   run.dumpAtExit = o.dumpAtExit;
   ScriptRunner runner(*host, run, err);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <random>
 
+#include "platform/system_banner.h"
 #include "platform/thread_priority.h"
+#include "tools/push_inbox.h"
 
 namespace korva::driver {
 
@@ -16,7 +18,7 @@ constexpr std::chrono::microseconds kBuildSlice{2500};
 }  // namespace
 
 WindowHost::WindowHost(WindowConfig config)
-    : backend_(config.desktop), pushes_(std::move(config.pushes)) {
+    : backend_(config.desktop), pushes_(std::move(config.pushes)), appName_(config.desktop.title) {
   // Before any thread of the window's starts: decoding runs below the frames.
   setBackgroundBelowEventThread(true);
   if (!config.frameLog.empty()) {
@@ -57,7 +59,12 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
     if (!endless && t >= end) return true;
     if (beforeFrame) beforeFrame(ticksToMs(t - start));
     if (pushes_)
-      for (const Json& event : pushes_()) rt.deliverNotification(event);
+      for (Json& event : pushes_()) {
+        auto mark = event.find(tools::kPreviewOnlyKey);
+        const bool previewOnly = mark != event.end() && mark->is_boolean() && mark->get<bool>();
+        event.erase(tools::kPreviewOnlyKey);
+        receivePush(rt, event, appName_, previewOnly);
+      }
     backend_.update(rt, t);
     backend_.present(rt);
     frameDone();

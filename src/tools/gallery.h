@@ -52,6 +52,7 @@ struct GalleryScreen {
   std::string id, title, group, scene;
   std::vector<std::pair<std::string, ShotResult>> shots;  // by device
   std::vector<std::string> documents;                     // files the screen read
+  std::vector<std::string> sameAs;  // titles of later screens whose shots were the same pixels
 };
 std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintReport& lint,
                         const std::vector<std::string>& devices, const std::string& folder);

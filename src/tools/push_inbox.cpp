@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "app/push.h"
+#include "platform/display.h"
 #include "platform/json_read.h"
 #include "tools/document_check.h"
 
@@ -96,6 +99,55 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// The keys a payload's rules apply to: the payload's own, and those of its nested form
+// {"data": {...}}, which the app reads as well (it looks for the number's key at any depth).
+Json checkedView(const Json& payload) {
+  const Json* data = payload.contains("data") ? &payload["data"] : nullptr;
+  if (!data || !data->is_object()) return payload;
+  Json view = payload;
+  view.erase("data");
+  for (const auto& [key, value] : data->items())
+    if (!view.contains(key)) view[key] = value;
+  return view;
+}
+
+// What a device of each platform makes of the payload: a warning per surprise.
+std::vector<std::string> platformWarnings(const Json& payload, const std::string& platform) {
+  std::vector<std::string> out;
+  const Json view = checkedView(payload);
+  const bool hasIos = view.contains("gcm.notification.custom"),
+             hasAndroid = view.contains("jjparam");
+  auto prefixed = [](const std::string& v) {
+    return v.size() > 3 && std::isalpha(static_cast<unsigned char>(v[0])) &&
+           std::isalpha(static_cast<unsigned char>(v[1])) && v[2] == '=';
+  };
+  if (hasIos) {
+    const std::string v = jsonText(view["gcm.notification.custom"]);
+    if (!prefixed(v))
+      out.push_back("gcm.notification.custom \"" + v +
+                    "\" has no prefix such as \"nr=\": an iOS device reads it from its fourth "
+                    "character, \"" +
+                    (v.size() > 3 ? v.substr(3) : "") + "\"");
+  }
+  if (hasAndroid) {
+    const std::string v = jsonText(view["jjparam"]);
+    if (prefixed(v))
+      out.push_back("jjparam \"" + v +
+                    "\" starts with a prefix: an Android device reads all of it, "
+                    "\"" +
+                    v + "\"");
+  }
+  if (platform == "ios" && !hasIos)
+    out.push_back(
+        "the window is an iOS device, which reads gcm.notification.custom: this payload "
+        "gives it no number");
+  if (platform == "android" && !hasAndroid)
+    out.push_back(
+        "the window is an Android device, which reads jjparam: this payload gives it no "
+        "number");
+  return out;
+}
+
 std::optional<Json> checked(const std::string& text, std::string& why,
                             std::vector<std::string>* warnings) {
   if (text.size() > kMaxPayload) {
@@ -107,7 +159,10 @@ std::optional<Json> checked(const std::string& text, std::string& why,
     why = "the payload is not a JSON object";
     return std::nullopt;
   }
-  for (const Finding& f : checkDocument(pushPayloadKind(), payload, CheckContext{})) {
+  auto mark = payload.find(kPreviewOnlyKey);
+  const bool previewOnly = mark != payload.end() && mark->is_boolean() && mark->get<bool>();
+  payload.erase(kPreviewOnlyKey);
+  for (const Finding& f : checkDocument(pushPayloadKind(), checkedView(payload), CheckContext{})) {
     std::string line = (f.path.empty() ? "" : f.path + ": ") + f.message;
     if (f.severity == Severity::Error) {
       why = line;
@@ -119,6 +174,7 @@ std::optional<Json> checked(const std::string& text, std::string& why,
   event["type"] = "remote";
   for (const auto& [key, value] : payload.items())
     if (key != "type") event[key] = value;
+  if (previewOnly) event[kPreviewOnlyKey] = true;
   return event;
 }
 
@@ -131,8 +187,16 @@ std::string runtimeDir(const std::string& dataDir) {
     return root + "/run";
   }
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/korva-run";
-  return "/tmp/korva-run-" + std::to_string(::getuid());
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/korva";
+  // Without a runtime directory, the user's state directory: a path under /tmp could be taken
+  // by another user first.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::string(state) + "/korva/run";
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] == '/' ? home : "";
+  if (h.empty())
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  return (h.empty() ? std::string("/nonexistent") : h) + "/.local/state/korva/run";
 }
 
 std::string pushSocket(const std::string& dataDir) {
@@ -161,6 +225,7 @@ struct PushInbox::Impl {
   };
 
   std::string path;
+  std::string platform;  // told to each sender
   int listenFd = -1;
   int wake[2] = {-1, -1};
   std::thread thread;
@@ -261,12 +326,14 @@ struct PushInbox::Impl {
       std::lock_guard<std::mutex> lock(mutex);
       queue.push_back(std::move(*event));
     }
-    writeAll(fd, "ok\n");
+    writeAll(fd, platform.empty() ? "ok\n" : "ok " + platform + "\n");
   }
 };
 
-PushInbox::PushInbox(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
+PushInbox::PushInbox(const std::string& dataDir, const std::string& platform)
+    : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
+  m.platform = platform;
   privateDir(runtimeDir(dataDir));
   m.path = pushSocket(dataDir);
   sockaddr_un addr{};
@@ -326,11 +393,11 @@ const std::string& PushInbox::socketPath() const {
 
 // --- the sender -------------------------------------------------------------------------------
 
-int sendPush(const std::string& dataDir, const std::string& payload, std::ostream& out,
-             std::ostream& err) {
+int sendPush(const std::string& dataDir, const std::string& payloadText, std::ostream& out,
+             std::ostream& err, bool previewOnly) {
   std::string why;
   std::vector<std::string> warnings;
-  std::optional<Json> event = checked(payload, why, &warnings);
+  std::optional<Json> event = checked(payloadText, why, &warnings);
   if (!event) {
     err << "korva push: " << why << "; nothing was sent\n";
     return 2;
@@ -353,11 +420,32 @@ int sendPush(const std::string& dataDir, const std::string& payload, std::ostrea
     return 1;
   }
   timeouts(fd);
+  // A preview carries its mark; any other payload goes as it was written.
+  std::string payload = payloadText;
+  if (previewOnly) {
+    Json marked = parseJson(payloadText);
+    marked[kPreviewOnlyKey] = true;
+    payload = marked.dump();
+  }
   std::string reply;
   bool sent = writeAll(fd, payload) && ::shutdown(fd, SHUT_WR) == 0 && readAll(fd, reply, 4096);
   ::close(fd);
   while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+  // "ok", or "ok PLATFORM" from a window that says which platform it is.
+  std::string platform;
+  if (reply.rfind("ok ", 0) == 0) {
+    platform = reply.substr(3);
+    reply = "ok";
+  }
   if (sent && reply == "ok") {
+    event->erase(kPreviewOnlyKey);
+    for (const std::string& w : platformWarnings(*event, platform))
+      err << "korva push: warning: " << w << '\n';
+    if (previewOnly) {
+      out << "korva push: shown as a preview in the window at " << path
+          << " (the app's stored number is unchanged)\n";
+      return 0;
+    }
     out << "korva push: delivered to the app at " << path << " (an iOS device reads the number \""
         << notificationNumber(*event, true) << "\", an Android device \""
         << notificationNumber(*event, false) << "\")\n";
@@ -369,15 +457,20 @@ int sendPush(const std::string& dataDir, const std::string& payload, std::ostrea
 
 int pushMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   static const char* usage =
-      "usage: korva push [--data DIR] JSON\n"
+      "usage: korva push [--data DIR] [--preview-only] JSON\n"
       "  sends a remote notification to the KORVA window running with that data folder;\n"
+      "  the window shows it as the phone's banner (--preview-only: only the banner, the app's\n"
+      "  stored number stays); the nested form {\"data\": {...}} is taken too;\n"
       "  JSON is the payload, e.g. '{\"gcm.notification.custom\": \"8001\"}' (iOS) or\n"
       "  '{\"jjparam\": \"8001\"}' (Android); \"-\" reads it from standard input\n";
   std::string dataDir;
   std::optional<std::string> payload;
+  bool previewOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--data" && i + 1 < args.size()) {
+    if (a == "--preview-only") {
+      previewOnly = true;
+    } else if (a == "--data" && i + 1 < args.size()) {
       dataDir = args[++i];
     } else if (a.rfind("--data=", 0) == 0) {
       dataDir = a.substr(7);
@@ -402,7 +495,7 @@ int pushMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     text.resize(static_cast<std::size_t>(std::cin.gcount()));
     payload = std::move(text);
   }
-  return sendPush(dataDir, *payload, out, err);
+  return sendPush(dataDir, *payload, out, err, previewOnly);
 }
 
 }  // namespace korva::tools
