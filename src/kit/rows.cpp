@@ -105,6 +105,20 @@ const std::string& scoreFace(const std::string& text, const std::string& otherwi
   return digit ? fonts::kScore : otherwise;
 }
 
+const std::string& figureFace(const std::string& text, bool bold, const std::string& otherwise) {
+  const std::string& face = scoreFace(text, otherwise, " -.:%");
+  if (&face == &otherwise) return otherwise;
+  return bold ? fonts::kScore : fonts::kFigure;
+}
+
+std::shared_ptr<Text> figure(Group& g, const std::string& s, double x, double y, double width,
+                             double size, bool bold, double minSize) {
+  auto t = centred(g, s, x, y, 0, size, figureFace(s, bold, bold ? fonts::kBold : fonts::kRegular));
+  t->setMaxLines(1);
+  if (width > 0) fitSize(*t, width, size, minSize);
+  return t;
+}
+
 std::shared_ptr<Text> arrow(Group& g, double x, double y) {
   auto t = g.addText({.text = fa::right,
                       .x = x,
