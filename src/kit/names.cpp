@@ -40,10 +40,14 @@ std::vector<std::string> personForms(const std::string& name) {
     if (!s.empty() && (forms.empty() || forms.back() != s)) forms.push_back(std::move(s));
   };
   add(joined(words));
-  // The first names, one after the other, to initials; the last word is the last name.
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-    words[i] = initial(words[i]);
-    add(joined(words));
+  // The first names, one after the other, to initials; the last word is the last name. A text
+  // of many words is no person's name: it keeps its first and last forms only.
+  constexpr std::size_t kMostWords = 6;
+  if (words.size() <= kMostWords) {
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      words[i] = initial(words[i]);
+      add(joined(words));
+    }
   }
   if (words.size() > 1) add(words.back());
   return forms;

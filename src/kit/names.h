@@ -14,8 +14,9 @@
 namespace korva::win::names {
 
 // The forms of a person's name, longest first: "Jonathan Andrés Montoya", "J. Andrés Montoya",
-// "J. A. Montoya", "Montoya" (repeated forms left out; one word gives one form). Spaces around
-// and between the words are tidied.
+// "J. A. Montoya", "Montoya" (repeated forms left out; one word gives one form; more than six
+// words give the whole text and its last word only). Spaces around and between the words are
+// tidied.
 std::vector<std::string> personForms(const std::string& name);
 
 // The first of `forms` whose width is at most `width`, as `measure` gives widths; the last form

@@ -115,7 +115,10 @@ std::shared_ptr<Text> figure(Group& g, const std::string& s, double x, double y,
                              double size, bool bold, double minSize) {
   auto t = centred(g, s, x, y, 0, size, figureFace(s, bold, bold ? fonts::kBold : fonts::kRegular));
   t->setMaxLines(1);
-  if (width > 0) fitSize(*t, width, size, minSize);
+  if (width <= 0) return t;
+  fitSize(*t, width, size, minSize);
+  // Past the smallest size only an ellipsis keeps it in its column.
+  if (t->width() > width) t->setWrapWidth(width);
   return t;
 }
 

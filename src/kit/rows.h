@@ -44,8 +44,8 @@ const std::string& scoreFace(const std::string& text, const std::string& otherwi
 // `fonts::kScore` when bold, `fonts::kFigure` otherwise; `otherwise` for any other text.
 const std::string& figureFace(const std::string& text, bool bold,
                               const std::string& otherwise = fonts::kRegular);
-// One line of a figure or score centred on (x, y) in its face: never cut, made smaller (down
-// to `minSize`) when it is wider than `width`.
+// One line of a figure or score centred on (x, y) in its face, made smaller (down to `minSize`)
+// when it is wider than `width`; only a text still wider at that size is cut with an ellipsis.
 std::shared_ptr<Text> figure(Group& g, const std::string& s, double x, double y, double width,
                              double size = style::kCellSize, bool bold = false, double minSize = 8);
 // The advertisement row of a list, its top edge at `top`: a full-width tap area (`tipo` "AD",

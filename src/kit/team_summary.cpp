@@ -45,6 +45,7 @@ void valueAndLabel(Group& g, const std::string& value, const std::string& label,
                    double y) {
   auto v = centredText(g, value, x, y, 0, 16);
   rows::fitSize(*v, 50, 16, 8);
+  if (v->width() > 50) v->setWrapWidth(50), v->setMaxLines(1);  // cut only past the least size
   v->name = "value";
   auto l = centredText(g, label, x, y - v->height() - kLabelGap, 0, 10);
   l->anchorY = 0;

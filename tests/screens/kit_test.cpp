@@ -152,6 +152,7 @@ TEST_F(KitTest, ANameThatDoesNotFitIsShortenedAsSportsAppsDo) {
       {"Juan Carlos Pérez", 100, "Pérez"},
       {"  Hugo   Sepúlveda ", 140, "Hugo Sepúlveda"},
       {"Pelé", 20, "Pelé"},
+      {"Largo palabra palabra palabra palabra palabra palabra", 100, "palabra"},  // no name
       {"", 100, ""},
   };
   for (const Case& c : cases)
