@@ -192,7 +192,7 @@ std::shared_ptr<Group> team(const Json& roster, TapListener listener, const Json
                      Completion::NetworkListener);
     else
       silhouette(*group, {60, y}, text(player, "st") == "0");
-    rows::centred(*row, text(player, "num"), kNumX, y, 30, style::kCellSize, fonts::kBold);
+    rows::figure(*row, text(player, "num"), kNumX, y, 30, style::kCellSize, true);
     double nameWidth = std::max(1.0, c.pos - 27.5 - kNameX - 4);
     auto first = rows::left(*row, text(player, "n"), kNameX, y - 9, nameWidth, 13);
     first->fill = Color{kDim};
@@ -200,7 +200,7 @@ std::shared_ptr<Group> team(const Json& roster, TapListener listener, const Json
     rows::left(*row, text(player, "a"), kNameX, y + 9, nameWidth, style::kCellSize, fonts::kBold)
         ->setMaxLines(1);
     rows::centred(*row, text(player, "pos"), c.pos, y, 55);
-    rows::centred(*row, text(player, "alt"), c.alt, y, 55);
+    rows::figure(*row, text(player, "alt"), c.alt, y, 51);
     if (text(player, "st") == "0")
       for (const auto& t : row->children()) t->alpha = 0.3;
     rows::hairline(*group, y + kRow / 2);
@@ -235,8 +235,8 @@ std::shared_ptr<Group> teamstats(const Json& stats, TapListener listener) {
     previous = grupo;
     rowTarget(*group, y, "S", idx, listener)->name = "player";
     std::string num = text(row, "num");
-    rows::centred(*group, num == "999" ? "" : num, kNumX, y, 30, style::kCellSize, fonts::kBold)
-        ->name = "num";
+    rows::figure(*group, num == "999" ? "" : num, kNumX, y, 30, style::kCellSize, true)->name =
+        "num";
     rows::left(*group, text(row, "name"), kStatsNameX, y,
                std::max(1.0, c.jj - 25 - kStatsNameX - 4), 14)
         ->setMaxLines(2);
