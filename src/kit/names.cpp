@@ -24,9 +24,10 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
+// One line as a name is laid out (left-aligned, one line), so that the text drawn reuses it.
 double widthOf(const std::string& s, double size, const std::string& font) {
   TextMeasurer* m = textMeasurer();
-  return m ? m->measure(s, font, size, 0, TextAlign::Left).width : 0;
+  return m ? m->metrics(s, font, size, 0, TextAlign::Left, 1).size.width : 0;
 }
 
 }  // namespace
@@ -62,17 +63,20 @@ std::string firstThatFits(const std::vector<std::string>& forms, double width,
 
 std::shared_ptr<Text> person(Group& g, const std::string& name, double x, double y, double width,
                              double size, const std::string& font) {
-  std::string shown = firstThatFits(personForms(name), width,
-                                    [&](const std::string& s) { return widthOf(s, size, font); });
-  auto t = g.addText({.text = shown,
-                      .x = x,
-                      .y = y,
-                      .width = width,
-                      .font = font,
-                      .fontSize = size,
-                      .maxLines = 1});
+  // One line, not wrapped: most names fit as they are, shaped once; only those that do not are
+  // taken apart into their forms.
+  auto t = g.addText({.text = name, .x = x, .y = y, .font = font, .fontSize = size, .maxLines = 1});
   t->anchorX = 0;
   t->fill = Color{style::kWhite};
+  if (t->width() <= width) return t;
+  bool fits = false;
+  std::string shown = firstThatFits(personForms(name), width, [&](const std::string& s) {
+    double w = widthOf(s, size, font);
+    fits = w <= width;
+    return w;
+  });
+  t->setText(shown);
+  if (!fits) t->setWrapWidth(width);  // the last form, still too wide, is cut to the width
   return t;
 }
 
