@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "kit/home_feed.h"
 #include "kit/images.h"
+#include "kit/names.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -130,10 +131,14 @@ std::shared_ptr<Group> box(const Json& stats, const Json& header, TapListener li
       if (first || grupo != previous) {
         double heading = first ? line : line + 12;
         rows::logo(*g, text(header, home ? "hioc" : "vioc"), 64, 10 + icon / 2, heading, icon);
-        auto name = g->addText({.text = text(header, home ? "hnick" : "vnick"),
+        double headingWidth = std::max(1.0, w - 30 - icon);
+        std::string nick = names::team(text(header, home ? "hnick" : "vnick"),
+                                       text(header, home ? "hioc" : "vioc"), headingWidth,
+                                       style::kHeadingSize, fonts::kBold);
+        auto name = g->addText({.text = nick,
                                 .x = 20 + icon,
                                 .y = heading,
-                                .width = std::max(1.0, w - 30 - icon),
+                                .width = headingWidth,
                                 .font = fonts::kBold,
                                 .fontSize = style::kHeadingSize,
                                 .maxLines = 1});
@@ -156,24 +161,21 @@ std::shared_ptr<Group> box(const Json& stats, const Json& header, TapListener li
       rows::hairline(*g, line + kBoxRowHeight / 2 - 1);
       if (text(record, "s") == "1") {
         auto mark = g->addRect(3, line, 6, 56);
-        mark->fill = convertcolor::hex(text(header, home ? "color1" : "color2"));
+        mark->fill = convertcolor::readable(
+            convertcolor::hex(text(header, home ? "color1" : "color2")), style::kRowGrey);
         mark->name = "starter";
       }
       std::string num = text(record, "num");
       bool totals = num == "999";
       if (!totals) label(*g, num, 25, line, style::kCellSize, fonts::kBold, kValueGrey);
-      auto name = g->addText({.text = text(record, "name"),
-                              .x = nameLeft,
-                              .y = line,
-                              .width = nameWidth,
-                              .font = totals ? fonts::kBold : fonts::kRegular,
-                              .fontSize = style::kCellSize,
-                              .maxLines = 1});
-      name->anchorX = 0;
-      name->fill = Color{style::kWhite};
+      if (totals)
+        rows::left(*g, text(record, "name"), nameLeft, line, nameWidth, style::kCellSize,
+                   fonts::kBold);
+      else
+        names::person(*g, text(record, "name"), nameLeft, line, nameWidth);
       for (int c = 0; c < 4; ++c)
-        label(*g, text(record, kValues[c]), columns[c], line, style::kCellSize,
-              c == 1 ? fonts::kBold : fonts::kRegular, c == 1 ? style::kWhite : kValueGrey);
+        rows::figure(*g, text(record, kValues[c]), columns[c], line, 46, style::kCellSize, c == 1)
+            ->fill = c == 1 ? style::kWhite : kValueGrey;
       line += kBoxRowHeight;
     }
   }

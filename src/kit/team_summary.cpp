@@ -43,8 +43,9 @@ std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, doub
 constexpr double kLabelGap = 5;
 void valueAndLabel(Group& g, const std::string& value, const std::string& label, double x,
                    double y) {
-  auto v = centredText(g, value, x, y, 50, 16);
-  v->setMaxLines(1);
+  auto v = centredText(g, value, x, y, 0, 16);
+  rows::fitSize(*v, 50, 16, 8);
+  if (v->width() > 50) v->setWrapWidth(50), v->setMaxLines(1);  // cut only past the least size
   v->name = "value";
   auto l = centredText(g, label, x, y - v->height() - kLabelGap, 0, 10);
   l->anchorY = 0;
@@ -64,7 +65,7 @@ std::shared_ptr<Group> pointsDisc(double x, double y, const std::string& value, 
   g->name = "points";
   whiteDisc(*g, x, y, kRadius);
   auto inner = g->addCircle(x, y, 0.7 * kRadius);
-  inner->fill = color;
+  inner->fill = convertcolor::readable(color, kPageGrey);
   valueAndLabel(*g, value, "PTS", x, y);
   return g;
 }

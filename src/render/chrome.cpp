@@ -115,7 +115,7 @@ void drawAlert(cairo_t* cr, Runtime& rt, PangoTextMeasurer& text) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
   cairo_rectangle(cr, 0, 0, d.contentWidth, d.contentHeight);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.98);
+  cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 1);  // opaque: nothing behind shows through
   roundedRect(cr, l.dialog, 13);
   cairo_fill(cr);
   double wrap = l.title.width();

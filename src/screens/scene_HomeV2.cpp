@@ -138,7 +138,9 @@ void scene_HomeV2::buildLayers() {
   menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
   menu_->x = -(g.wmenu + 10);
 
-  for (const auto& layer : {homeBar_, notify_, overlay_, menu_}) root_->insert(layer);
+  root_->insert(homeBar_);
+  backdrop_ = std::make_unique<win::StatusBackdrop>(*root_, Color{0, 0, 0, 1});
+  for (const auto& layer : {notify_, overlay_, menu_}) root_->insert(layer);
 }
 
 void scene_HomeV2::fetch() {
@@ -211,6 +213,7 @@ void scene_HomeV2::buildFeed(Json doc) {
       double y = scroll_->contentY();
       homeBar_->y = y * 0.13;
       hero_->y = -y * 0.4;
+      backdrop_->follow(y < -0.5);
     });
 
   // The old feed and its document go over the next frames, once the new feed shows.

@@ -114,6 +114,7 @@ class HtmlContainer : public litehtml::document_container {
     PangoFontDescription* desc;
     int ascent;
     unsigned decoration;
+    int height = 0;  // ascent and descent
   };
   PangoFontMap* fontMap_;
   PangoContext* context_;

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app/fa.h"
+#include "kit/names.h"
 #include "kit/win.h"
 #include "screen_fixture.h"
 
@@ -126,6 +127,54 @@ TEST_F(KitTest, APlayerPhotoIsARoundSquareOf39AndFadedWhenInactive) {
     EXPECT_EQ(h.runtime().tweens().count(), 0u);
     g->remove();
   }
+}
+
+TEST_F(KitTest, ANameThatDoesNotFitIsShortenedAsSportsAppsDo) {
+  // Ten points a character, so that the widths of the table are easy to read.
+  auto measure = [](const std::string& s) {
+    double n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 10 : 0;
+    return n;
+  };
+  struct Case {
+    std::string name;
+    double width;
+    std::string shown;
+  } cases[] = {
+      {"Jonathan Montoya", 160, "Jonathan Montoya"},
+      {"Jonathan Montoya", 159, "J. Montoya"},
+      {"Jonathan Montoya", 100, "J. Montoya"},
+      {"Jonathan Montoya", 99, "Montoya"},
+      {"Jonathan Montoya", 30, "Montoya"},  // fits in no form: cut with an ellipsis where drawn
+      {"Álvaro Quiroga", 100, "Á. Quiroga"},
+      {"Juan Carlos Pérez", 150, "J. Carlos Pérez"},
+      {"Juan Carlos Pérez", 149, "J. C. Pérez"},
+      {"Juan Carlos Pérez", 100, "Pérez"},
+      {"  Hugo   Sepúlveda ", 140, "Hugo Sepúlveda"},
+      {"Pelé", 20, "Pelé"},
+      {"Largo palabra palabra palabra palabra palabra palabra", 100, "palabra"},  // no name
+      {"", 100, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(win::names::firstThatFits(win::names::personForms(c.name), c.width, measure), c.shown)
+        << c.name << " in " << c.width;
+
+  // Drawn with the app's own faces: the first form that fits, an ellipsis only past the last.
+  auto g = h.runtime().stage().addGroup();
+  double full =
+      textMeasurer()
+          ->measure("Jonathan Montoya", fonts::kRegular, win::style::kCellSize, 0, TextAlign::Left)
+          .width;
+  auto shortened = win::names::person(*g, "Jonathan Montoya", 50, 100, full - 1);
+  EXPECT_EQ(shortened->text(), "J. Montoya");
+  EXPECT_FALSE(shortened->ellipsized());
+  EXPECT_EQ(win::names::person(*g, "Jonathan Montoya", 50, 100, full)->text(), "Jonathan Montoya");
+  auto cut = win::names::person(*g, "Jonathan Montoya", 50, 100, 20);
+  EXPECT_EQ(cut->text(), "Montoya");
+  EXPECT_TRUE(cut->ellipsized());
+  // A team's name falls back to its code.
+  EXPECT_EQ(win::names::team("Tiburones de Bahía Azul", "TIB", 60, 20, fonts::kBold), "TIB");
+  EXPECT_EQ(win::names::team("Toros", "TOR", 200, 20, fonts::kBold), "Toros");
 }
 
 TEST_F(KitTest, APollCardShowsTheFormUntilVotedOrInTestMode) {
