@@ -181,8 +181,14 @@ TEST_F(UpdateAlertFolder, EachScreenIsShotInItsOwnStateAndThePageGuides) {
         std::string::npos)
         << f;
   EXPECT_NE(page.find("#f-warnings:checked~main .screen:not(.has-warning)"), std::string::npos);
-  // Texts shortened, by the field they come from.
-  EXPECT_NE(page.find("<li class=\"shortened-field\">player name: "), std::string::npos);
+  // Texts shortened, by the field they come from (names that do not fit are shortened to
+  // initials, so the demo league may leave none cut with an ellipsis).
+  const std::size_t shortened = page.find("<h3>Texts shortened, by field</h3>");
+  ASSERT_NE(shortened, std::string::npos);
+  const std::string next = page.substr(shortened, 200);
+  EXPECT_TRUE(next.find("<li class=\"shortened-field\">") != std::string::npos ||
+              next.find("<p class=\"ok\">none</p>") != std::string::npos)
+      << next;
   // Nothing the page needs is outside the folder: it opens from the file system.
   EXPECT_EQ(page.find("http"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
