@@ -67,6 +67,10 @@ Runtime::Runtime(Services services)
   services_.analytics = std::make_shared<LoggedAnalytics>(std::move(services_.analytics), logger);
   scenes_ = std::make_unique<SceneManager>(*this);
   stage_->insert(scenes_->layerGroup());
+  input_.watchScreens([this] {
+    if (!scenes_) return InputRouter::ScreenState{};
+    return InputRouter::ScreenState{scenes_->isChanging(), scenes_->movesStarted()};
+  });
   setTextMeasurer(services_.text.get());
   setCurrentRuntime(this);
 }

@@ -33,8 +33,8 @@ void sceneWeb::create() {
     root_->insert(view_->frame());
     park();
   }
-  bar_ = win::bar("KORVA", fa::back, [this](TapEvent&) { return back(); });
-  share_ = win::barShare([this](TapEvent&) { return shareTap(); });
+  bar_ = win::bar("KORVA", fa::back, whileShown(*this, [this](TapEvent&) { return back(); }));
+  share_ = win::barShare(whileShown(*this, [this](TapEvent&) { return shareTap(); }));
   bar_->insert(share_);
   root_->insert(bar_);
   view().insert(root_);
@@ -58,8 +58,9 @@ void sceneWeb::show(Phase phase) {
   if (!view_) return;
   if (g.isiOS) view_->frame()->alpha = 0;
   std::weak_ptr<bool> life = life_;
+  // A page left behind (its slide away still running) orders nothing more.
   view_->setListener([this, life](const WebViewEvent& e) {
-    if (!life.expired()) onEvent(e);
+    if (!life.expired() && onShow(*this)) onEvent(e);
   });
   // Title and share button follow this visit's target, online or not, so that neither the last
   // visit's title nor its link stays; only the page waits for a connection.

@@ -111,11 +111,12 @@ void scene_Cal5::layOut(Json doc) {
   int count = static_cast<int>(months().size());
   g.mesidx = std::clamp(win::integer(months()[0], "mesidx"), 1, count);
   g.mesoffset = blankCells(month());
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
 
   // The day view: the date tab, then the game slots under it.
   dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  games_ =
+      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_ = makeGroup();
   tabHolder_->insert(dateTab_);
   listHolder_ = makeGroup();
@@ -128,7 +129,8 @@ void scene_Cal5::layOut(Json doc) {
 
   // The month panel, out of view above the top edge.
   panelTop_ = 44 + g.soffset;
-  monthTab_ = win::calmestab(Json(), [this](TapEvent& e) { return onMonthTap(e); });
+  monthTab_ =
+      win::calmestab(Json(), whileShown(*this, [this](TapEvent& e) { return onMonthTap(e); }));
   panel_->insert(monthTab_);
   team_ = g.star.empty() ? "XXX" : g.star;
   buildMonth();
@@ -144,7 +146,7 @@ void scene_Cal5::layOut(Json doc) {
   frefresh(day_, "");
 
   if (win::number(doc_, "ads") == 1) {
-    ad_ = win::calAds(doc_, [this](TapEvent& e) { return onAdTap(e); });
+    ad_ = win::calAds(doc_, whileShown(*this, [this](TapEvent& e) { return onAdTap(e); }));
     adLayer_->insert(ad_);
     adOut_ = ad_->height() + 30;
     ad_->y = adOut_;
@@ -159,7 +161,7 @@ void scene_Cal5::layOut(Json doc) {
 
   Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
   teams_ = win::calTeams(teams.is_array() ? teams : Json::array(),
-                         [this](TapEvent& e) { return fclickTeam(e); });
+                         whileShown(*this, [this](TapEvent& e) { return fclickTeam(e); }));
   teamsLayer_->insert(teams_);
   teamsOut_ = teams_->height();
   teams_->y = teamsOut_;
@@ -171,11 +173,12 @@ void scene_Cal5::refill(Json doc) {
   Globals& g = globals();
   doc_ = std::move(doc);
   g.mesidx = std::clamp(g.mesidx, 1, static_cast<int>(months().size()));
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   tabHolder_->removeChild(dateTab_.get());
   listHolder_->removeChild(games_.get());
   dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  games_ =
+      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_->insert(dateTab_);
   listHolder_->insert(games_);
   buildMonth();
@@ -200,7 +203,7 @@ void scene_Cal5::buildMonth() {
   text->setText(win::text(month(), "mes"));
   g.mesoffset = blankCells(month());
   g.ycal = panelTop_;
-  grid_ = win::cal2(days(), [this](TapEvent& e) { return onTap(e); });
+  grid_ = win::cal2(days(), whileShown(*this, [this](TapEvent& e) { return onTap(e); }));
   g.ycal = panelTop_;
   overlay_ = win::cal2Team(days(), team_);
   panel_->insert(grid_);

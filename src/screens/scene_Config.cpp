@@ -108,9 +108,8 @@ void scene_Config::onList(Json list) {
   if (list_) chrome_.scroll->content().removeChild(list_.get());
   list_.reset();
   if (!rows_.empty()) {
-    list_ = win::config(
-        rows_, [this](TapEvent& e) { return onSwitch(e); },
-        [this](TapEvent& e) { return onStar(e); });
+    list_ = win::config(rows_, whileShown(*this, [this](TapEvent& e) { return onSwitch(e); }),
+                        whileShown(*this, [this](TapEvent& e) { return onStar(e); }));
     chrome_.scroll->insertContent(list_);
     chrome_.scroll->setScrollHeight(list_->height() + 44 + 64);
   }

@@ -40,7 +40,7 @@ scene_Team::~scene_Team() = default;
 
 void scene_Team::create() {
   chrome_ = buildChrome(*this, {.bar = false, .scrollTop = 0.0});
-  spareArrow_ = backArrow([this](TapEvent&) { return back(); });
+  spareArrow_ = backArrow(whileShown(*this, [this](TapEvent&) { return back(); }));
   chrome_.root->insert(spareArrow_);
   fetch_.showIn(chrome_);
   fetch_.start(service::teamUrl(globals().team), isTeamDocument,
@@ -54,11 +54,12 @@ void scene_Team::build(Json doc) {
   while (chrome_.scroll->content().numChildren() > 0) chrome_.scroll->content().removeChildAt(0);
   document_ = std::move(doc);
   const Json& d = document_;
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   ScrollView& scroll = *chrome_.scroll;
   double w = rt().device().contentWidth;
 
-  header_ = win::teamHeader(g.animformat, d, [this](TapEvent&) { return back(); });
+  header_ =
+      win::teamHeader(g.animformat, d, whileShown(*this, [this](TapEvent&) { return back(); }));
   scroll.insertContent(header_);
   if (spareArrow_) spareArrow_->remove();
   spareArrow_.reset();

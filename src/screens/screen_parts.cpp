@@ -11,6 +11,24 @@
 
 namespace korva::screens {
 
+bool onShow(const Scene& scene) {
+  return rt().scenes().isOnShow(scene.serial());
+}
+
+TapListener whileShown(const Scene& scene, TapListener handler) {
+  if (!handler) return handler;
+  return [serial = scene.serial(), handler = std::move(handler)](TapEvent& e) {
+    return rt().scenes().isOnShow(serial) ? handler(e) : true;
+  };
+}
+
+std::function<void()> whileShown(const Scene& scene, std::function<void()> handler) {
+  if (!handler) return handler;
+  return [serial = scene.serial(), handler = std::move(handler)] {
+    if (rt().scenes().isOnShow(serial)) handler();
+  };
+}
+
 std::string arrive(const ArrivalOptions& o) {
   if (o.stage) rt().setStageBackground(*o.stage);
   if (o.statusBar) rt().setStatusBar(*o.statusBar, "light");
@@ -51,7 +69,7 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
   c.root->name = "root";
   c.root->insert(c.scroll);
   if (o.bar) {
-    c.bar = win::bar(o.title, fa::back, o.onBack);
+    c.bar = win::bar(o.title, fa::back, whileShown(scene, o.onBack));
     c.root->insert(c.bar);
   }
   scene.view().insert(c.root);
