@@ -190,11 +190,12 @@ void SceneManager::finishTransition() {
   afterTheSlide();
 }
 
-// What waited for the slide goes after what its show "did" asked: the removals, then the move.
+// What waited for the slide goes after what its show "did" asked: the move, then the removals
+// (a screen that the next slide moves away from goes once that slide has ended).
 void SceneManager::afterTheSlide() {
+  if (waitingMove_) pending_.push_back(*std::exchange(waitingMove_, std::nullopt));
   for (auto& name : std::exchange(waitingRemovals_, {}))
     pending_.push_back({Pending::Kind::Remove, std::move(name)});
-  if (waitingMove_) pending_.push_back(*std::exchange(waitingMove_, std::nullopt));
 }
 
 void SceneManager::doRemove(const std::string& name) {
