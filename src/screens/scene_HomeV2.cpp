@@ -142,8 +142,9 @@ void scene_HomeV2::buildLayers() {
 }
 
 void scene_HomeV2::fetch() {
-  const Globals& g = globals();
-  fetch_.start(service::homeUrl(g.platform, g.notif), isObject,
+  // The notification number goes with the next home request: a pull or a retry carries the one
+  // stored at that moment.
+  fetch_.start([] { return service::homeUrl(globals().platform, globals().notif); }, isObject,
                [this](Json doc) { onDocument(std::move(doc)); });
 }
 

@@ -93,7 +93,12 @@ DocumentFetch::~DocumentFetch() {
 }
 
 void DocumentFetch::start(const std::string& url, Shape shape, OnDocument done, OnFailure failed) {
-  request_ = {url, std::move(shape), std::move(done), std::move(failed)};
+  request_ = {url, nullptr, std::move(shape), std::move(done), std::move(failed)};
+  send();
+}
+
+void DocumentFetch::start(Address address, Shape shape, OnDocument done, OnFailure failed) {
+  request_ = {"", std::move(address), std::move(shape), std::move(done), std::move(failed)};
   send();
 }
 
@@ -130,6 +135,7 @@ void DocumentFetch::drop() {
 }
 
 void DocumentFetch::send(bool quiet) {
+  if (request_.address) request_.url = request_.address();
   token_ = std::make_shared<int>(0);  // an earlier answer still on its way now counts for nothing
   interrupted_ = false;
   pending_ = true;

@@ -94,6 +94,10 @@ class DocumentFetch {
   // `shape` accepts; `failed` (when given) any other outcome, offline included. Neither is
   // called for a dropped request.
   void start(const std::string& url, Shape shape, OnDocument done, OnFailure failed = {});
+  // The same, with an address made afresh for every request: the first, and each retry, pull or
+  // refresh (for addresses that carry state of the moment).
+  using Address = std::function<std::string()>;
+  void start(Address address, Shape shape, OnDocument done, OnFailure failed = {});
   // The same request again (after a drop or a failure).
   void retry();
   // The same request again as a fresh visit makes it (indicator, probe, the offline alert), when
@@ -120,6 +124,7 @@ class DocumentFetch {
  private:
   struct Request {
     std::string url;
+    Address address;  // when set, makes `url` for every request
     Shape shape;
     OnDocument done;
     OnFailure failed;
