@@ -182,8 +182,12 @@ bool Runtime::pressAlertButton(const std::string& label) {
   return false;
 }
 
-void Runtime::setActivityIndicator(bool on) {
-  indicator_ = on;
+void Runtime::holdActivityIndicator(const void* user, bool on) {
+  if (on)
+    indicatorUsers_.insert(user);
+  else
+    indicatorUsers_.erase(user);
+  indicator_ = !indicatorUsers_.empty();
 }
 
 void Runtime::setStatusBar(bool shown, const std::string& style) {

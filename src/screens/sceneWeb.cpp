@@ -67,7 +67,7 @@ void sceneWeb::show(Phase phase) {
   if (Text* t = title()) t->setText(g.title);
   share_->visible = !g.surl.empty();
   if (!g.isOnline()) return;
-  g.fload(true);
+  g.fload(true, this);
   view_->request(g.url);
 }
 
@@ -76,7 +76,7 @@ void sceneWeb::hide(Phase phase) {
   if (phase == Phase::Will) {
     // The next screen must not inherit a spinning indicator nor this page's late events.
     view_->stop();
-    globals().fload(false);
+    globals().fload(false, this);
     return;
   }
   park();
@@ -88,7 +88,7 @@ void sceneWeb::onEvent(const WebViewEvent& e) {
   // The app's own links, and embedded videos: played or opened outside, the page stays.
   if (!openAppCall(e.url) && e.navigation == "embed") openAppTarget(e.url);
   if (e.type == "loaded") {
-    g.fload(false);
+    g.fload(false, this);
     auto frame = view_->frame();
     frame->x = rt().device().contentWidth / 2;
     if (g.isiOS) {
@@ -97,7 +97,7 @@ void sceneWeb::onEvent(const WebViewEvent& e) {
     }
   }
   if (e.errorCode != 0) {
-    g.fload(false);
+    g.fload(false, this);
     rt().showAlert("Error!", e.errorMessage, {"OK"});
   }
 }

@@ -49,7 +49,7 @@ scene_Config::~scene_Config() {
   // A switch tapped just before the screen went: its indicator must not stay on.
   if (indicatorTimer_) {
     rt().timers().cancel(indicatorTimer_);
-    globals().fload(false);
+    globals().fload(false, this);
   }
 }
 
@@ -173,7 +173,7 @@ bool scene_Config::onSwitch(TapEvent& e) {
   // A row without a usable topic code keeps its switch off: nothing to subscribe or store.
   if (!row.is_object() || !isTopicCode(cod) || !image) return true;
   Globals& g = globals();
-  g.fload(true);
+  g.fload(true, this);
   bool on = win::number(row, "onoff") == 1;
   if (!on) {
     image->file = win::kSwitchOn;
@@ -191,7 +191,7 @@ bool scene_Config::onSwitch(TapEvent& e) {
   indicatorTimer_ = rt().timers().after(kIndicatorMs, [this, life] {
     if (life.expired()) return;
     indicatorTimer_ = 0;
-    globals().fload(false);
+    globals().fload(false, this);
   });
   return true;
 }

@@ -89,7 +89,7 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
 
 DocumentFetch::~DocumentFetch() {
   if (building_) building_->cancel();
-  if (pending_ && indicator_ && hasRuntime()) globals().fload(false);
+  if (pending_ && indicator_ && hasRuntime()) globals().fload(false, this);
 }
 
 void DocumentFetch::start(const std::string& url, Shape shape, OnDocument done, OnFailure failed) {
@@ -129,7 +129,7 @@ void DocumentFetch::drop() {
   if (pending_) {
     pending_ = false;
     interrupted_ = true;
-    if (indicator_) globals().fload(false);
+    if (indicator_) globals().fload(false, this);
     indicator_ = false;
   }
 }
@@ -140,12 +140,12 @@ void DocumentFetch::send(bool quiet) {
   interrupted_ = false;
   pending_ = true;
   indicator_ = !quiet;
-  if (indicator_) globals().fload(true);
+  if (indicator_) globals().fload(true, this);
   std::weak_ptr<int> token = token_;
   auto answered = [this, token](const HttpResponse& event) {
     if (token.expired()) return;  // dropped, superseded or destroyed: the indicator is already off
     pending_ = false;
-    if (indicator_) globals().fload(false);
+    if (indicator_) globals().fload(false, this);
     indicator_ = false;
     Request r = request_;  // a handler may start the next request
     if (event.isError) return failedWith(Failure::Error, r);
@@ -164,8 +164,9 @@ void DocumentFetch::send(bool quiet) {
   };
   bool asked = loadsave::loadJSON(request_.url, answered, quiet);
   if (!asked) {
-    // Offline: loadJSON has shown the alert and turned the indicator off (a quiet request
-    // neither shows nor hides anything, and tells nobody).
+    // Offline: loadJSON has shown the alert (a quiet request shows nothing and tells nobody);
+    // this fetch's hold on the indicator goes.
+    if (indicator_) globals().fload(false, this);
     pending_ = indicator_ = false;
     if (!quiet) failedWith(Failure::Offline, request_);
   }
