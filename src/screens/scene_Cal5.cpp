@@ -123,9 +123,7 @@ void scene_Cal5::layOut(Json doc) {
   listHolder_->insert(games_);
   chrome_.scroll->insertContent(tabHolder_);
   chrome_.scroll->insertContent(listHolder_);
-  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
-  tabOut_ = dateTab_->height() + 30;
-  listOut_ = games_->height() + 64 + g.soffset;
+  sizeDayView();
 
   // The month panel, out of view above the top edge.
   panelTop_ = 44 + g.soffset;
@@ -181,11 +179,26 @@ void scene_Cal5::refill(Json doc) {
       win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_->insert(dateTab_);
   listHolder_->insert(games_);
+  sizeDayView();
   buildMonth();
   if (!panelOpen_) panel_->y = -panelOut_;
   int n = dayCount();
   selectDay(n == 0 ? 0 : std::clamp(day_, 1, n), false);
   frefresh(day_, "");
+}
+
+// The scroll height and the distances the day view moves out of view by follow its rows; with
+// the panel open the rows, rebuilt, stay out of view at their new distance.
+void scene_Cal5::sizeDayView() {
+  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
+  tabOut_ = dateTab_->height() + 30;
+  listOut_ = games_->height() + 64 + globals().soffset;
+  if (!panelOpen_) return;
+  Tweens& tweens = rt().tweens();
+  tweens.cancelTarget(tabHolder_.get());
+  tweens.cancelTarget(listHolder_.get());
+  tabHolder_->y = -tabOut_;
+  listHolder_->y = -listOut_;
 }
 
 // The grid and the overlay of the current month, built afresh below the panel's top reference.

@@ -88,6 +88,7 @@ class scene_Cal5 : public Scene {
   const Json& month() const;
   const Json& days() const;
   int dayCount() const;
+  void sizeDayView();
   void buildMonth();
   void refill(Json document);
   void selectDay(int day, bool lookUpPrevious = true);
