@@ -40,8 +40,9 @@ std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, doub
 }
 
 // The value centred on (x, y) and the label above it, the label's top at y - the value's height
-// - kLabelGap.
-constexpr double kLabelGap = 2;
+// - kLabelGap. The seven-segment digits fill their whole line: two points would let the label's
+// glyphs run 1.5 points into the value's, so the label keeps five.
+constexpr double kLabelGap = 5;
 void valueAndLabel(Group& g, const std::string& value, const std::string& label, double x,
                    double y) {
   auto v = centredText(g, value, x, y, 50, 16);

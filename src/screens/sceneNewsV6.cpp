@@ -1,5 +1,7 @@
 #include "screens/sceneNewsV6.h"
 
+#include <utility>
+
 #include "app/app.h"
 #include "app/fa.h"
 #include "app/globals.h"
@@ -95,9 +97,11 @@ void sceneNewsV6::buildCategoryButton() {
 // --- answers ------------------------------------------------------------------------------------
 
 void sceneNewsV6::showNews(const Json& doc) {
-  if (cards_) cards_->remove();
   const Json& news = newsOf(doc);
-  cards_ = win::newsV6(news, whileShown(*this, [this](TapEvent& e) { return cardTap(e); }));
+  // The new cards are built beside the old ones: pictures that show already stay shown.
+  auto old = std::exchange(
+      cards_, win::newsV6(news, whileShown(*this, [this](TapEvent& e) { return cardTap(e); })));
+  if (old) old->remove();
   chrome_.scroll->insertContent(cards_);
   chrome_.scroll->scrollTo(0, 0);
   chrome_.scroll->setScrollHeight(globals().lastY);

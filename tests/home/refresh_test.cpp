@@ -136,6 +136,30 @@ TEST_F(HomeRefresh, APullAfterAPushCarriesTheNumberStoredThen) {
   EXPECT_NE(asked.find("n=45"), std::string::npos) << asked;
 }
 
+// After a pull the pictures already shown stay shown in the rebuilt feed: no placeholder, no new
+// fade.
+TEST_F(HomeRefresh, APullKeepsThePicturesShownWithoutAFlash) {
+  Json doc = demoHomeJson();
+  doc.erase("anot");
+  h.http().clearRoutes();
+  h.http().route("/files/fotos/", kTinyPng);
+  h.http().route("/app_krv4/home_jsonV24.asp", doc.dump());
+  start(doc.dump());
+  h.advance(1000);
+  Group* hero = home().heroGroup();
+  ASSERT_EQ(find(*hero, "picture").size(), 1u);
+  ASSERT_TRUE(find(*hero, "placeholder").empty());
+  std::size_t shown = find(content(), "picture").size();
+  pull(100);
+  h.advance(50);
+  ASSERT_NE(home().heroGroup(), hero);
+  auto pictures = find(*home().heroGroup(), "picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0]->alpha, 1);
+  EXPECT_TRUE(find(*home().heroGroup(), "placeholder").empty());
+  EXPECT_GE(find(content(), "picture").size(), shown);
+}
+
 // Pictures still on their way: a dark tile with the league's mark in each slot, the hero's and the
 // cards' titles over it at once; the picture fades in over the tile, which then goes. A picture
 // that fails keeps its tile.

@@ -127,7 +127,7 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_LT(next.fontSize(), 16);
          EXPECT_EQ(next.text(), "Miércoles 23 de diciembre de 2026\n@ TOR");
        }},
-      {"the ring's wedges spread 0.182 of their reach, the labels stand 2 above the values",
+      {"the ring's wedges spread 0.182 of their reach, the labels clear of the values",
        [](Json&) {},
        [this] {
          auto wedges = namedIn(static_cast<const Group&>(*named("ring")[0]), "wedge");
@@ -136,8 +136,8 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          auto labels = objects("label"), vals = objects("value");
          ASSERT_EQ(labels.size(), vals.size());
          for (std::size_t i = 0; i < labels.size(); ++i)
-           EXPECT_NEAR(labels[i]->worldBounds().yMin,
-                       TeamTest::centre(*vals[i]).y - vals[i]->height() - 2, 1e-6);
+           EXPECT_LE(static_cast<const Text&>(*labels[i]).worldInk().yMax,
+                     static_cast<const Text&>(*vals[i]).worldInk().yMin);
        }},
       {"a home next game", [](Json& d) { d["cal"][2]["n"] = 0; },
        [this] {
