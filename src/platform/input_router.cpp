@@ -153,6 +153,9 @@ void InputRouter::deliverOne(const InputEvent& e) {
   bool modal = modal_ && modal_();
   switch (e.kind) {
     case InputEvent::Kind::Key:
+      // The rest of a press dropped while the screens changed is dropped too: the listeners hear
+      // a whole press or none of it.
+      if (keysDropped_.count(e.key)) return dropKey(e);
       return deliverKey(e);
     case InputEvent::Kind::Wheel: {
       if (modal) return;
@@ -200,11 +203,7 @@ void InputRouter::deliverWhileChanging(const InputEvent& e) {
     case InputEvent::Kind::Key:
       // The repeats and the release of a press heard before the change get their answer.
       if (keysDown_.count(e.key)) return deliverKey(e);
-      log_("key", {{"name", e.key},
-                   {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
-                   {"handled", false},
-                   {"dropped", "the screens are changing"}});
-      return;
+      return dropKey(e);
     case InputEvent::Kind::Wheel:
       if (!modal && pages) pages->wheel(e.x, e.y, e.dx, e.dy);
       return;
@@ -239,6 +238,17 @@ void InputRouter::endTouchNowhere() {
     auto listener = f->onTouch;
     listener(te);
   }
+}
+
+void InputRouter::dropKey(const InputEvent& e) {
+  if (e.keyPhase == KeyPhase::Down)
+    keysDropped_.insert(e.key);
+  else
+    keysDropped_.erase(e.key);
+  log_("key", {{"name", e.key},
+               {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
+               {"handled", false},
+               {"dropped", "the screens are changing"}});
 }
 
 void InputRouter::logDropped(const InputEvent& e) {

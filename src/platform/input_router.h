@@ -86,7 +86,8 @@ class InputRouter {
   std::function<WebViewFactory*()> pages_;
   std::function<ScreenState()> screens_;
   bool pageTouch_ = false;  // the touch under way belongs to a web page
-  std::set<std::string> keysDown_;  // keys whose press the listeners heard, until released
+  std::set<std::string> keysDown_;     // keys whose press the listeners heard, until released
+  std::set<std::string> keysDropped_;  // keys whose press was dropped, until released
   bool voidTouch_ = false;  // the touch under way was ended by a screen change: it goes nowhere
   std::deque<InputEvent> queue_;
   std::vector<std::pair<int, KeyListener>> keyListeners_;
@@ -97,6 +98,7 @@ class InputRouter {
   void deliverOne(const InputEvent& e);
   void deliverWhileChanging(const InputEvent& e);
   void deliverKey(const InputEvent& e);
+  void dropKey(const InputEvent& e);
   void endTouchNowhere();
   void logDropped(const InputEvent& e);
   void routeTouch(const InputEvent& e);

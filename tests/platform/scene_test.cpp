@@ -176,7 +176,14 @@ TEST_F(ScenesTest, InputReachesNoScreenWhileTheScreensChange) {
   bool logged = false;
   for (const auto& e : h.runtime().logEntries()) logged |= e.kind == "input";
   EXPECT_TRUE(logged);
+  int keys = 0;
+  h.runtime().addKeyListener([&](const KeyEvent&) { return ++keys, true; });
+  h.runtime().queueKey("back", KeyPhase::Down);  // during the slide: the whole press goes
+  h.frames(1);
   h.advance(450);
+  h.runtime().queueKey("back", KeyPhase::Up);
+  h.frames(1);
+  EXPECT_EQ(keys, 0);
   h.runtime().queueTap(100, 100);
   h.frames(1);
   EXPECT_EQ(taps, 1);  // on show, B hears taps again
