@@ -34,6 +34,10 @@ struct SlideCase {
   std::function<void(const Json& mid, const Json& end)> check;
 };
 
+void PrintTo(const SlideCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const Json& tree(const Json& d, const std::string& scene) {
   for (const auto& s : d["scenes"])
     if (s["name"] == scene) return s["tree"];
