@@ -29,13 +29,27 @@ std::shared_ptr<Text> label(Group& g, const std::string& s, double x, double y, 
   return t;
 }
 
+// The size of both totals: the largest up to kTotalSize at which each fits its column, so that
+// the two stand in one type size.
+double totalsSize(const std::string& visitor, const std::string& home) {
+  double w = rows::contentWidth(), size = kTotalSize;
+  for (const std::string& total : {visitor, home}) {
+    Text t;
+    t.setText(total);
+    t.setFont(rows::scoreFace(total));
+    rows::fitSize(t, w / 8 - 4, kTotalSize, 12);
+    size = std::min(size, t.fontSize());
+  }
+  return size;
+}
+
 // A team's logo and total at one edge of the header: the total 2 from the edge, the logo centred
 // over it (over its own width when the total is narrower, so it never leaves the screen).
 void teamCorner(Group& g, const std::string& code, const std::string& total, bool left,
-                double logoSide) {
+                double logoSide, double size) {
   double w = rows::contentWidth();
-  auto t = label(g, total, 0, 0, kTotalSize, rows::scoreFace(total), style::kWhite);
-  rows::fitSize(*t, w / 8 - 4, kTotalSize, 12);
+  auto t = label(g, total, 0, 0, size, rows::scoreFace(total), style::kWhite);
+  t->name = "total";
   double span = std::max(t->width(), logoSide);
   double centre = left ? 2 + span / 2 : w - 2 - span / 2;
   t->x = centre;
@@ -76,8 +90,9 @@ std::shared_ptr<Group> boxheader(const Json& header, TapListener) {
       rows::fitSize(*t, col - 4, c == 2 ? 13 : 14, 9);
     }
   }
-  teamCorner(*g, text(header, "vioc"), text(header, "vscore"), true, side);
-  teamCorner(*g, text(header, "hioc"), text(header, "hscore"), false, side);
+  double size = totalsSize(text(header, "vscore"), text(header, "hscore"));
+  teamCorner(*g, text(header, "vioc"), text(header, "vscore"), true, side, size);
+  teamCorner(*g, text(header, "hioc"), text(header, "hscore"), false, side, size);
   gl.iconWidth = side;
   gl.ybox = kTableCentre;
   return g;
@@ -129,7 +144,7 @@ std::shared_ptr<Group> box(const Json& stats, const Json& header, TapListener li
       if (grupo != "H" && grupo != "V") continue;
       bool home = grupo == "H";
       if (first || grupo != previous) {
-        double heading = first ? line : line + 12;
+        double heading = line;
         rows::logo(*g, text(header, home ? "hioc" : "vioc"), 64, 10 + icon / 2, heading, icon);
         double headingWidth = std::max(1.0, w - 30 - icon);
         std::string nick = names::team(text(header, home ? "hnick" : "vnick"),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -228,7 +229,38 @@ std::shared_ptr<Image> takePicture(const PictureEvent& e, const Picture& p, bool
   return img;
 }
 
+namespace {
+
+// The pictures shown, by file: the last one placed of each file.
+std::unordered_map<std::string, std::weak_ptr<Image>>& picturesShown() {
+  static std::unordered_map<std::string, std::weak_ptr<Image>> shown;
+  return shown;
+}
+
+// Whether a picture of the file shows fully, in a row still on screen: rows rebuilt beside it
+// (a pull's answer) show the file at once, as it is.
+bool showsAlready(const std::string& file) {
+  auto& shown = picturesShown();
+  auto it = shown.find(file);
+  if (it == shown.end()) return false;
+  auto img = it->second.lock();
+  return img && !img->isRemoved() && img->parent() && img->alpha >= 1;
+}
+
+void rememberShown(const std::string& file, const std::shared_ptr<Image>& img) {
+  auto& shown = picturesShown();
+  if (shown.size() > 512)
+    std::erase_if(shown, [](const auto& entry) { return entry.second.expired(); });
+  shown[file] = img;
+}
+
+}  // namespace
+
 void placePicture(Group& group, const std::shared_ptr<Image>& img, const Picture& p, bool fade) {
+  // A picture that shows already in the rows this one replaces neither fades in again nor shows
+  // its placeholder first.
+  if (fade && showsAlready(p.file)) fade = false;
+  rememberShown(p.file, img);
   auto tile = alive(p.placeholder);
   const auto& children = group.children();
   auto at = std::find(children.begin(), children.end(), tile);

@@ -67,7 +67,8 @@ void gameRow(Group& g, const Json& doc, const Json& game, int idx, double y, Col
              const TapListener& listener) {
   double w = rows::contentWidth();
   std::string hs = text(game, "hs"), vs = text(game, "vs");
-  bool scored = hs != "0" || vs != "0";
+  // Only two score texts make a score: a game without them (or no game record) has none.
+  bool scored = !hs.empty() && !vs.empty() && (hs != "0" || vs != "0");
   auto target = rowTarget(g, y, "G", idx, listener);
   target->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
   target->set("sn", scored ? "S" : "N");

@@ -19,10 +19,12 @@ namespace {
 constexpr double kRadius = 36;
 constexpr int kWedges = 36;
 // A wedge's far corner to the right of its tip, as a share of its reach: a wedge turned to a
-// covers a to a + 11.3 degrees, so that neighbours overlap by more than a pixel's smoothing
-// and no seam shows between them.
-constexpr double kWedgeSpread = 0.2;
+// covers a to a + 10.3 degrees, so that neighbours overlap a little and the arc ends 0.3 degrees
+// past its fraction.
+constexpr double kWedgeSpread = 0.182;
 constexpr Color kFigureLabel{0.75, 0.75, 0.75, 1};
+// The next game's two lines: their width, their size, and the least a long date shrinks to.
+constexpr double kNextWidth = 100, kNextSize = 16, kNextSmallest = 6;
 
 std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, double y, double width,
                                   double size) {
@@ -38,8 +40,8 @@ std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, doub
 }
 
 // The value centred on (x, y) and the label above it, the label's top at y - the value's height
-// - kLabelGap. The seven-segment digits fill their whole line, so the label keeps a little more
-// room than two points.
+// - kLabelGap. The seven-segment digits fill their whole line: two points would let the label's
+// glyphs run 1.5 points into the value's, so the label keeps five.
 constexpr double kLabelGap = 5;
 void valueAndLabel(Group& g, const std::string& value, const std::string& label, double x,
                    double y) {
@@ -79,12 +81,18 @@ std::shared_ptr<Group> teamNext(const Json& doc, double ys) {
   if (!game.is_object()) return g;
   double w = rows::contentWidth();
   bool home = text(game, "h") == text(doc, "ioc");
-  std::string line = text(game, "f");
+  std::string date = text(game, "f");
+  std::string line = date;
   line.append(home ? "\nvs " : "\n@ ").append(text(game, home ? "v" : "h"));
+  // The date keeps to its line, so that the opponent's line always shows: a long date shrinks.
+  double size = kNextSize;
+  auto probe = makeText({.text = date, .font = figureFont(line), .fontSize = size});
+  if (probe->width() > kNextWidth - 1)
+    size = std::max(kNextSmallest, size * (kNextWidth - 1) / probe->width());
   auto t = g->addText({.text = line,
-                       .width = 100,
+                       .width = kNextWidth,
                        .font = figureFont(line),
-                       .fontSize = 16,
+                       .fontSize = size,
                        .align = TextAlign::Right,
                        .maxLines = 2});
   t->anchorX = 1;

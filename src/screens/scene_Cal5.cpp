@@ -134,24 +134,24 @@ void scene_Cal5::layOut(Json doc) {
   Globals& g = globals();
   g.mesidx = arrivalMonth();
   g.mesoffset = blankCells(month());
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
 
   // The day view: the date tab, then the game slots under it.
   dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  games_ =
+      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_ = makeGroup();
   tabHolder_->insert(dateTab_);
   listHolder_ = makeGroup();
   listHolder_->insert(games_);
   chrome_.scroll->insertContent(tabHolder_);
   chrome_.scroll->insertContent(listHolder_);
-  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
-  tabOut_ = dateTab_->height() + 30;
-  listOut_ = games_->height() + 64 + g.soffset;
+  sizeDayView();
 
   // The month panel, out of view above the top edge.
   panelTop_ = 44 + g.soffset;
-  monthTab_ = win::calmestab(Json(), [this](TapEvent& e) { return onMonthTap(e); });
+  monthTab_ =
+      win::calmestab(Json(), whileShown(*this, [this](TapEvent& e) { return onMonthTap(e); }));
   panel_->insert(monthTab_);
   team_ = g.star.empty() ? "XXX" : g.star;
   buildMonth();
@@ -162,7 +162,7 @@ void scene_Cal5::layOut(Json doc) {
   frefresh(day_, "");
 
   if (win::number(doc_, "ads") == 1) {
-    ad_ = win::calAds(doc_, [this](TapEvent& e) { return onAdTap(e); });
+    ad_ = win::calAds(doc_, whileShown(*this, [this](TapEvent& e) { return onAdTap(e); }));
     adLayer_->insert(ad_);
     adOut_ = ad_->height() + 30;
     ad_->y = adOut_;
@@ -177,7 +177,7 @@ void scene_Cal5::layOut(Json doc) {
 
   Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
   teams_ = win::calTeams(teams.is_array() ? teams : Json::array(),
-                         [this](TapEvent& e) { return fclickTeam(e); });
+                         whileShown(*this, [this](TapEvent& e) { return fclickTeam(e); }));
   teamsLayer_->insert(teams_);
   teamsOut_ = teams_->height();
   teams_->y = teamsOut_;
@@ -191,18 +191,34 @@ void scene_Cal5::refill(Json doc) {
   Globals& g = globals();
   doc_ = std::move(doc);
   g.mesidx = chosen_ ? std::clamp(g.mesidx, 1, static_cast<int>(months().size())) : arrivalMonth();
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   tabHolder_->removeChild(dateTab_.get());
   listHolder_->removeChild(games_.get());
   dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  games_ =
+      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_->insert(dateTab_);
   listHolder_->insert(games_);
+  sizeDayView();
   buildMonth();
   if (!panelOpen_) panel_->y = -panelOut_;
   int n = dayCount();
   selectDay(n == 0 ? 0 : std::clamp(chosen_ ? day_ : arrivalDay(), 1, n), false);
   frefresh(day_, "");
+}
+
+// The scroll height and the distances the day view moves out of view by follow its rows; with
+// the panel open the rows, rebuilt, stay out of view at their new distance.
+void scene_Cal5::sizeDayView() {
+  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
+  tabOut_ = dateTab_->height() + 30;
+  listOut_ = games_->height() + 64 + globals().soffset;
+  if (!panelOpen_) return;
+  Tweens& tweens = rt().tweens();
+  tweens.cancelTarget(tabHolder_.get());
+  tweens.cancelTarget(listHolder_.get());
+  tabHolder_->y = -tabOut_;
+  listHolder_->y = -listOut_;
 }
 
 // The grid and the overlay of the current month, built afresh below the panel's top reference.
@@ -220,7 +236,7 @@ void scene_Cal5::buildMonth() {
   text->setText(win::text(month(), "mes"));
   g.mesoffset = blankCells(month());
   g.ycal = panelTop_;
-  grid_ = win::cal2(days(), [this](TapEvent& e) { return onTap(e); });
+  grid_ = win::cal2(days(), whileShown(*this, [this](TapEvent& e) { return onTap(e); }));
   g.ycal = panelTop_;
   overlay_ = win::cal2Team(days(), team_);
   panel_->insert(grid_);

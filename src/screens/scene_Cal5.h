@@ -94,6 +94,7 @@ class scene_Cal5 : public Scene {
   // The month (index into `all`) and the day the document names for arrival.
   int arrivalMonth() const;
   int arrivalDay() const;
+  void sizeDayView();
   void buildMonth();
   void refill(Json document);
   void selectDay(int day, bool lookUpPrevious = true);

@@ -33,7 +33,7 @@ void TemplateScreen::onDocument(Json decoded) {
   // stay until the new rows are built: a long list may take several frames to build.
   std::shared_ptr<Group> built;
   if (list && !list->empty()) {
-    built = row_.build(doc, [this](TapEvent& e) { return onRowTap(e); });
+    built = row_.build(doc, whileShown(*this, [this](TapEvent& e) { return onRowTap(e); }));
     measureTexts(*built);
   }
   SlicedWork::pauseBeforeShowing();

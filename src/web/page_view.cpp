@@ -549,9 +549,10 @@ void PageView::click(double x, double y) {
   std::string target = link->resolved;
   bool embed = link->embed;
   emit(e);
-  // A web link loads in the view; a jump inside the page does not reload it. Embeds are the
-  // listener's to open.
+  // A web link loads in the view; a jump inside the page does not reload it. Embeds, and any
+  // address holding the app's scheme (an order to the app), are the listener's to carry out.
   if (!embed && !removed_ && isWebAddress(target) &&
+      target.find("appcall://") == std::string::npos &&
       withoutFragment(target) != withoutFragment(shown_))
     request(target);
 }
