@@ -92,11 +92,12 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 #ifdef KORVA_HAVE_DESKTOP
   WindowConfig c;
   c.desktop.device = o.device;
-  c.desktop.scale = o.scale > 0 ? o.scale : 2;
+  c.desktop.scale = o.scale;  // 0: the largest that fits the monitor
   c.desktop.dataDir = o.dataDir;
   c.desktop.resourceDir = defaultResourceDir();
   c.desktop.simulator = settings.simulator;
   c.desktop.title = config.displayName;
+  c.desktop.applicationId = config.applicationId;
   c.desktop.imageVariants = config.imageVariants;
   c.today = o.todayDate;
   c.seed = o.seed;
@@ -191,7 +192,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 #ifdef KORVA_HAVE_DESKTOP
   // Before the demo league's server, the network and the window start their threads.
-  if (!o.headless) desktop::tuneAllocator();
+  if (!o.headless) desktop::prepareProcess();
 #endif
 
   // The whole script is parsed before anything runs.
