@@ -235,6 +235,48 @@ TEST_F(DesktopBackendTest, ShareCopiesTheLinkAndShowsAToast) {
   EXPECT_EQ(render::toastText(runtime->nowMs()), "Enlace copiado");
 }
 
+TEST_F(DesktopBackendTest, APageTakesItsFramesPlaceAndFadesWithIt) {
+  auto view = runtime->newWebView(0, 64, 371, 603);
+  ASSERT_TRUE(view);
+  GtkWidget* widget = backend->webViews().widgetOf(*view);
+  ASSERT_NE(widget, nullptr);
+  auto group = runtime->stage().addGroup();
+  group->insert(view->frame());
+  GdkRectangle r;
+  // Parked two screens to the right: beside the phone, where the window clips it away.
+  view->frame()->x = 2 * 375;
+  ASSERT_TRUE(frames(2));
+  ASSERT_TRUE(backend->webViews().allocationOf(widget, r));
+  EXPECT_GE(r.x, 750);
+
+  // On screen, fading in over 500 ms as the iOS story does: the engine's view has the frame's
+  // opacity on every frame, at the frame's place.
+  view->frame()->x = 187.5;
+  view->frame()->alpha = 0;
+  runtime->tweens().to(view->frame(), {.alpha = 1.0, .time = 500});
+  int between = 0;
+  bool same = true;
+  backend->onFrameTimes([&](const desktop::FrameTimes&) {
+    ++painted;
+    double alpha = view->frame()->effectiveAlpha();
+    same = same && std::abs(gtk_widget_get_opacity(widget) - alpha) <= 0.5 / 255 + 1e-6;
+    between += alpha > 0 && alpha < 1;
+  });
+  ASSERT_TRUE(runUntil([&] { return view->frame()->alpha >= 1; }));
+  ASSERT_TRUE(frames(2));
+  EXPECT_TRUE(same);
+  EXPECT_GT(between, 0);
+  EXPECT_EQ(gtk_widget_get_opacity(widget), 1);
+  EXPECT_TRUE(gtk_widget_get_can_target(widget));
+  ASSERT_TRUE(backend->webViews().allocationOf(widget, r));
+  EXPECT_EQ(r.x, 2 * 2);  // logical pixels: two per point at scale 2
+  EXPECT_EQ(r.y, 64 * 2);
+  EXPECT_EQ(r.width, 371 * 2);
+  EXPECT_EQ(r.height, 603 * 2);
+  EXPECT_EQ(gtk_widget_get_width(widget), 371 * 2);
+  view->remove();
+}
+
 TEST_F(DesktopBackendTest, ExitEndsTheLoop) {
   ASSERT_TRUE(frames(1));
   runtime->exitApp();

@@ -18,6 +18,7 @@ namespace {
 constexpr double kClickSlop = 10;  // points a scripted press may move and still be a tap
 constexpr const char* kAppScheme = "appcall://";
 constexpr const char* kEngineName = "WebKitGTK";
+constexpr const char* kPageFace = "Roboto";
 
 // What a dump shows of a page, as the engine reports it: the document's size, the scroll offset
 // and the links with their first box in the viewport (CSS pixels, which are points here).
@@ -34,6 +35,30 @@ constexpr const char* kInfoScript = R"JS(
   return JSON.stringify({w: d ? d.scrollWidth : 0, h: d ? d.scrollHeight : 0,
                          x: window.scrollX, y: window.scrollY, links: links});
 })())JS";
+
+// A click on a link holding the app's scheme is taken before the engine parses its address
+// (which would make "appcall://https://x" "appcall://https//x"): the address as written goes to
+// the app, once, and no navigation starts.
+constexpr const char* kAppLinkScript = R"JS(
+document.addEventListener('click', function (e) {
+  var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
+  if (!a) return;
+  var href = a.getAttribute('href') || '';
+  if (href.indexOf('appcall://') < 0) return;
+  e.preventDefault();
+  e.stopPropagation();
+  window.webkit.messageHandlers.korvaLink.postMessage(href);
+}, true);)JS";
+
+// An app order whose address the engine parsed: "appcall://https//x" is read "appcall://https://x".
+std::string repairedAppCall(std::string url) {
+  for (const char* scheme : {"http", "https"}) {
+    std::string parsed = std::string(kAppScheme) + scheme + "//";
+    if (std::size_t at = url.find(parsed); at != std::string::npos)
+      url.replace(at, parsed.size(), std::string(kAppScheme) + scheme + "://");
+  }
+  return url;
+}
 
 double round2(double v) {
   return std::round(v * 100) / 100 + 0.0;
@@ -128,13 +153,25 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
   void open() {
     engine_->prepare();
     if (!engine_->usable || !engine_->overlay) return;
-    widget_ = GTK_WIDGET(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engine_->session, nullptr));
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* script =
+        webkit_user_script_new(kAppLinkScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(content, "script-message-received::korvaLink", G_CALLBACK(onAppLink), this);
+    webkit_user_content_manager_register_script_message_handler(content, "korvaLink", nullptr);
+    widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engine_->session,
+                                      "user-content-manager", content, nullptr));
+    g_object_unref(content);
     g_object_ref_sink(widget_);
     WebKitSettings* settings = webkit_web_view_get_settings(view());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The app's own face for pages that ask for none or for the sans serif.
+    webkit_settings_set_default_font_family(settings, kPageFace);
+    webkit_settings_set_sans_serif_font_family(settings, kPageFace);
     applyBackground();
     g_signal_connect(widget_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(widget_, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -211,6 +248,7 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
     j["frame"] = boundsJson(frame_->worldBounds());
     j["alpha"] = std::round(alpha() * 1000) / 1000 + 0.0;
     j["shown"] = frameShows();
+    if (widget_) j["viewOpacity"] = std::round(gtk_widget_get_opacity(widget_) * 1000) / 1000 + 0.0;
     j["background"] = background_ ? Json(hex(*background_)) : Json(nullptr);
     j["state"] = kStates[static_cast<int>(state_)];
     j["url"] = shown_;
@@ -355,6 +393,7 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
   void release() {
     if (!widget_) return;
     g_signal_handlers_disconnect_by_data(widget_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view()), this);
     webkit_web_view_stop_loading(view());
     if (engine_->overlay && gtk_widget_get_parent(widget_) == GTK_WIDGET(engine_->overlay))
       gtk_overlay_remove_overlay(engine_->overlay, widget_);
@@ -430,14 +469,13 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
     std::string url = uri ? uri : "";
     bool link =
         webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-    std::weak_ptr<WebKitPage> self = weak_from_this();
     if (holdsAppCall(url) || (!web::isWebAddress(url) && !isInlineAddress(url))) {
       webkit_policy_decision_ignore(decision);
-      if (link || newWindow || holdsAppCall(url)) reportLink(url);
+      if (link || newWindow || holdsAppCall(url)) reportLink(repairedAppCall(url));
       return TRUE;
     }
     if (link || newWindow) reportLink(url);
-    if (self.expired() || removed_) {
+    if (removed_) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -470,6 +508,8 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
+    auto keep = page->weak_from_this().lock();  // a listener may let go of the view
+    if (!keep) return FALSE;
     switch (type) {
       case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
         return page->decideNavigation(decision, false);
@@ -484,6 +524,8 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
 
   static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
+    auto keep = page->weak_from_this().lock();
+    if (!keep) return;
     const char* uri = webkit_web_view_get_uri(view);
     std::string url = uri ? uri : "";
     switch (event) {
@@ -518,6 +560,8 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
+    auto keep = page->weak_from_this().lock();
+    if (!keep) return TRUE;
     bool already = page->failed_;
     page->failed_ = true;
     bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -533,10 +577,22 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
   static void onTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                            gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
+    auto keep = page->weak_from_this().lock();
+    if (!keep) return;
     std::fprintf(stderr, "korva: the web engine's page process ended (%s)\n",
                  reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");
     if (page->state_ == State::Loading && !page->quiet_)
       page->fail(page->loading_, -1, "The page stopped");
+  }
+
+  static void onAppLink(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    auto keep = page->weak_from_this().lock();
+    if (!keep || !jsc_value_is_string(value)) return;
+    char* href = jsc_value_to_string(value);
+    std::string url = href ? href : "";
+    g_free(href);
+    page->reportLink(url);
   }
 
   static void onInfo(GObject* source, GAsyncResult* result, gpointer data) {
@@ -682,6 +738,12 @@ bool WebKitViews::allocationOf(GtkWidget* widget, GdkRectangle& out) {
       return true;
     }
   return false;
+}
+
+GtkWidget* WebKitViews::widgetOf(const WebView& view) {
+  for (const auto& v : views_)
+    if (auto page = v.lock(); page && page.get() == &view) return page->widget();
+  return nullptr;
 }
 
 bool WebKitViews::snapshot(const std::string& file, int timeoutMs, std::string& error) {

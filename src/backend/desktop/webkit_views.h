@@ -53,6 +53,8 @@ class WebKitViews : public WebViewFactory {
   bool answered();
   // The allocation of a page's widget in the overlay, for the overlay's layout.
   bool allocationOf(GtkWidget* widget, GdkRectangle& out);
+  // The engine's widget of a view made here (none when the engine could not start).
+  GtkWidget* widgetOf(const WebView& view);
   // Writes a whole-page picture of the front shown page as PNG (waiting for the engine up to
   // `timeoutMs`); false with the reason when it cannot.
   bool snapshot(const std::string& file, int timeoutMs, std::string& error);
