@@ -22,6 +22,7 @@ namespace {
 constexpr double kToastMs = 2000;
 constexpr double kWheelPoints = 40;  // points scrolled by one wheel notch
 constexpr gint64 kSilentFrameClockUs = 100000;  // a window that is not painted ticks no more
+constexpr int kShotPageMs = 3000;               // how long a shot waits for a page's picture
 
 LocalDate today() {
   std::time_t t = std::time(nullptr);
@@ -536,7 +537,29 @@ void DesktopBackend::key(const std::string& name, KeyPhase phase) {
 
 bool DesktopBackend::saveShot(const std::string& path) const {
   if (current_ < 0 || path.empty()) return false;
-  return cairo_surface_write_to_png(frames_[current_], path.c_str()) == CAIRO_STATUS_SUCCESS;
+  std::vector<Bounds> pages = webViews_->shownBoxes();
+  if (pages.empty())
+    return cairo_surface_write_to_png(frames_[current_], path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // The pages are the engine's: their pictures go over the frame, and the chrome over them.
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, geometry_.pixelWidth(),
+                                                     geometry_.pixelHeight());
+  cairo_t* cr = cairo_create(shot);
+  cairo_set_source_surface(cr, frames_[current_], 0, 0);
+  cairo_paint(cr);
+  webViews_->paintShown(cr, geometry_.scale, kShotPageMs);
+  if (rt_) {
+    cairo_save(cr);
+    for (const Bounds& b : pages)
+      cairo_rectangle(cr, b.xMin * geometry_.scale, b.yMin * geometry_.scale,
+                      b.width() * geometry_.scale, b.height() * geometry_.scale);
+    cairo_clip(cr);
+    render::drawChrome(cr, *rt_, *renderer_, false);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  bool saved = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(shot);
+  return saved;
 }
 
 }  // namespace korva::desktop

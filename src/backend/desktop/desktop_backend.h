@@ -102,7 +102,8 @@ class DesktopBackend {
   void onFrameTimes(std::function<void(const FrameTimes&)> observer) {
     frameObserver_ = std::move(observer);
   }
-  // Writes the last frame drawn as PNG; false when there is none or it cannot be written.
+  // Writes the last frame drawn as PNG, with the pages that show in it as the engine draws them;
+  // false when there is none or it cannot be written.
   bool saveShot(const std::string& path) const;
 
  private:
