@@ -105,6 +105,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
   c.prober = makeProber(settings);
   if (inbox) c.pushes = [inbox] { return inbox->take(); };
   c.frameLog = o.frameLog;
+  c.pagesBeforeShots = o.pagesBeforeShots;
   return std::make_unique<WindowHost>(std::move(c));
 #else
   throw std::runtime_error("this build has no window: run with --headless");
@@ -116,7 +117,9 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 int runGalleryJob(const tools::GalleryJob& job, std::ostream& out, std::ostream& err,
                   const tools::ShotHooks& hooks) {
   DriverOptions o;
-  o.headless = true;
+  // With the web engine the shots are taken in windows, each waiting for its pages.
+  o.headless = !job.webEngine;
+  o.pagesBeforeShots = job.webEngine;
   o.device = job.device;
   o.scale = job.scale;
   o.today = job.today;

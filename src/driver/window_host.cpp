@@ -17,10 +17,15 @@ constexpr std::size_t kWindowLogCapacity = 20000;
 constexpr std::chrono::microseconds kBuildSlice{2500};
 // How long a dump waits for the pages' answers.
 constexpr gint64 kPageAnswerUs = 2'000'000;
+// The gallery's windows: how long a shot waits for a page to load, in steps, and for its fade.
+constexpr int kPageLoadSteps = 160;
+constexpr double kPageStepMs = 50, kPageFadeMs = 600;
 }  // namespace
 
 WindowHost::WindowHost(WindowConfig config)
-    : backend_(config.desktop), pushes_(std::move(config.pushes)) {
+    : backend_(config.desktop),
+      pushes_(std::move(config.pushes)),
+      pagesBeforeShots_(config.pagesBeforeShots) {
   // Before any thread of the window's starts: decoding runs below the frames.
   setBackgroundBelowEventThread(true);
   if (!config.frameLog.empty())
@@ -76,10 +81,21 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
   return done && backend_.isOpen();
 }
 
+bool WindowHost::pageLoading() {
+  for (const auto& view : backend_.webViews().views())
+    if (view->describe().value("state", "") == "loading") return true;
+  return false;
+}
+
 void WindowHost::settle() {
   // A build spread over frames ends now, and the next paint shows it; the pages answer what a
   // dump shows of them.
   Runtime& rt = *runtime_;
+  if (pagesBeforeShots_ && pageLoading()) {
+    for (int i = 0; i < kPageLoadSteps && pageLoading(); ++i)
+      if (!advance(kPageStepMs, {})) return;
+    advance(kPageFadeMs, {});  // a page that has come fades in
+  }
   if (rt.slicedWork().busy()) {
     rt.slicedWork().finishAll();
     backend_.draw(rt);

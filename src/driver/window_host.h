@@ -25,6 +25,8 @@ struct WindowConfig {
   // handed to the app's notification handler; none = no pushes.
   std::function<std::vector<Json>()> pushes;
   std::string frameLog;  // a file for the times of every frame; "" = none
+  // Shots and dumps wait (up to a few seconds) for the pages being loaded, and for their fade.
+  bool pagesBeforeShots = false;
 };
 
 class WindowHost : public Host {
@@ -49,6 +51,8 @@ class WindowHost : public Host {
   std::unique_ptr<Runtime> runtime_;
   std::function<std::vector<Json>()> pushes_;
   std::unique_ptr<FrameLog> frameLog_;
+  bool pagesBeforeShots_ = false;
+  bool pageLoading();
 };
 
 }  // namespace korva::driver
