@@ -93,11 +93,12 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 #ifdef KORVA_HAVE_DESKTOP
   WindowConfig c;
   c.desktop.device = o.device;
-  c.desktop.scale = o.scale > 0 ? o.scale : 2;
+  c.desktop.scale = o.scale;  // 0: the largest that fits the monitor
   c.desktop.dataDir = o.dataDir;
   c.desktop.resourceDir = defaultResourceDir();
   c.desktop.simulator = settings.simulator;
   c.desktop.title = config.displayName;
+  c.desktop.applicationId = config.applicationId;
   c.desktop.imageVariants = config.imageVariants;
   c.today = o.todayDate;
   c.seed = o.seed;
@@ -105,6 +106,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
   c.prober = makeProber(settings);
   if (inbox) c.pushes = [inbox] { return inbox->take(); };
   c.frameLog = o.frameLog;
+  c.pagesBeforeShots = o.pagesBeforeShots;
   return std::make_unique<WindowHost>(std::move(c));
 #else
   throw std::runtime_error("this build has no window: run with --headless");
@@ -116,7 +118,9 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 int runGalleryJob(const tools::GalleryJob& job, std::ostream& out, std::ostream& err,
                   const tools::ShotHooks& hooks) {
   DriverOptions o;
-  o.headless = true;
+  // With the web engine the shots are taken in windows, each waiting for its pages.
+  o.headless = !job.webEngine;
+  o.pagesBeforeShots = job.webEngine;
   o.device = job.device;
   o.scale = job.scale;
   o.today = job.today;
@@ -192,7 +196,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 #ifdef KORVA_HAVE_DESKTOP
   // Before the demo league's server, the network and the window start their threads.
-  if (!o.headless) desktop::tuneAllocator();
+  if (!o.headless) desktop::prepareProcess();
 #endif
 
   // The whole script is parsed before anything runs.

@@ -40,6 +40,7 @@ int ScriptRunner::runIdle(double ms) {
 
 int ScriptRunner::finish(int code) {
   if (options_.dumpAtExit.empty() || code == kExitFailure) return code;
+  host_.settle();
   std::string error;
   if (!writeJsonFile(options_.dumpAtExit, dump(), error)) {
     err_ << "korva: " << error << '\n';

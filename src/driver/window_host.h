@@ -26,6 +26,8 @@ struct WindowConfig {
   // shows); none = no pushes.
   std::function<std::vector<Json>()> pushes;
   std::string frameLog;  // a file for the times of every frame; "" = none
+  // Shots and dumps wait (up to a few seconds) for the pages being loaded, and for their fade.
+  bool pagesBeforeShots = false;
 };
 
 class WindowHost : public Host {
@@ -51,6 +53,8 @@ class WindowHost : public Host {
   std::function<std::vector<Json>()> pushes_;
   std::string appName_;  // what the system's notification banner names
   std::unique_ptr<FrameLog> frameLog_;
+  bool pagesBeforeShots_ = false;
+  bool pageLoading();
 };
 
 }  // namespace korva::driver

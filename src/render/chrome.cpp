@@ -232,13 +232,13 @@ int alertButtonAt(const Runtime& rt, double x, double y) {
   return 0;
 }
 
-void drawChrome(cairo_t* cr, Runtime& rt, Renderer& renderer) {
+void drawChrome(cairo_t* cr, Runtime& rt, Renderer& renderer, bool withAlert) {
   PangoTextMeasurer& text = renderer.text();
   cairo_save(cr);
   cairo_scale(cr, renderer.pixelScale(), renderer.pixelScale());
   drawStatusBar(cr, rt, text);
   drawIndicator(cr, rt);
-  drawAlert(cr, rt, text);
+  if (withAlert) drawAlert(cr, rt, text);
   drawToast(cr, rt, text);
   cairo_restore(cr);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -34,9 +35,9 @@ namespace fs = std::filesystem;
 Json jobJson(const GalleryJob& j) {
   Json shots = Json::array();
   for (const Shot& s : j.shots) shots.push_back(shotJson(s));
-  return {{"root", j.root.string()},    {"today", j.today},         {"device", j.device},
-          {"scale", j.scale},           {"outDir", j.outDir},       {"prefix", j.prefix},
-          {"resultFile", j.resultFile}, {"shots", std::move(shots)}};
+  return {{"root", j.root.string()},    {"today", j.today},          {"device", j.device},
+          {"scale", j.scale},           {"outDir", j.outDir},        {"prefix", j.prefix},
+          {"resultFile", j.resultFile}, {"shots", std::move(shots)}, {"webEngine", j.webEngine}};
 }
 
 GalleryJob jobFromJson(const Json& j) {
@@ -48,6 +49,7 @@ GalleryJob jobFromJson(const Json& j) {
   job.outDir = json::text(j, "outDir");
   job.prefix = json::text(j, "prefix");
   job.resultFile = json::text(j, "resultFile");
+  job.webEngine = json::at(j, "webEngine").is_boolean() && j["webEngine"].get<bool>();
   if (json::at(j, "shots").is_array())
     for (const Json& s : j["shots"]) job.shots.push_back(shotFromJson(s));
   return job;
@@ -224,7 +226,8 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
                o.out.string(),
                "shots/" + device + "/",
                (work / ("result-" + n + ".json")).string(),
-               std::move(part)};
+               std::move(part),
+               o.webEngine};
       w.log = (work / ("worker-" + n + ".log")).string();
       pending.push_back(std::move(w));
     }
@@ -383,7 +386,7 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
                 const fs::path& resourceDir) {
   static const char* usage =
       "usage: korva gallery DIR --out OUT [--today YYYY-MM-DD] [--jobs N] [--scale S]\n"
-      "                     [--device ios|ios-tall|android]... [--per-screen N]\n"
+      "                     [--device ios|ios-tall|android]... [--per-screen N] [--web-engine]\n"
       "  renders every screen the documents of DIR reach, on the phone profiles, into OUT\n";
   GalleryOptions o;
   o.teamList = resourceDir / "team.json";
@@ -415,6 +418,11 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
       auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), o.perScreen);
       if (ec != std::errc() || o.perScreen < 1)
         return err << "korva gallery: --per-screen: expected a number above 0\n", 2;
+    } else if (a == "--web-engine") {
+      // Windows on the display there is: story pages as the system's web engine draws them.
+      if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return err << "korva gallery: --web-engine needs a display (run under xvfb-run -a)\n", 2;
+      o.webEngine = true;
     } else if (a == "--device" && (v = value())) {
       if (!deviceProfile(*v)) return err << "korva gallery: unknown device " << *v << '\n', 2;
       devices.push_back(*v);
