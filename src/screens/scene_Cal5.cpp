@@ -250,7 +250,8 @@ void scene_Cal5::frefresh(int day, const std::string& mode) {
     for (std::size_t at :
          {win::slotAt::centre, win::slotAt::visitorCode, win::slotAt::homeCode, win::slotAt::venue})
       if (Text* t = slotText(slot, at)) t->setText("");
-    for (std::size_t at : {win::slotAt::tv1, win::slotAt::tv2, win::slotAt::buy, win::slotAt::live})
+    for (std::size_t at : {win::slotAt::tv1, win::slotAt::tv2, win::slotAt::buy, win::slotAt::live,
+                           win::slotAt::liveMark})
       if (DisplayObject* o = slotPart(slot, at)) o->visible = false;
     if (DisplayObject* tap = slotPart(slot, win::slotAt::tapArea)) tap->set("url", "");
     if (DisplayObject* buy = slotPart(slot, win::slotAt::buy)) buy->set("url", "");
@@ -296,11 +297,21 @@ void scene_Cal5::fillSlot(Group& slot, const Json& game) {
   if (DisplayObject* o = slotPart(slot, win::slotAt::tv2)) o->visible = tv == "2";
   bool liveBadge = win::text(game, "lv") == "Y" && !scored;
   bool liveToday = g.live == "Y" && win::text(game, "d") == g.hoy;
+  bool liveMark = win::text(game, "lv") == "Y" && scored;
+  double w = rt().device().contentWidth;
   if (DisplayObject* buy = slotPart(slot, win::slotAt::buy)) {
     buy->set("url", url);
     buy->visible = !url.empty() && !liveToday && !liveBadge;
+    // Beside the live mark when both show.
+    buy->x = buy->visible && liveMark ? w / 2 + 60 : w / 2;
   }
   if (DisplayObject* o = slotPart(slot, win::slotAt::live)) o->visible = liveBadge;
+  if (DisplayObject* mark = slotPart(slot, win::slotAt::liveMark)) {
+    mark->visible = liveMark;
+    mark->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
+    DisplayObject* buy = slotPart(slot, win::slotAt::buy);
+    mark->x = liveMark && buy && buy->visible ? -50 : 0;
+  }
 }
 
 // "NO HAY JUEGOS" shows exactly while the panel is closed and the selected day has no games.

@@ -1,0 +1,53 @@
+#include "kit/live_mark.h"
+
+#include <algorithm>
+
+#include "kit/style.h"
+#include "platform/runtime.h"
+
+namespace korva::win {
+
+bool hasPoints(const std::string& homePoints, const std::string& visitorPoints) {
+  return homePoints != "0" || visitorPoints != "0";
+}
+
+std::shared_ptr<Group> liveMark(double x, double y, const Json& nr, double size) {
+  auto g = makeGroup();
+  g->name = "liveMark";
+  g->set("nr", nr);
+  g->set("live", "Y");
+  auto word = g->addText({.text = kLiveWord, .font = fonts::kBold, .fontSize = size});
+  word->fill = Color{kLiveRed};
+  double radius = std::max(2.0, size * 0.3), gap = size * 0.4;
+  double whole = 2 * radius + gap + word->width();
+  // The dot and the word side by side, the pair centred on x.
+  auto dot = g->addCircle(x - whole / 2 + radius, y, radius);
+  dot->fill = Color{kLiveRed};
+  dot->name = "liveDot";
+  word->x = x - whole / 2 + 2 * radius + gap + word->width() / 2;
+  word->y = y;
+  word->name = "liveWord";
+  return g;
+}
+
+void flashScore(Text& score) {
+  Group* g = score.parent();
+  if (!g) return;
+  Bounds b = score.localInk();
+  double padX = 6, padY = 3;
+  auto flash = makeRoundedRect(score.x + (b.xMin + b.xMax) / 2, score.y + (b.yMin + b.yMax) / 2,
+                               b.width() + 2 * padX, b.height() + 2 * padY, 4);
+  flash->fill = Color{kLiveRed.r, kLiveRed.g, kLiveRed.b, 0.6};
+  flash->name = "scoreFlash";
+  // Just behind the score, over whatever the score stands on.
+  const auto& kids = g->children();
+  auto at =
+      std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c.get() == &score; });
+  g->insert(static_cast<std::size_t>(at - kids.begin()), flash);
+  std::weak_ptr<DisplayObject> handle = flash;
+  rt().tweens().to(flash, {.alpha = 0.0, .time = kScoreFlashMs, .onComplete = [handle] {
+                             if (auto f = alive(handle)) f->remove();
+                           }});
+}
+
+}  // namespace korva::win
