@@ -29,6 +29,10 @@ class Scene {
   // What the back key path calls.
   virtual void close() {}
 
+  // Facts the screen gives scripts about itself (dumps show them with its tree), e.g. where its
+  // document came from.
+  Json facts = Json::object();
+
  private:
   friend class SceneManager;
   std::shared_ptr<Group> view_;

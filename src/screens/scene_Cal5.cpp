@@ -1,6 +1,7 @@
 #include "screens/scene_Cal5.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -9,6 +10,7 @@
 #include "kit/chrome.h"
 #include "kit/home_feed.h"
 #include "kit/links.h"
+#include "kit/live_mark.h"
 #include "kit/rows.h"
 #include "kit/values.h"
 #include "screens/template_screen.h"
@@ -43,7 +45,9 @@ Text* slotText(Group& slot, std::size_t at) {
 
 }  // namespace
 
-scene_Cal5::scene_Cal5() : previous_(arrive()) {}
+scene_Cal5::scene_Cal5(int refreshSeconds)
+    : previous_(arrive()),
+      liveRefresh_(1000.0 * std::max(0, refreshSeconds), [this] { fetch_.refreshQuietly(); }) {}
 
 scene_Cal5::~scene_Cal5() = default;
 
@@ -76,10 +80,13 @@ void scene_Cal5::show(Phase phase) {
   if (phase != Phase::Did) return;
   shown({.removes = {scene::Box}});
   if (fetch_.interrupted()) fetch_.retry();
+  liveRefresh_.setShown(true);
 }
 
 void scene_Cal5::hide(Phase phase) {
-  if (phase == Phase::Will) fetch_.drop();
+  if (phase != Phase::Will) return;
+  fetch_.drop();
+  liveRefresh_.setShown(false);
 }
 
 void scene_Cal5::close() {
@@ -105,6 +112,7 @@ int scene_Cal5::dayCount() const {
 void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
   if (all.empty()) return;  // no months: the bar over an empty page (or the calendar as it was)
+  if (dateTab_ && fetch_.answeredQuietly()) return quietUpdate(std::move(doc));
   if (dateTab_) return refill(std::move(doc));
   doc_ = std::move(doc);
   Globals& g = globals();
@@ -239,9 +247,45 @@ void scene_Cal5::selectDay(int day, bool lookUpPrevious) {
 
 // --- the day view ----------------------------------------------------------------------------
 
+void scene_Cal5::quietUpdate(Json doc) {
+  if (win::calSlotCount(win::member(doc, "all")) != games_->numChildren())
+    return refill(std::move(doc));  // a day with more games than there are slots
+  std::vector<std::string> before;
+  for (const auto& slot : games_->children()) {
+    Text* t = slotText(static_cast<Group&>(*slot), win::slotAt::centre);
+    before.push_back(t ? t->text() : "");
+  }
+  doc_ = std::move(doc);
+  globals().mesidx = std::clamp(globals().mesidx, 1, static_cast<int>(months().size()));
+  fillDay(day_);
+  for (std::size_t k = 0; k < games_->numChildren(); ++k) {
+    auto& slot = static_cast<Group&>(*games_->child(k));
+    Text* t = slotText(slot, win::slotAt::centre);
+    DisplayObject* tap = slotPart(slot, win::slotAt::tapArea);
+    if (slot.visible && t && tap && tap->fieldText("sn") == "S" && t->text() != before[k])
+      win::flashScore(*t);
+  }
+  if (!panelOpen_) showEmptyText(false);
+  followLive();
+}
+
+void scene_Cal5::followLive() {
+  liveRefresh_.setLive(!panelOpen_ && anyLive(win::member(win::at(days(), day_), "g"), "lv"));
+}
+
 void scene_Cal5::frefresh(int day, const std::string& mode) {
   if (!games_) return;
   if (mode == "D") fmes();
+  fillDay(day);
+  auto& tweens = rt().tweens();
+  tweens.cancelTarget(games_.get());
+  games_->alpha = 0;
+  tweens.to(games_, {.alpha = 1.0, .time = 500});
+  if (mode != "D") showEmptyText(false);  // closing the panel has faded it in already
+  followLive();
+}
+
+void scene_Cal5::fillDay(int day) {
   const Json& record = win::at(days(), day);
   const Json& list = win::member(record, "g");
   std::size_t n = list.is_array() ? list.size() : 0;
@@ -259,11 +303,6 @@ void scene_Cal5::frefresh(int day, const std::string& mode) {
     if (k < n) fillSlot(slot, list[k]);
   }
   win::calSetDate(*dateTab_, day >= 1 ? win::text(record, "d") : win::text(month(), "mes"));
-  auto& tweens = rt().tweens();
-  tweens.cancelTarget(games_.get());
-  games_->alpha = 0;
-  tweens.to(games_, {.alpha = 1.0, .time = 500});
-  if (mode != "D") showEmptyText(false);  // closing the panel has faded it in already
 }
 
 void scene_Cal5::fillSlot(Group& slot, const Json& game) {
@@ -356,6 +395,7 @@ void scene_Cal5::fmes() {
     if (moveAd) moveTo(ad_, 0, kFirstStage, kSecondStage);
     showEmptyText(true);
   }
+  followLive();
 }
 
 bool scene_Cal5::fclickTeam(TapEvent& event) {
