@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/context.h"
-#include "platform/durable_file.h"
 #include "platform/json_read.h"
 #include "platform/runtime.h"
 
@@ -60,11 +59,11 @@ Json headOf(std::string_view bytes, std::size_t& bodyAt) {
   return head;
 }
 
-// Every kept answer is written by this one function: whole, under a temporary name renamed
-// over the old one, so that a kill leaves the old file or the new one and never a part.
+// Every kept answer is written by this one function, through the runtime's background writer:
+// whole, under a temporary name renamed over the old one, so that a kill leaves the old file or
+// the new one and never a part, and (in a window) off the event thread.
 void writeAnswerFile(const std::string& path, std::string bytes) {
-  std::string error;
-  writeFileDurably(path, bytes, error);
+  rt().writer().write(path, std::move(bytes));
 }
 
 }  // namespace
@@ -174,10 +173,13 @@ void Store::read(const std::string& url, std::function<void(std::optional<Answer
   scan();
   std::string file = fileNameFor(url);
   std::string path = folder_.empty() ? "" : (fs::path(folder_) / file).string();
+  // A write still on its way to the disk is what the read is to see.
+  std::optional<std::string> pending;
+  if (!path.empty()) pending = rt().writer().pending(path);
   auto result = std::make_shared<std::future<std::optional<Answer>>>(
-      std::async(std::launch::async, [path, url]() -> std::optional<Answer> {
+      std::async(std::launch::async, [path, url, pending]() -> std::optional<Answer> {
         if (path.empty()) return std::nullopt;
-        auto whole = decode(readWhole(path), url);
+        auto whole = decode(pending ? *pending : readWhole(path), url);
         if (!whole) return std::nullopt;
         Json doc = parseJson(whole->first);
         if (doc.is_discarded()) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "kit/live_mark.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/style.h"
 #include "platform/runtime.h"
@@ -30,20 +31,25 @@ std::shared_ptr<Group> liveMark(double x, double y, const Json& nr, double size)
   return g;
 }
 
-void flashScore(Text& score) {
-  Group* g = score.parent();
+void flashScore(Text& score, Group* layer) {
+  Group* g = layer ? layer : score.parent();
   if (!g) return;
-  Bounds b = score.localInk();
+  Bounds ink = score.worldInk();
+  Point a = g->screenToLocal(ink.xMin, ink.yMin), b = g->screenToLocal(ink.xMax, ink.yMax);
   double padX = 6, padY = 3;
-  auto flash = makeRoundedRect(score.x + (b.xMin + b.xMax) / 2, score.y + (b.yMin + b.yMax) / 2,
-                               b.width() + 2 * padX, b.height() + 2 * padY, 4);
-  flash->fill = Color{kLiveRed.r, kLiveRed.g, kLiveRed.b, 0.6};
+  auto flash = makeRoundedRect((a.x + b.x) / 2, (a.y + b.y) / 2, std::abs(b.x - a.x) + 2 * padX,
+                               std::abs(b.y - a.y) + 2 * padY, 4);
+  flash->fill = Color{kLiveRed.r, kLiveRed.g, kLiveRed.b, layer ? 0.45 : 0.6};
   flash->name = "scoreFlash";
-  // Just behind the score, over whatever the score stands on.
-  const auto& kids = g->children();
-  auto at =
-      std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c.get() == &score; });
-  g->insert(static_cast<std::size_t>(at - kids.begin()), flash);
+  std::size_t at = g->numChildren();
+  if (!layer) {
+    // Just behind the score, over whatever the score stands on.
+    const auto& kids = g->children();
+    auto it =
+        std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c.get() == &score; });
+    at = static_cast<std::size_t>(it - kids.begin());
+  }
+  g->insert(at, flash);
   std::weak_ptr<DisplayObject> handle = flash;
   rt().tweens().to(flash, {.alpha = 0.0, .time = kScoreFlashMs, .onComplete = [handle] {
                              if (auto f = alive(handle)) f->remove();

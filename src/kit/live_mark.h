@@ -22,9 +22,10 @@ bool hasPoints(const std::string& homePoints, const std::string& visitorPoints);
 // the dot (a circle) and the word; fields `nr` (the game) and `live` "Y" for scripts.
 std::shared_ptr<Group> liveMark(double x, double y, const Json& nr, double size = 10);
 
-// A 600 ms flash behind a score that changed: a rounded live-red highlight over the score's ink,
-// just behind it in its group, that fades out and then removes itself.
-void flashScore(Text& score);
+// A 600 ms flash of a score that changed: a rounded live-red highlight over the score's ink that
+// fades out and then removes itself. Without a layer it goes just behind the score in its group;
+// with one (for groups whose elements are found by their place) it goes in front, into `layer`.
+void flashScore(Text& score, Group* layer = nullptr);
 inline constexpr double kScoreFlashMs = 600;
 
 }  // namespace korva::win

@@ -263,7 +263,7 @@ void scene_Cal5::quietUpdate(Json doc) {
     Text* t = slotText(slot, win::slotAt::centre);
     DisplayObject* tap = slotPart(slot, win::slotAt::tapArea);
     if (slot.visible && t && tap && tap->fieldText("sn") == "S" && t->text() != before[k])
-      win::flashScore(*t);
+      win::flashScore(*t, listHolder_.get());  // the slots' elements keep their places
   }
   if (!panelOpen_) showEmptyText(false);
   followLive();
