@@ -139,6 +139,7 @@ void DocumentFetch::send(bool quiet) {
       // Only a whole answer that the screen accepts is kept.
       kept::store().keep(r.url, event.response);
       clearNotice();
+      makeRoomForBand(false);
       band_.network();
       r.done(std::move(doc));
     };
@@ -172,6 +173,21 @@ bool DocumentFetch::fromKept(const Request& r, Failure why) {
   return true;
 }
 
+// While the band shows, the list starts below it: the scroll view moves down by the band's
+// height and can scroll that much further, so that nothing of the list is under the band.
+void DocumentFetch::makeRoomForBand(bool room) {
+  auto scroll = scroll_.lock();
+  if (!scroll) return;
+  if (room) {
+    if (!roomForBand_) scroll->y = scroll->y + kOfflineBandHeight;
+    // The build has just set the list's height.
+    scroll->setScrollHeight(scroll->scrollHeight() + kOfflineBandHeight);
+  } else if (roomForBand_) {
+    scroll->y = scroll->y - kOfflineBandHeight;
+  }
+  roomForBand_ = room;
+}
+
 void DocumentFetch::accept(const Request& r, Json doc, std::optional<double> keptAtMs) {
   auto hand = [this, r, keptAtMs](Json doc) {
     clearNotice();
@@ -184,10 +200,13 @@ void DocumentFetch::accept(const Request& r, Json doc, std::optional<double> kep
         at = it == layers.end() ? 1 : static_cast<std::size_t>(it - layers.begin()) + 1;
       }
       band_.kept(*keptAtMs, at);
+      r.done(std::move(doc));
+      makeRoomForBand(true);
     } else {
+      makeRoomForBand(false);
       band_.network();
+      r.done(std::move(doc));
     }
-    r.done(std::move(doc));
   };
   if (!spread_) return hand(std::move(doc));
   if (building_) building_->cancel();

@@ -134,6 +134,7 @@ class DocumentFetch {
   bool indicator_ = false;  // whether the pending request turned the indicator on
   bool spread_ = false;
   bool quietAnswer_ = false;
+  bool roomForBand_ = false;  // the scroll view stands lower while the band shows
   // Where the fetch is shown (see showIn).
   std::weak_ptr<ScrollView> scroll_;
   std::shared_ptr<Group> pullIndicator_, notice_;
@@ -145,6 +146,7 @@ class DocumentFetch {
   void accept(const Request& request, Json document, std::optional<double> keptAtMs);
   // Asks for the kept answer of a request that failed for `why`; false when none is kept.
   bool fromKept(const Request& request, Failure why);
+  void makeRoomForBand(bool room);
   void failedWith(Failure why, const Request& request);
   void showNotice(Failure why);
   void clearNotice();

@@ -112,14 +112,23 @@ TEST_F(Kept, ThePullThatReachesTheServiceTakesTheBandAwayAndTheMinutesCountOn) {
   EXPECT_EQ(bandText(), "Offline · updated 1 min ago");
   EXPECT_EQ(current().facts["document"]["ageMinutes"], 1);
   auto band = named("offlineBand");
-  // Under the bar, at the list's top.
+  // Under the bar, at the list's top; the list starts below it and scrolls that much further.
   EXPECT_EQ(band->worldBounds().yMin, 64);
+  auto list = find(current().view(), [](const DisplayObject& o) { return o.name == "scrollView"; });
+  ASSERT_EQ(list.size(), 1u);
+  auto& scroll = static_cast<ScrollView&>(*list[0]);
+  EXPECT_EQ(scroll.y, 64 + screens::kOfflineBandHeight);
+  EXPECT_EQ(scrollHeight(),
+            rows()->height() +
+                screens::screenRow(screens::SceneName{"scene_Standing"}).scrollExtra +
+                screens::kOfflineBandHeight);
 
   h.prober().online = true;
   h.drag(187, 200, 187, 300, 300);
   h.advance(500);
   EXPECT_EQ(named("offlineBand"), nullptr);
   EXPECT_EQ(current().facts["document"]["origin"], "network");
+  EXPECT_EQ(scroll.y, 64);
 }
 
 // The service cannot be reached (no answer at all): the kept answer too, and no alert; an
