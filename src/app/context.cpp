@@ -1,5 +1,7 @@
 #include "app/context.h"
 
+#include "app/kept_answers.h"
+
 namespace korva {
 
 namespace {

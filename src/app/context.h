@@ -12,6 +12,10 @@
 
 namespace korva {
 
+namespace kept {
+class Store;
+}
+
 // The poll drawn over a poll card's picture: the voting form or the results, given the
 // picture's top edge, the item, the click listener, the item's position and the picture's height.
 struct PollBuilders {
@@ -29,6 +33,8 @@ struct AppContext {
   PollBuilders polls;
   // The label and the icon of the side menu's "EN VIVO" entry.
   std::weak_ptr<DisplayObject> liveLabel, liveIcon;
+  // The last good answers of the documents (kept_answers.h), made at first use.
+  std::shared_ptr<kept::Store> kept;
 };
 
 AppContext& appContext();

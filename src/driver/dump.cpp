@@ -108,6 +108,25 @@ Json requestEntry(const LogEntry& e, const std::string& baseUrl) {
 
 }  // namespace
 
+// The live marks that show under `root`: the game each marks and its screen box.
+void collectLiveMarks(const DisplayObject& obj, Json& out) {
+  if (!obj.visible) return;
+  if (obj.name == "liveMark") {
+    Bounds b = obj.worldBounds();
+    out.push_back({{"nr", obj.field("nr")},
+                   {"bounds", {round2(b.xMin), round2(b.yMin), round2(b.xMax), round2(b.yMax)}}});
+    return;
+  }
+  if (obj.kind() == ObjectKind::Group || obj.kind() == ObjectKind::ScrollView)
+    for (const auto& c : static_cast<const Group&>(obj).children()) collectLiveMarks(*c, out);
+}
+
+Json liveMarks(const DisplayObject& root) {
+  Json out = Json::array();
+  collectLiveMarks(root, out);
+  return out;
+}
+
 Json objectTree(const DisplayObject& obj) {
   Bounds b = obj.worldBounds();
   Json j{{"kind", kindName(obj.kind())}};
@@ -202,10 +221,15 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
   for (std::size_t i = layer.numChildren(); i-- > 0;) {
     const auto& view = layer.child(i);
     std::string name = view->name;
+    Scene* scene = nullptr;
     for (const auto& n : names)
-      if (Scene* s = sm.get(n); s && s->viewGroup() == view) name = n;
-    scenes.push_back(
-        {{"name", name}, {"current", name == sm.current()}, {"tree", objectTree(*view)}});
+      if (Scene* s = sm.get(n); s && s->viewGroup() == view) name = n, scene = s;
+    Json entry = {{"name", name}, {"current", name == sm.current()}};
+    if (scene)
+      for (const auto& [key, value] : scene->facts.items()) entry[key] = value;
+    entry["liveMarks"] = liveMarks(*view);
+    entry["tree"] = objectTree(*view);
+    scenes.push_back(std::move(entry));
   }
   d["scenes"] = std::move(scenes);
   // Whatever the stage holds besides the scenes (drawn over them when in front).

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "backend/headless/harness.h"
 #include "platform/device_profiles.h"
 #include "render/png_shot.h"
 #include "render/text_layout.h"
@@ -24,6 +25,9 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   if (config_.today) {
     LocalDate today = *config_.today;
     device->localDate = [today] { return today; };
+    device->wallClockMs = [this, today] {
+      return headless::virtualWallClockMs(today, runtime_ ? runtime_->nowMs() : 0);
+    };
   } else {
     device->localDate = [] {
       std::time_t t = std::time(nullptr);

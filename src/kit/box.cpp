@@ -7,6 +7,7 @@
 #include "kit/home_feed.h"
 #include "kit/images.h"
 #include "kit/names.h"
+#include "kit/live_mark.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -63,8 +64,19 @@ void teamCorner(Group& g, const std::string& code, const std::string& total, boo
 
 }  // namespace
 
-std::shared_ptr<Group> boxheader(const Json& header, TapListener) {
+int firstUnplayedQuarter(const Json& header, bool live) {
+  if (!live) return 5;
+  int last = 0;
+  for (int q = 1; q <= 4; ++q) {
+    std::string n = std::to_string(q);
+    if (hasPoints(text(header, ("hp" + n).c_str()), text(header, ("vp" + n).c_str()))) last = q;
+  }
+  return last + 1;
+}
+
+std::shared_ptr<Group> boxheader(const Json& header, TapListener, bool live) {
   Globals& gl = globals();
+  int unplayed = firstUnplayedQuarter(header, live);
   double w = rows::contentWidth(), col = w / 8, side = col - 10;
   auto g = makeGroup();
   g->name = "boxheader";
@@ -82,6 +94,8 @@ std::shared_ptr<Group> boxheader(const Json& header, TapListener) {
         value = text(header, side2 == 'v' ? "vioc" : "hioc");
       else if (c == 7)
         value = text(header, side2 == 'v' ? "vscore" : "hscore");
+      else if (c - 2 >= unplayed)
+        value = "\u2013";  // a quarter of a game in progress not played yet
       else
         value = text(header, (std::string(1, side2) + "p" + std::to_string(c - 2)).c_str());
       auto t =
@@ -93,6 +107,8 @@ std::shared_ptr<Group> boxheader(const Json& header, TapListener) {
   double size = totalsSize(text(header, "vscore"), text(header, "hscore"));
   teamCorner(*g, text(header, "vioc"), text(header, "vscore"), true, side, size);
   teamCorner(*g, text(header, "hioc"), text(header, "hscore"), false, side, size);
+  if (live && hasPoints(text(header, "hscore"), text(header, "vscore")))
+    g->insert(liveMark(w / 2, kTableCentre + kTableHeight / 2 + 10, Json(gl.nr), 11));
   gl.iconWidth = side;
   gl.ybox = kTableCentre;
   return g;

@@ -18,8 +18,13 @@ inline constexpr double kBoxVideoRowHeight = 100;
 // team's at the right, and between them the quarter table ("", "1st", "2nd", "3rd", "4th", "T";
 // the visitor's values above the home team's) on a very dark ground 64 high centred at y = 57.
 // Sets `iconWidth` of globals to the logo side (W/8 - 10) and `ybox` to 57. The listener is not
-// attached to anything.
-std::shared_ptr<Group> boxheader(const Json& header, TapListener listener);
+// attached to anything. For a game in progress (`live`) that has points, the live mark stands
+// under the quarter table, and every quarter after the last one with points shows "–" for both
+// teams instead of its "0".
+std::shared_ptr<Group> boxheader(const Json& header, TapListener listener, bool live = false);
+// The quarters (1 to 4) of a live game that are still to be played: those after the last one in
+// which either team has points (all four when none has). 5 for a game that is not live.
+int firstUnplayedQuarter(const Json& header, bool live);
 
 // The video row of the first element of `video` at `ycal`: a tap area across the width ("Y",
 // `url` = its `vurl`), as high as its thumbnail of kind "Y" and at least 100, the thumbnail

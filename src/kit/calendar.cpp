@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "kit/home_feed.h"
 #include "kit/images.h"
+#include "kit/live_mark.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -188,6 +189,10 @@ std::shared_ptr<Group> gamesV2(const Json& months, TapListener listener, TapList
     tv2->x = tv1->x;
     tv2->y = lower;
     tv2->name = "tv2";
+    // The live mark of a game in progress with points, where the badge stands for one without.
+    auto mark = liveMark(w / 2, lower, "", 12);
+    mark->visible = false;
+    slot->insert(mark);
   }
   return g;
 }

@@ -44,7 +44,7 @@ inline constexpr std::size_t area = 0, text = 1, prevArea = 2, prevGlyph = 3, ne
 namespace slotAt {
 inline constexpr std::size_t tapArea = 0, separator = 1, visitorLogo = 2, homeLogo = 3, centre = 4,
                              visitorCode = 5, homeCode = 6, venue = 7, tv1 = 8, buy = 9, live = 10,
-                             tv2 = 11;
+                             tv2 = 11, liveMark = 12;
 }
 // The rectangle of day d (from 1) in the month grid: after the seven weekday headings, each
 // cell is a rectangle followed by its text.
@@ -66,7 +66,8 @@ void calSetDate(Group& tab, const std::string& label);
 
 // The game row slots, one group per slot, slot i's base line at `ycal` + (i - 1) x 128: as many
 // as the busiest day of `months` needs (at least five). Tap area "G" (`idx` i, `nr` "", `sn` "N",
-// `url` ""), buy button "STREAM" through `buyListener`.
+// `url` ""), buy button "STREAM" through `buyListener`, and last the live mark of a game in
+// progress with points (hidden until a game fills the slot).
 std::shared_ptr<Group> gamesV2(const Json& months, TapListener listener, TapListener buyListener);
 
 // The ad banner ("AD") at the bottom edge of the safe area with its picture `adsImg` of kind

@@ -1,6 +1,7 @@
 #include "app/globals.h"
 #include "kit/home_feed.h"
 #include "kit/images.h"
+#include "kit/live_mark.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -23,19 +24,21 @@ std::string teamLogo(int size, const std::string& code) {
   return logoFile(size, kNeutralCode);
 }
 
-std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
+std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener,
+                               std::vector<std::shared_ptr<Text>>* scores) {
   Globals& g = globals();
   double w = rt().device().contentWidth;
   double top = g.yhome;
   auto group = makeGroup();
   group->name = "homeCal";
   std::size_t count = cal.is_array() ? cal.size() : 0;
+  if (scores) scores->assign(count, nullptr);
 
   for (std::size_t i = 0; i < count; ++i) {
     const Json& game = cal[i];
     double cy = top + kHomeGameRow * static_cast<double>(i) + kHomeGameRow / 2;
     std::string hs = text(game, "hs"), vs = text(game, "vs"), s1 = text(game, "s1");
-    bool scored = hs != "0" || vs != "0";
+    bool scored = hasPoints(hs, vs);
 
     auto row = group->addRect(w / 2, cy, w, kHomeGameRow);
     row->fill = Color{scored ? kScoredRow : kUnscoredRow};
@@ -63,15 +66,24 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
     rows::centred(*group, h, w - 96, cy, 64, style::kCellSize, fonts::kBold);
 
     if (s1 != "Y" || scored) {
-      // Between the two team codes, shortened to fit.
+      // Between the two team codes, shortened to fit. A game in progress with points has its
+      // live mark under the score, the three lines a little closer together.
+      bool live = s1 == "Y";
       double middle = std::max(1.0, w - 2 * (96 + 32) - 8);
-      rows::centred(*group, text(game, "f"), w / 2, cy - 10, middle, style::kLabelSize)->fill =
-          Color{style::kLabelGrey};
+      rows::centred(*group, text(game, "f"), w / 2, cy - (live ? 17 : 10), middle,
+                    style::kLabelSize)
+          ->fill = Color{style::kLabelGrey};
       std::string lower = scored ? vs + " - " + hs : text(game, "t");
-      if (scored)
-        rows::figure(*group, lower, w / 2, cy + 10, middle, style::kCellSize, true);
-      else
-        rows::centred(*group, lower, w / 2, cy + 10, middle, style::kCellSize, fonts::kBold);
+      auto score =
+          scored ? rows::figure(*group, lower, w / 2, cy + (live ? 1 : 10), middle,
+                                style::kCellSize, true)
+                 : rows::centred(*group, lower, w / 2, cy + (live ? 1 : 10), middle,
+                                 style::kCellSize, fonts::kBold);
+      if (scored) {
+        score->name = "score";
+        if (scores) (*scores)[i] = score;
+      }
+      if (live) group->insert(liveMark(w / 2, cy + 19, member(game, "nr"), 9));
     } else {
       auto badge = group->addImage("live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
       badge->x = w / 2;

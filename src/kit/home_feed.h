@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/types.h"
@@ -22,8 +23,11 @@ std::shared_ptr<Group> homeHero(const Json& doc, TapListener listener);
 
 // The games strip: one 64-high row per game of `cal` ("G", `idx` from 1, `nr`, `url`, `s1`) with
 // the visitor's logo and code at the left, the home team's at the right and the date with the
-// score or the time (or the live picture) in the centre. `yhome` grows by 64 per game.
-std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener);
+// score or the time (or the live picture) in the centre; a game in progress with points (`s1`
+// "Y") has the live mark under its score. `yhome` grows by 64 per game. With `scores`, it also
+// gives each game's score text (null for a game without points), in the order of `cal`.
+std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener,
+                               std::vector<std::shared_ptr<Text>>* scores = nullptr);
 
 // The news feed of the document's `news`, one slot per item from `yhome` down, with the
 // advertisement slot after the item whose index is `adsOrder` when `ads` is 1; polls ("P", "K")

@@ -35,6 +35,10 @@ class Scene {
   // Tells this loading of the scene from every other (0 until the scene manager loads it).
   std::uint64_t serial() const { return serial_; }
 
+  // Facts the screen gives scripts about itself (dumps show them with its tree), e.g. where its
+  // document came from.
+  Json facts = Json::object();
+
  private:
   friend class SceneManager;
   std::shared_ptr<Group> view_;

@@ -192,6 +192,8 @@ struct DeviceInfo {
   double statusBarHeight = 20;
   double pixelScale = 2;
   std::function<LocalDate()> localDate;  // today on the device
+  // The device's clock in ms since the Unix epoch; unset: the system's clock.
+  std::function<double()> wallClockMs;
 };
 
 struct Directories {

@@ -201,7 +201,7 @@ const std::vector<Route>& routeTable() {
   static const std::vector<Route> table{
       {scene::HomeV2,
        [](const Settings& s) -> std::unique_ptr<Scene> {
-         return std::make_unique<scene_HomeV2>(socialLinks(s));
+         return std::make_unique<scene_HomeV2>(socialLinks(s), s.refreshSeconds);
        }},
       plain<scene_Standing>(scene::Standing),
       plain<scene_Leaders>(scene::Leaders),
@@ -214,7 +214,10 @@ const std::vector<Route>& routeTable() {
       plain<scene_Ticket>(scene::Ticket),
       plain<sceneNewsV6>(scene::NewsV6),
       plain<sceneWeb>(scene::Web),
-      plain<scene_Cal5>(scene::Cal5),
+      {scene::Cal5,
+       [](const Settings& s) -> std::unique_ptr<Scene> {
+         return std::make_unique<scene_Cal5>(s.refreshSeconds);
+       }},
       {scene::Box,
        [](const Settings& s) -> std::unique_ptr<Scene> {
          return std::make_unique<scene_Box>(s.refreshSeconds);

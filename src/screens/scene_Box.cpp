@@ -110,7 +110,7 @@ void scene_Box::layOut(const Json& doc) {
   for (auto* block : {&header_, &table_})
     if (*block) scroll.content().removeChild(block->get());
   const Json& header = win::member(doc, "header");
-  header_ = win::boxheader(header, tap);
+  header_ = win::boxheader(header, tap, live_);
   double headerHeight = header_->height();
   double height = headerHeight + 44 + 64;
 

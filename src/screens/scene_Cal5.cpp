@@ -1,6 +1,7 @@
 #include "screens/scene_Cal5.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -9,6 +10,7 @@
 #include "kit/chrome.h"
 #include "kit/home_feed.h"
 #include "kit/links.h"
+#include "kit/live_mark.h"
 #include "kit/rows.h"
 #include "kit/values.h"
 #include "screens/template_screen.h"
@@ -54,7 +56,9 @@ Text* slotText(Group& slot, std::size_t at) {
 
 }  // namespace
 
-scene_Cal5::scene_Cal5() : previous_(arrive()) {}
+scene_Cal5::scene_Cal5(int refreshSeconds)
+    : previous_(arrive()),
+      liveRefresh_(1000.0 * std::max(0, refreshSeconds), [this] { fetch_.refreshQuietly(); }) {}
 
 scene_Cal5::~scene_Cal5() = default;
 
@@ -86,10 +90,13 @@ void scene_Cal5::show(Phase phase) {
   if (phase != Phase::Did) return;
   shown({.removes = {scene::Box}});
   if (fetch_.interrupted()) fetch_.retry();
+  liveRefresh_.setShown(true);
 }
 
 void scene_Cal5::hide(Phase phase) {
-  if (phase == Phase::Will) fetch_.drop();
+  if (phase != Phase::Will) return;
+  fetch_.drop();
+  liveRefresh_.setShown(false);
 }
 
 void scene_Cal5::close() {
@@ -129,6 +136,7 @@ int scene_Cal5::arrivalDay() const {
 void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
   if (all.empty()) return;  // no months: the bar over an empty page (or the calendar as it was)
+  if (dateTab_ && fetch_.answeredQuietly()) return quietUpdate(std::move(doc));
   if (dateTab_) return refill(std::move(doc));
   doc_ = std::move(doc);
   Globals& g = globals();
@@ -275,9 +283,45 @@ void scene_Cal5::selectDay(int day, bool lookUpPrevious) {
 
 // --- the day view ----------------------------------------------------------------------------
 
+void scene_Cal5::quietUpdate(Json doc) {
+  if (win::calSlotCount(win::member(doc, "all")) != games_->numChildren())
+    return refill(std::move(doc));  // a day with more games than there are slots
+  std::vector<std::string> before;
+  for (const auto& slot : games_->children()) {
+    Text* t = slotText(static_cast<Group&>(*slot), win::slotAt::centre);
+    before.push_back(t ? t->text() : "");
+  }
+  doc_ = std::move(doc);
+  globals().mesidx = std::clamp(globals().mesidx, 1, static_cast<int>(months().size()));
+  fillDay(day_);
+  for (std::size_t k = 0; k < games_->numChildren(); ++k) {
+    auto& slot = static_cast<Group&>(*games_->child(k));
+    Text* t = slotText(slot, win::slotAt::centre);
+    DisplayObject* tap = slotPart(slot, win::slotAt::tapArea);
+    if (slot.visible && t && tap && tap->fieldText("sn") == "S" && t->text() != before[k])
+      win::flashScore(*t, listHolder_.get());  // the slots' elements keep their places
+  }
+  if (!panelOpen_) showEmptyText(false);
+  followLive();
+}
+
+void scene_Cal5::followLive() {
+  liveRefresh_.setLive(!panelOpen_ && anyLive(win::member(win::at(days(), day_), "g"), "lv"));
+}
+
 void scene_Cal5::frefresh(int day, const std::string& mode) {
   if (!games_) return;
   if (mode == "D") fmes();
+  fillDay(day);
+  auto& tweens = rt().tweens();
+  tweens.cancelTarget(games_.get());
+  games_->alpha = 0;
+  tweens.to(games_, {.alpha = 1.0, .time = 500});
+  if (mode != "D") showEmptyText(false);  // closing the panel has faded it in already
+  followLive();
+}
+
+void scene_Cal5::fillDay(int day) {
   const Json& record = win::at(days(), day);
   const Json& list = win::member(record, "g");
   std::size_t n = list.is_array() ? list.size() : 0;
@@ -286,7 +330,8 @@ void scene_Cal5::frefresh(int day, const std::string& mode) {
     for (std::size_t at :
          {win::slotAt::centre, win::slotAt::visitorCode, win::slotAt::homeCode, win::slotAt::venue})
       if (Text* t = slotText(slot, at)) t->setText("");
-    for (std::size_t at : {win::slotAt::tv1, win::slotAt::tv2, win::slotAt::buy, win::slotAt::live})
+    for (std::size_t at : {win::slotAt::tv1, win::slotAt::tv2, win::slotAt::buy, win::slotAt::live,
+                           win::slotAt::liveMark})
       if (DisplayObject* o = slotPart(slot, at)) o->visible = false;
     if (DisplayObject* tap = slotPart(slot, win::slotAt::tapArea)) tap->set("url", "");
     if (DisplayObject* buy = slotPart(slot, win::slotAt::buy)) buy->set("url", "");
@@ -294,11 +339,6 @@ void scene_Cal5::frefresh(int day, const std::string& mode) {
     if (k < n) fillSlot(slot, list[k]);
   }
   win::calSetDate(*dateTab_, day >= 1 ? win::text(record, "d") : win::text(month(), "mes"));
-  auto& tweens = rt().tweens();
-  tweens.cancelTarget(games_.get());
-  games_->alpha = 0;
-  tweens.to(games_, {.alpha = 1.0, .time = 500});
-  if (mode != "D") showEmptyText(false);  // closing the panel has faded it in already
 }
 
 void scene_Cal5::fillSlot(Group& slot, const Json& game) {
@@ -332,11 +372,21 @@ void scene_Cal5::fillSlot(Group& slot, const Json& game) {
   if (DisplayObject* o = slotPart(slot, win::slotAt::tv2)) o->visible = tv == "2";
   bool liveBadge = win::text(game, "lv") == "Y" && !scored;
   bool liveToday = g.live == "Y" && win::text(game, "d") == g.hoy;
+  bool liveMark = win::text(game, "lv") == "Y" && scored;
+  double w = rt().device().contentWidth;
   if (DisplayObject* buy = slotPart(slot, win::slotAt::buy)) {
     buy->set("url", url);
     buy->visible = !url.empty() && !liveToday && !liveBadge;
+    // Beside the live mark when both show.
+    buy->x = buy->visible && liveMark ? w / 2 + 60 : w / 2;
   }
   if (DisplayObject* o = slotPart(slot, win::slotAt::live)) o->visible = liveBadge;
+  if (DisplayObject* mark = slotPart(slot, win::slotAt::liveMark)) {
+    mark->visible = liveMark;
+    mark->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
+    DisplayObject* buy = slotPart(slot, win::slotAt::buy);
+    mark->x = liveMark && buy && buy->visible ? -50 : 0;
+  }
 }
 
 // "NO HAY JUEGOS" shows exactly while the panel is closed and the selected day has no games.
@@ -381,6 +431,7 @@ void scene_Cal5::fmes() {
     if (moveAd) moveTo(ad_, 0, kFirstStage, kSecondStage);
     showEmptyText(true);
   }
+  followLive();
 }
 
 bool scene_Cal5::fclickTeam(TapEvent& event) {

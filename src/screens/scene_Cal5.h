@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
+#include "screens/live_refresh.h"
 #include "screens/routes.h"
 #include "screens/screen_parts.h"
 
@@ -20,7 +21,9 @@ namespace korva::screens {
 class scene_Cal5 : public Scene {
  public:
   // Loading: the stage turns dark grey and `isReady` of globals goes false.
-  scene_Cal5();
+  // While the day shown has a game in progress, the document is asked again quietly every
+  // `refreshSeconds` and the day's rows follow the answer in place.
+  explicit scene_Cal5(int refreshSeconds = 30);
   ~scene_Cal5() override;
 
   // The bar "CALENDARIO", the layers, then the request with the activity indicator on.
@@ -46,6 +49,12 @@ class scene_Cal5 : public Scene {
   void stepDay(int direction);
   // A month change in a direction (0: the same month again), landing on its first or last day.
   void changeMonth(int direction, bool landOnLast);
+
+  // What a quiet answer does: the shown day's rows refilled in place from the new document (no
+  // fade), a changed score flashing; month, day, team and panel stay as they are.
+  void quietUpdate(Json document);
+  // Whether the day's live games are being asked for again.
+  bool followsLiveGames() const { return liveRefresh_.running(); }
 
   int selectedDay() const { return day_; }
   bool isPanelOpen() const { return panelOpen_; }
@@ -86,6 +95,7 @@ class scene_Cal5 : public Scene {
   double panelTop_ = 0;
   // Distances out of view.
   double tabOut_ = 0, listOut_ = 0, panelOut_ = 0, adOut_ = 0, teamsOut_ = 0;
+  LiveRefresh liveRefresh_;
 
   const Json& months() const;
   const Json& month() const;
@@ -99,6 +109,10 @@ class scene_Cal5 : public Scene {
   void refill(Json document);
   void selectDay(int day, bool lookUpPrevious = true);
   void fillSlot(Group& slot, const Json& game);
+  // Fills the slots with the games of `day` (and the date tab with its label).
+  void fillDay(int day);
+  // Follows the live games while the closed panel shows a day with one.
+  void followLive();
   void showEmptyText(bool fade);
 
   bool onTap(TapEvent& event);

@@ -18,6 +18,7 @@
 #include "kit/home_notifications.h"
 #include "kit/home_poll.h"
 #include "kit/links.h"
+#include "kit/live_mark.h"
 #include "kit/values.h"
 #include "platform/json_read.h"
 #include "platform/sliced_work.h"
@@ -66,8 +67,10 @@ void copyInt(const Json& doc, const char* key, int& out) {
 
 // --- loading and creation ---------------------------------------------------------------------
 
-scene_HomeV2::scene_HomeV2(SocialLinks links)
-    : links_(std::move(links)), life_(std::make_shared<bool>(true)) {
+scene_HomeV2::scene_HomeV2(SocialLinks links, int refreshSeconds)
+    : links_(std::move(links)),
+      life_(std::make_shared<bool>(true)),
+      liveRefresh_(1000.0 * std::max(0, refreshSeconds), [this] { fetch_.refreshQuietly(); }) {
   arrive();
 }
 
@@ -155,11 +158,54 @@ void scene_HomeV2::fetch() {
 // The first document also sets off what happens once a run (the push timer, the update alert,
 // the analytics report, the banners); a pull's answer only rebuilds the feed.
 void scene_HomeV2::onDocument(Json doc) {
+  if (fetch_.answeredQuietly() && fedOnce_) return updateStrip(doc);
   copySettings(doc);
   win::colourLive(globals().live == "Y");
   buildFeed(std::move(doc));
+  liveRefresh_.setLive(anyLive(win::member(document_, "cal"), "s1"));
   if (std::exchange(fedOnce_, true)) return;
   afterFeed();
+}
+
+void scene_HomeV2::updateStrip(const Json& doc) {
+  Globals& g = globals();
+  copyText(doc, "live", g.live);
+  win::colourLive(g.live == "Y");
+  const Json& cal = win::member(doc, "cal");
+  Json& shown = document_["cal"];
+  liveRefresh_.setLive(anyLive(cal, "s1"));
+  auto old = sections_[1];
+  if (!old || cal == shown) return;
+  g.yhome = stripTop_;
+  std::vector<std::shared_ptr<Text>> scores;
+  auto games = win::homeCal(
+      cal, [this](TapEvent& e) { return click(e); }, &scores);
+  double before = win::kHomeGameRow * static_cast<double>(shown.is_array() ? shown.size() : 0);
+  double delta = (g.yhome - stripTop_) - before;
+  Group& content = scroll_->content();
+  const auto& kids = content.children();
+  auto at = std::find(kids.begin(), kids.end(), old);
+  content.insert(at == kids.end() ? kids.size() : static_cast<std::size_t>(at - kids.begin()),
+                 games);
+  content.removeChild(old.get());
+  sections_[1] = games;
+  // A score that changed flashes.
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (!scores[i]) continue;
+    const Json& before = win::at(shown, static_cast<int>(i) + 1);
+    const Json& now = cal[i];
+    if (win::text(before, "nr") != win::text(now, "nr") ||
+        win::text(before, "hs") != win::text(now, "hs") ||
+        win::text(before, "vs") != win::text(now, "vs"))
+      win::flashScore(*scores[i]);
+  }
+  // More or fewer games: what follows the strip moves with its end.
+  if (delta != 0) {
+    for (std::size_t i = 2; i < sections_.size(); ++i)
+      if (sections_[i]) sections_[i]->y = sections_[i]->y + delta;
+    scroll_->setScrollHeight(scroll_->scrollHeight() + delta);
+  }
+  shown = cal;
 }
 
 void scene_HomeV2::copySettings(const Json& doc) {
@@ -188,6 +234,7 @@ void scene_HomeV2::buildFeed(Json doc) {
   auto hero = win::homeHero(doc, listener);
   double heroHeight = g.yhome - top;
   double y = g.yhome;
+  stripTop_ = y;
   auto games = win::homeCal(win::member(doc, "cal"), listener);
   double gamesHeight = g.yhome - y;
   y = g.yhome;
@@ -253,10 +300,13 @@ void scene_HomeV2::show(Phase phase) {
   }
   shown({.removes = homeRemovals()});
   if (fetch_.interrupted()) fetch_.retry();
+  liveRefresh_.setShown(true);
 }
 
 void scene_HomeV2::hide(Phase phase) {
-  if (phase == Phase::Will) fetch_.drop();
+  if (phase != Phase::Will) return;
+  fetch_.drop();
+  liveRefresh_.setShown(false);
 }
 
 void scene_HomeV2::destroy() {

@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
+#include "screens/live_refresh.h"
 #include "screens/routes.h"
 #include "screens/screen_parts.h"
 
@@ -22,7 +23,9 @@ namespace korva::screens {
 class scene_HomeV2 : public Scene {
  public:
   // Loading: the stage turns dark grey and `isReady` of globals goes false.
-  explicit scene_HomeV2(SocialLinks links = {});
+  // While it shows a game in progress, its document is asked again quietly every
+  // `refreshSeconds` and only the games strip follows the answer.
+  explicit scene_HomeV2(SocialLinks links = {}, int refreshSeconds = 30);
   ~scene_HomeV2() override;
 
   void create() override;
@@ -48,6 +51,12 @@ class scene_HomeV2 : public Scene {
   Group* overlayGroup() const { return overlay_.get(); }
   Group* menuGroup() const { return menu_.get(); }
   Group* heroGroup() const { return hero_.get(); }
+  Group* gamesGroup() const { return sections_[1].get(); }
+  // Whether the strip's live games are being asked for again (shown, with a game in progress).
+  bool followsLiveGames() const { return liveRefresh_.running(); }
+  // What a quiet answer does: the games strip (and the "EN VIVO" entry's colour) from the new
+  // document, the rows changed in place, a changed score flashing; nothing else is rebuilt.
+  void updateStrip(const Json& doc);
 
  private:
   SocialLinks links_;
@@ -58,6 +67,8 @@ class scene_HomeV2 : public Scene {
   std::shared_ptr<Group> homeBar_, notify_, overlay_, menu_, hero_;
   std::array<std::shared_ptr<Group>, 4> sections_;  // hero, games, news, social strip
   bool fedOnce_ = false;                            // the first document has been built
+  double stripTop_ = 0;                             // where the games strip starts
+  LiveRefresh liveRefresh_;
   Json document_;
   bool menuOpen_ = false;
   bool overlayClosing_ = false;  // set while a tap on the overlay closes the menu

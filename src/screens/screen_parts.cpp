@@ -4,6 +4,7 @@
 
 #include "app/fa.h"
 #include "app/globals.h"
+#include "app/kept_answers.h"
 #include "app/loadsave.h"
 #include "kit/bars.h"
 #include "kit/loading.h"
@@ -73,6 +74,7 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
     c.root->insert(c.bar);
   }
   scene.view().insert(c.root);
+  c.scene = &scene;
   c.listTop = o.listTop.value_or(top);
   c.pullIndicatorY = o.pullIndicatorY;
   if (!c.pullIndicatorY) {
@@ -142,18 +144,27 @@ void DocumentFetch::send(bool quiet) {
   indicator_ = !quiet;
   if (indicator_) globals().fload(true, this);
   std::weak_ptr<int> token = token_;
-  auto answered = [this, token](const HttpResponse& event) {
+  auto answered = [this, token, quiet](const HttpResponse& event) {
     if (token.expired()) return;  // dropped, superseded or destroyed: the indicator is already off
     pending_ = false;
     if (indicator_) globals().fload(false, this);
     indicator_ = false;
     Request r = request_;  // a handler may start the next request
-    if (event.isError) return failedWith(Failure::Error, r);
+    quietAnswer_ = quiet;
+    if (event.isError) {
+      // No answer at all: the service could not be reached.
+      if (event.status == 0 && !quiet && fromKept(r, Failure::Error)) return;
+      return failedWith(Failure::Error, r);
+    }
     auto handle = [this](const Request& r, const HttpResponse& event) {
       Json doc = responseJson(event);
       if (doc.is_discarded() || (r.shape && !r.shape(doc)))
         return failedWith(Failure::NotTheDocument, r);
+      // Only a whole answer that the screen accepts is kept.
+      kept::store().keep(r.url, event.response);
       clearNotice();
+      makeRoomForBand(false);
+      band_.network();
       r.done(std::move(doc));
     };
     if (!spread_) return handle(r, event);
@@ -168,8 +179,64 @@ void DocumentFetch::send(bool quiet) {
     // this fetch's hold on the indicator goes.
     if (indicator_) globals().fload(false, this);
     pending_ = indicator_ = false;
-    if (!quiet) failedWith(Failure::Offline, request_);
+    if (!quiet && !fromKept(request_, Failure::Offline)) failedWith(Failure::Offline, request_);
   }
+}
+
+bool DocumentFetch::fromKept(const Request& r, Failure why) {
+  kept::Store& store = kept::store();
+  if (!store.has(r.url)) return false;
+  pending_ = true;
+  std::weak_ptr<int> token = token_;
+  store.read(r.url, [this, token, r, why](std::optional<kept::Answer> answer) {
+    if (token.expired()) return;
+    pending_ = false;
+    quietAnswer_ = false;
+    if (!answer || (r.shape && !r.shape(answer->document))) return failedWith(why, r);
+    accept(r, std::move(answer->document), answer->keptAtMs);
+  });
+  return true;
+}
+
+// While the band shows, the list starts below it: the scroll view moves down by the band's
+// height and can scroll that much further, so that nothing of the list is under the band.
+void DocumentFetch::makeRoomForBand(bool room) {
+  auto scroll = scroll_.lock();
+  if (!scroll) return;
+  if (room) {
+    if (!roomForBand_) scroll->y = scroll->y + kOfflineBandHeight;
+    // The build has just set the list's height.
+    scroll->setScrollHeight(scroll->scrollHeight() + kOfflineBandHeight);
+  } else if (roomForBand_) {
+    scroll->y = scroll->y - kOfflineBandHeight;
+  }
+  roomForBand_ = room;
+}
+
+void DocumentFetch::accept(const Request& r, Json doc, std::optional<double> keptAtMs) {
+  auto hand = [this, r, keptAtMs](Json doc) {
+    clearNotice();
+    if (keptAtMs) {
+      // Under the layers over the list (the bar, panels), over the list and its pull indicator.
+      std::size_t at = 0;
+      if (auto root = root_.lock()) {
+        const auto& layers = root->children();
+        auto it = std::find(layers.begin(), layers.end(), pullIndicator_);
+        at = it == layers.end() ? 1 : static_cast<std::size_t>(it - layers.begin()) + 1;
+      }
+      band_.kept(*keptAtMs, at);
+      r.done(std::move(doc));
+      makeRoomForBand(true);
+    } else {
+      makeRoomForBand(false);
+      band_.network();
+      r.done(std::move(doc));
+    }
+  };
+  if (!spread_) return hand(std::move(doc));
+  if (building_) building_->cancel();
+  auto shared = std::make_shared<Json>(std::move(doc));
+  building_ = rt().slicedWork().start([hand, shared] { hand(std::move(*shared)); });
 }
 
 void DocumentFetch::failedWith(Failure why, const Request& r) {
@@ -182,7 +249,9 @@ void DocumentFetch::failedWith(Failure why, const Request& r) {
 void DocumentFetch::showIn(const Chrome& chrome) {
   if (!chrome.scroll || !chrome.root) return;
   scroll_ = chrome.scroll;
+  root_ = chrome.root;
   listTop_ = chrome.listTop;
+  band_.place(chrome.root, chrome.listTop, chrome.scene);
   // Above the scroll view, under the bar and every layer over the list.
   pullIndicator_ = win::pullIndicator();
   pullIndicator_->x = rt().device().contentWidth / 2;

@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
+#include "screens/offline_band.h"
 #include "screens/routes.h"
 
 namespace korva::screens {
@@ -59,6 +60,7 @@ struct Chrome {
   std::shared_ptr<Group> root;
   std::shared_ptr<ScrollView> scroll;
   std::shared_ptr<Group> bar;  // null without a bar
+  Scene* scene = nullptr;      // the screen the chrome was built in
   double listTop = 0;
   std::function<double(double offset)> pullIndicatorY;
   // The bar's title text (its third child); null without a bar.
@@ -75,7 +77,10 @@ inline constexpr double kPullToRefresh = 70;
 // probe and the GET go out; the answer is parsed and checked for its shape. A newer request,
 // `drop` or the fetch's destruction make a pending answer count for nothing and turn the
 // indicator off at once. Shown in a chrome (`showIn`), the list can be pulled to ask again and
-// a failure over an empty list says why, with a button that asks again.
+// a failure over an empty list says why, with a button that asks again. Every answer accepted
+// is kept (kept_answers.h); when a request finds the app offline or the service unreachable,
+// the kept answer of its address is handed over as if it had just arrived, with the offline
+// band over the list until a later answer comes from the network.
 class DocumentFetch {
  public:
   // Whether a decoded body is the document the screen expects.
@@ -108,7 +113,8 @@ class DocumentFetch {
   bool refreshQuietly();
   // Shows this fetch in `chrome`: pulled down past kPullToRefresh at its top and let go, the
   // list refreshes; a fetch that fails while the list is empty puts a notice centred in it (why,
-  // and a "Reintentar" button that refreshes); the notice goes when a document comes.
+  // and a "Reintentar" button that refreshes); the notice goes when a document comes. The
+  // offline band goes under the chrome's bar, at the list's top.
   void showIn(const Chrome& chrome);
   // Lets the answer's decoding and handling be spread over frames where the host slices long
   // work (a window): for handlers that build a detached list and put it in place at the end, so
@@ -118,6 +124,10 @@ class DocumentFetch {
   // that is still on its way is dropped too (the screen asks again when it shows next).
   void drop();
   bool pending() const { return pending_; }
+  // Whether the document being handed over answers a quiet request (refreshQuietly).
+  bool answeredQuietly() const { return quietAnswer_; }
+  // Whether the document shown is a kept answer (the offline band shows).
+  bool showsKept() const { return band_.showing(); }
   // True when a request was dropped before its answer came (the screen may ask again).
   bool interrupted() const { return interrupted_; }
 
@@ -136,11 +146,20 @@ class DocumentFetch {
   bool pending_ = false, interrupted_ = false;
   bool indicator_ = false;  // whether the pending request turned the indicator on
   bool spread_ = false;
+  bool quietAnswer_ = false;
+  bool roomForBand_ = false;  // the scroll view stands lower while the band shows
   // Where the fetch is shown (see showIn).
   std::weak_ptr<ScrollView> scroll_;
   std::shared_ptr<Group> pullIndicator_, notice_;
+  std::weak_ptr<Group> root_;
+  OfflineBand band_;
   double listTop_ = 0;
   void send(bool quiet = false);
+  // Hands a document over (spread over frames when asked to), noting where it came from.
+  void accept(const Request& request, Json document, std::optional<double> keptAtMs);
+  // Asks for the kept answer of a request that failed for `why`; false when none is kept.
+  bool fromKept(const Request& request, Failure why);
+  void makeRoomForBand(bool room);
   void failedWith(Failure why, const Request& request);
   void showNotice(Failure why);
   void clearNotice();

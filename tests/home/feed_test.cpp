@@ -190,7 +190,7 @@ TEST_F(Feed, GameRowsShowScoreTimeOrLive) {
   auto texts = [&](double y) {
     std::vector<std::string> out;
     for (const auto& c : games.children())
-      if (c->kind() == ObjectKind::Text && std::fabs(c->y - y) <= 10 && std::fabs(c->x - 187.5) < 1)
+      if (c->kind() == ObjectKind::Text && std::fabs(c->y - y) <= 17 && std::fabs(c->x - 187.5) < 1)
         out.push_back(static_cast<Text&>(*c).text());
     return out;
   };
@@ -200,6 +200,12 @@ TEST_F(Feed, GameRowsShowScoreTimeOrLive) {
   EXPECT_EQ(texts(388 + 32), (std::vector<std::string>{"HOY", "20:30"}));
   EXPECT_EQ(texts(452 + 32), std::vector<std::string>{});                   // live: the picture
   EXPECT_EQ(texts(516 + 32), (std::vector<std::string>{"HOY", "0 - 00"}));  // only "0" is no score
+  // The live game with points: its mark under the score; none on the others.
+  auto marks = find(games, "liveMark");
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0]->fieldText("nr"), "1");
+  EXPECT_GT(marks[0]->worldBounds().yMin, find(games, "score")[0]->worldBounds().yMax - 1);
+  EXPECT_LT(marks[0]->worldBounds().yMax, 324 + 64);
   auto live = find(games, "live");
   ASSERT_EQ(live.size(), 1u);
   EXPECT_EQ(live[0]->y, 452 + 32);

@@ -73,7 +73,7 @@ TEST_F(CalendarBuilders, GameSlotsAreAsManyAsTheBusiestDayNeedsNeverFewerThanFiv
     EXPECT_EQ(g->height(), 128.0 * slots);
     for (int i = 1; i <= slots; ++i) {
       auto& slot = static_cast<Group&>(*g->child(i - 1));
-      ASSERT_EQ(slot.numChildren(), 12u);
+      ASSERT_EQ(slot.numChildren(), 13u);
       double base = 111 + (i - 1) * 128;
       const auto& area = *slot.child(win::slotAt::tapArea);
       EXPECT_EQ(area.worldBounds().yMin, base - 32);
@@ -90,6 +90,8 @@ TEST_F(CalendarBuilders, GameSlotsAreAsManyAsTheBusiestDayNeedsNeverFewerThanFiv
       EXPECT_EQ(static_cast<const Image&>(*slot.child(win::slotAt::tv1)).file, "tvone256.png");
       EXPECT_EQ(static_cast<const Image&>(*slot.child(win::slotAt::live)).file, "live128.png");
       EXPECT_EQ(static_cast<const Image&>(*slot.child(win::slotAt::tv2)).file, "tvone256b.png");
+      EXPECT_EQ(slot.child(win::slotAt::liveMark)->name, "liveMark");
+      EXPECT_FALSE(slot.child(win::slotAt::liveMark)->visible);
     }
   }
 }

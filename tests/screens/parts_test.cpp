@@ -1,5 +1,6 @@
 // The screen parts on a small screen of their own: chrome, the guarded fetch, the show rules
 // and back.
+#include "app/kept_answers.h"
 #include "screen_fixture.h"
 #include "screens/screen_parts.h"
 
@@ -91,15 +92,19 @@ TEST_F(PartsTest, TheFetchDeliversTheExpectedDocumentOnceAndReportsEveryOtherOut
     bool online;
     int documents;
     std::vector<F> failures;
+    bool forgetKept = false;
   } cases[] = {
       {R"({"list":[1,2]})", 200, true, 1, {}},
       {R"({"list":[1,2]})", 500, true, 0, {F::Error}},
       {"<html>busy</html>", 200, true, 0, {F::NotTheDocument}},
       {R"({"list":{}})", 200, true, 0, {F::NotTheDocument}},
-      {R"({"list":[1]})", 200, false, 0, {F::Offline}},
+      // Offline: the first case's answer, kept; with nothing kept, the failure.
+      {R"({"list":[1]})", 200, false, 1, {}},
+      {R"({"list":[1]})", 200, false, 0, {F::Offline}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body + " " + std::to_string(c.status));
+    if (c.forgetKept) kept::store().clear();
     h.http().clearRoutes();
     answer(c.body, c.status);
     h.prober().online = c.online;

@@ -4,6 +4,7 @@
 // game in progress asks again on its own while it shows.
 #include <chrono>
 
+#include "app/kept_answers.h"
 #include "kit/calendar.h"
 #include "kit/loading.h"
 #include "screen_fixture.h"
@@ -209,6 +210,7 @@ TEST_F(RefreshTest, AFailedFetchShowsWhyAndItsButtonAsksAgain) {
   std::string standing = demoDocument("app_krv4/standingV2_json.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    kept::store().clear();  // the notice is for a list with no answer kept
     globals().lang = c.lang;
     h.prober().online = !c.offline;
     serve("standingV2_json", c.body, c.status);
@@ -353,7 +355,10 @@ TEST_F(RefreshTest, APullFillsTheListWhenTheConnectionIsBackAndKeepsRowsWhenItFa
   pull(100);
   h.advance(100);
   EXPECT_EQ(alertsShown(), 2);  // the offline alert of a fresh visit
-  EXPECT_EQ(rows(), shown);
+  // Offline, the rows come again from the answer kept, under the offline band.
+  ASSERT_NE(rows(), nullptr);
+  EXPECT_NE(named("offlineBand"), nullptr);
+  EXPECT_EQ(named("loadNotice"), nullptr);
 }
 
 // A box score with the score of a game in progress, opened from its calendar row.

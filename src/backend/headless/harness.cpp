@@ -1,10 +1,20 @@
 #include "backend/headless/harness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
 namespace korva::headless {
+
+double virtualWallClockMs(const LocalDate& today, double sinceStartMs) {
+  using namespace std::chrono;
+  sys_days day = year{today.year} / month{static_cast<unsigned>(today.month)} /
+                 std::chrono::day{static_cast<unsigned>(today.day)};
+  double noon = static_cast<double>(duration_cast<milliseconds>(day.time_since_epoch()).count()) +
+                12 * 3600 * 1000.0;
+  return noon + sinceStartMs;
+}
 
 Harness::Harness(HarnessOptions o) : temp_(o.resourceDir) {
   auto device = deviceProfile(o.device);
@@ -12,6 +22,9 @@ Harness::Harness(HarnessOptions o) : temp_(o.resourceDir) {
   device->isSimulator = o.simulator;
   LocalDate today = o.today;
   device->localDate = [today] { return today; };
+  device->wallClockMs = [this, today] {
+    return virtualWallClockMs(today, runtime_ ? runtime_->nowMs() : 0);
+  };
   http_ = std::make_shared<FakeHttpClient>([this] { return runtime_ ? runtime_->now() : 0; });
   prober_ = std::make_shared<FakeProber>();
   native_ = std::make_shared<RecordingNative>();

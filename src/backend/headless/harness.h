@@ -15,6 +15,10 @@
 
 namespace korva::headless {
 
+// The wall clock of a run on a virtual clock: noon (UTC) of `today`, then the virtual time since
+// start-up, so that ages of kept files read the same in every such run.
+double virtualWallClockMs(const LocalDate& today, double sinceStartMs);
+
 struct HarnessOptions {
   std::string device = "ios";
   bool simulator = false;
