@@ -74,11 +74,10 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener,
                     style::kLabelSize)
           ->fill = Color{style::kLabelGrey};
       std::string lower = scored ? vs + " - " + hs : text(game, "t");
-      auto score =
-          scored ? rows::figure(*group, lower, w / 2, cy + (live ? 1 : 10), middle,
-                                style::kCellSize, true)
-                 : rows::centred(*group, lower, w / 2, cy + (live ? 1 : 10), middle,
-                                 style::kCellSize, fonts::kBold);
+      auto score = scored ? rows::figure(*group, lower, w / 2, cy + (live ? 1 : 10), middle,
+                                         style::kCellSize, true)
+                          : rows::centred(*group, lower, w / 2, cy + (live ? 1 : 10), middle,
+                                          style::kCellSize, fonts::kBold);
       if (scored) {
         score->name = "score";
         if (scores) (*scores)[i] = score;
