@@ -186,15 +186,20 @@ std::string clampNumbers(std::string_view css) {
       ++i;
       continue;
     }
+    // The whole run of digits, dots and exponents ("6e6e6" too): a clamped number must not
+    // leave a tail that joins it into a new number, so that clamping twice changes nothing.
     std::size_t e = i;
-    while (e < css.size() && (std::isdigit(static_cast<unsigned char>(css[e])) || css[e] == '.'))
-      ++e;
-    if (e + 1 < css.size() && (css[e] == 'e' || css[e] == 'E') &&
-        (std::isdigit(static_cast<unsigned char>(css[e + 1])) ||
-         ((css[e + 1] == '+' || css[e + 1] == '-') && e + 2 < css.size() &&
-          std::isdigit(static_cast<unsigned char>(css[e + 2]))))) {
-      e += 2;
-      while (e < css.size() && std::isdigit(static_cast<unsigned char>(css[e]))) ++e;
+    while (e < css.size()) {
+      if (std::isdigit(static_cast<unsigned char>(css[e])) || css[e] == '.') {
+        ++e;
+      } else if (e + 1 < css.size() && (css[e] == 'e' || css[e] == 'E') &&
+                 (std::isdigit(static_cast<unsigned char>(css[e + 1])) ||
+                  ((css[e + 1] == '+' || css[e + 1] == '-') && e + 2 < css.size() &&
+                   std::isdigit(static_cast<unsigned char>(css[e + 2]))))) {
+        e += 2;
+      } else {
+        break;
+      }
     }
     double v = std::strtod(std::string(css.substr(i, e - i)).c_str(), nullptr);
     if (!(v <= kMaxCssNumber)) {
