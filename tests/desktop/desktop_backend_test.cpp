@@ -177,6 +177,23 @@ TEST_F(DesktopBackendTest, ShotHasTheWindowSizeAndShowsTheTree) {
   cairo_surface_destroy(png);
 }
 
+TEST_F(DesktopBackendTest, AResizedWindowKeepsThePhonesAspect) {
+  ASSERT_TRUE(frames(2));
+  std::string title = gtk_window_get_title(backend->window());
+  // Narrower than the phone at scale 2: the width limits it, to one pixel a point.
+  xdotool("search --name '" + title + "' windowsize 375 1000");
+  ASSERT_TRUE(runUntil([&] { return backend->pixelWidth() == 375; }));
+  EXPECT_DOUBLE_EQ(backend->scale(), 1);
+  EXPECT_EQ(backend->pixelHeight(), 667);
+  // The phone is centred: a click at its middle is a click at the phone's middle point.
+  int clicks = 0;
+  auto middle = runtime->stage().addRect(187.5, 333.5, 20, 20);
+  middle->onTap = [&](TapEvent&) { return ++clicks, true; };
+  ASSERT_TRUE(frames(2));
+  xdotool("mousemove --sync 187 500 click 1");
+  EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
+}
+
 TEST_F(DesktopBackendTest, AClickTapsAndADragDoesNot) {
   ASSERT_TRUE(frames(3));
   xdotool("mousemove --sync " + at(100, 200) + " click 1");

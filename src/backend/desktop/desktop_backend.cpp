@@ -361,6 +361,9 @@ void DesktopBackend::fitFrames() {
   std::size_t frameBytes = static_cast<std::size_t>(
       cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, g.pixelWidth()) * g.pixelHeight());
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::max<std::size_t>(kMapThreshold, 2 * frameBytes)));
+  // Nor is the heap's top given back and taken again every frame (the heap is trimmed once a
+  // move between screens has settled).
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * frameBytes));
   for (auto& f : frames_) {
     f = cairo_image_surface_create(CAIRO_FORMAT_RGB24, g.pixelWidth(), g.pixelHeight());
     // The pixels are fresh pages, mapped on first touch: that belongs to opening the window,

@@ -609,10 +609,15 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
     if (!keep) return TRUE;
     bool already = page->failed_;
     page->failed_ = true;
-    bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                     g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                     WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
     if (page->quiet_ || already || cancelled) return TRUE;
+    // A load that the policy stopped without failing it itself (a redirect to an address the
+    // view does not load) fails as such an address does.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+      page->fail(uri ? uri : page->loading_, -1, "Unsupported address");
+      return TRUE;
+    }
     bool network = error && error->domain == WEBKIT_NETWORK_ERROR;
     page->fail(uri ? uri : page->loading_, -1,
                network || !error ? std::string("No connection") : std::string(error->message));
