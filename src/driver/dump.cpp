@@ -205,9 +205,10 @@ Json makeDump(Runtime& rt, const DumpContext& context) {
   d["frame"] = rt.frameNumber();
   d["baseUrl"] = context.baseUrl;
   const DeviceInfo& dev = rt.device();
-  d["device"] = {{"platform", dev.platformName}, {"model", dev.model},
-                 {"simulator", dev.isSimulator}, {"width", dev.contentWidth},
-                 {"height", dev.contentHeight},  {"pixelScale", dev.pixelScale}};
+  d["device"] = {{"profile", dev.profile},      {"platform", dev.platformName},
+                 {"model", dev.model},          {"simulator", dev.isSimulator},
+                 {"width", dev.contentWidth},   {"height", dev.contentHeight},
+                 {"pixelScale", dev.pixelScale}};
   SceneManager& sm = rt.scenes();
   d["scene"] = {{"current", sm.current()},
                 {"previous", sm.previous()},

@@ -27,6 +27,11 @@ class Host {
   // Hands a notification event to the app at the next frame.
   virtual void notify(const Json& event) = 0;
 
+  // A script's finger: a tap, or one phase of a touch, at a point of the screen. Straight into
+  // the runtime's input, unless the host sends it the way its screen's touches come.
+  virtual void tap(double x, double y) { runtime().queueTap(x, y); }
+  virtual void touch(TouchPhase phase, double x, double y) { runtime().queueTouch(phase, x, y); }
+
   // The decorators that `hold`/`release` and `offline`/`online` steer.
   virtual HoldingHttpClient& holds() = 0;
   virtual SwitchProber& prober() = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -92,8 +93,11 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
   }
 #ifdef KORVA_HAVE_DESKTOP
   WindowConfig c;
-  c.desktop.device = o.device;
-  c.desktop.scale = o.scale;  // 0: the largest that fits the monitor
+  // Without --device the display decides (a phone's display its closest profile).
+  c.desktop.device = o.deviceChosen ? o.device : "";
+  c.desktop.scale = o.scale;  // 0: the display's
+  const char* scriptTouch = std::getenv("KORVA_SCRIPT_TOUCH");
+  c.scriptTouch = scriptTouch && std::string(scriptTouch) == "1";
   c.desktop.dataDir = o.dataDir;
   c.desktop.resourceDir = defaultResourceDir();
   c.desktop.simulator = settings.simulator;
@@ -122,6 +126,7 @@ int runGalleryJob(const tools::GalleryJob& job, std::ostream& out, std::ostream&
   o.headless = !job.webEngine;
   o.pagesBeforeShots = job.webEngine;
   o.device = job.device;
+  o.deviceChosen = true;
   o.scale = job.scale;
   o.today = job.today;
   o.todayDate = parseDate(job.today);

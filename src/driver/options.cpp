@@ -44,10 +44,11 @@ bool applyValue(DriverOptions& o, const std::string& key, const std::string& val
     o.dataDir = value;
   } else if (key == "device") {
     if (!deviceProfile(value)) {
-      error = "unknown device \"" + value + "\" (ios, ios-tall, android)";
+      error = "unknown device \"" + value + "\" (" + deviceProfileList() + ")";
       return false;
     }
     o.device = value;
+    o.deviceChosen = true;
   } else if (key == "scale") {
     const char* end = value.data() + value.size();
     auto [ptr, ec] = std::from_chars(value.data(), end, o.scale);

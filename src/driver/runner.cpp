@@ -58,19 +58,19 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
     case CommandKind::Wait:
       return host_.advance(c.numbers[0], {}) ? Step::Next : Step::Stop;
     case CommandKind::Tap:
-      rt.queueTap(c.numbers[0], c.numbers[1]);
+      host_.tap(c.numbers[0], c.numbers[1]);
       return Step::Next;
     case CommandKind::Drag:
       return drag(c);
     case CommandKind::DragHold:
       return drag(c, false);
     case CommandKind::Lift:
-      if (held_) rt.queueTouch(TouchPhase::Ended, held_->x, held_->y);
+      if (held_) host_.touch(TouchPhase::Ended, held_->x, held_->y);
       held_.reset();
       return Step::Next;
     case CommandKind::TapText: {
       if (auto p = findTapText(rt, c.text)) {
-        rt.queueTap(p->x, p->y);
+        host_.tap(p->x, p->y);
         return Step::Next;
       }
       err_ << where() << "no text \"" << escapeGlyphs(c.text)
@@ -154,21 +154,20 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
 // lifted at the end, so that a scroll view follows it and keeps the momentum of the last moves.
 // A finger still held from an earlier drag-hold is lifted first.
 ScriptRunner::Step ScriptRunner::drag(const Command& c, bool lift) {
-  Runtime& rt = host_.runtime();
   double x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
   double ms = c.numbers[4];
-  if (held_) rt.queueTouch(TouchPhase::Ended, held_->x, held_->y);
+  if (held_) host_.touch(TouchPhase::Ended, held_->x, held_->y);
   held_.reset();
-  rt.queueTouch(TouchPhase::Began, x1, y1);
+  host_.touch(TouchPhase::Began, x1, y1);
   double reached = 0;
   bool going = host_.advance(ms, [&](double elapsed) {
     reached = ms > 0 ? std::min(1.0, elapsed / ms) : 1.0;
-    rt.queueTouch(TouchPhase::Moved, x1 + (x2 - x1) * reached, y1 + (y2 - y1) * reached);
+    host_.touch(TouchPhase::Moved, x1 + (x2 - x1) * reached, y1 + (y2 - y1) * reached);
   });
   if (!going) return Step::Stop;
-  if (reached < 1) rt.queueTouch(TouchPhase::Moved, x2, y2);
+  if (reached < 1) host_.touch(TouchPhase::Moved, x2, y2);
   if (lift)
-    rt.queueTouch(TouchPhase::Ended, x2, y2);
+    host_.touch(TouchPhase::Ended, x2, y2);
   else
     held_ = Point{x2, y2};
   return Step::Next;

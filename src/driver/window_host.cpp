@@ -22,13 +22,16 @@ constexpr gint64 kPageAnswerUs = 2'000'000;
 // The gallery's windows: how long a shot waits for a page to load, in steps, and for its fade.
 constexpr int kPageLoadSteps = 160;
 constexpr double kPageStepMs = 50, kPageFadeMs = 600;
+// The finger of a script's touches (a touchscreen's sequences are the toolkit's own).
+constexpr desktop::ContactId kScriptFinger = 1;
 }  // namespace
 
 WindowHost::WindowHost(WindowConfig config)
     : backend_(config.desktop),
       pushes_(std::move(config.pushes)),
       appName_(config.desktop.title),
-      pagesBeforeShots_(config.pagesBeforeShots) {
+      pagesBeforeShots_(config.pagesBeforeShots),
+      scriptTouch_(config.scriptTouch) {
   // Before any thread of the window's starts: decoding runs below the frames.
   setBackgroundBelowEventThread(true);
   if (!config.frameLog.empty())
@@ -128,6 +131,26 @@ void WindowHost::notify(const Json& event) {
   runtime_->timers().after(0, [event] {
     if (hasRuntime()) rt().deliverNotification(event);
   });
+}
+
+}  // namespace korva::driver
+
+namespace korva::driver {
+
+void WindowHost::tap(double x, double y) {
+  if (!scriptTouch_) return Host::tap(x, y);
+  backend_.fingerAt(kScriptFinger, desktop::ContactEvent::Down, x, y);
+  backend_.fingerAt(kScriptFinger, desktop::ContactEvent::Up, x, y);
+}
+
+void WindowHost::touch(TouchPhase phase, double x, double y) {
+  if (!scriptTouch_) return Host::touch(phase, x, y);
+  using desktop::ContactEvent;
+  ContactEvent event = phase == TouchPhase::Began   ? ContactEvent::Down
+                       : phase == TouchPhase::Moved ? ContactEvent::Move
+                       : phase == TouchPhase::Ended ? ContactEvent::Up
+                                                    : ContactEvent::Cancel;
+  backend_.fingerAt(kScriptFinger, event, x, y);
 }
 
 }  // namespace korva::driver

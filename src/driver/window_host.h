@@ -28,6 +28,9 @@ struct WindowConfig {
   std::string frameLog;  // a file for the times of every frame; "" = none
   // Shots and dumps wait (up to a few seconds) for the pages being loaded, and for their fade.
   bool pagesBeforeShots = false;
+  // A script's taps and touches come as a finger's touch events through the window's touch
+  // path, as a touchscreen's would (KORVA_SCRIPT_TOUCH=1), instead of straight into the app.
+  bool scriptTouch = false;
 };
 
 class WindowHost : public Host {
@@ -42,6 +45,8 @@ class WindowHost : public Host {
   bool saveShot(const std::string& file, std::string& error) override;
   void settle() override;
   void notify(const Json& event) override;
+  void tap(double x, double y) override;
+  void touch(TouchPhase phase, double x, double y) override;
   HoldingHttpClient& holds() override { return *http_; }
   SwitchProber& prober() override { return *prober_; }
 
@@ -54,6 +59,7 @@ class WindowHost : public Host {
   std::string appName_;  // what the system's notification banner names
   std::unique_ptr<FrameLog> frameLog_;
   bool pagesBeforeShots_ = false;
+  bool scriptTouch_ = false;
   bool pageLoading();
 };
 

@@ -184,6 +184,7 @@ struct LocalDate {
 };
 
 struct DeviceInfo {
+  std::string profile;               // the profile's name ("ios", "linux-phone", ...), if any
   std::string platformName = "ios";  // "ios", "android", ...
   bool isSimulator = false;
   std::string model = "iPhone";

@@ -24,7 +24,7 @@ constexpr const char* kCheckBase = "http://127.0.0.1:8080";
 // Texts are measured on the narrowest phone the app runs on.
 double narrowestContentWidth() {
   double w = 0;
-  for (const char* name : {"ios", "ios-tall", "android"})
+  for (const char* name : kDeviceProfiles)
     if (auto p = deviceProfile(name)) w = w == 0 ? p->contentWidth : std::min(w, p->contentWidth);
   return w > 0 ? w : 360;
 }

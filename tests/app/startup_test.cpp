@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceProfile,
                          ::testing::Values(ProfileCase{"ios", false, false, true, "I", 20},
                                            ProfileCase{"ios-tall", true, false, true, "I", 44},
                                            ProfileCase{"android", false, true, false, "A", 24},
-                                           ProfileCase{"android", true, true, false, "A", 24}));
+                                           ProfileCase{"android", true, true, false, "A", 24},
+                                           ProfileCase{"linux-phone", false, true, false, "A",
+                                                       24}));
 
 }  // namespace
 }  // namespace korva::testing

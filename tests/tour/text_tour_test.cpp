@@ -134,7 +134,8 @@ TEST_P(TextTour, NoTextLeavesTheScreenOrCoversAnotherRowsText) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, TextTour,
                          ::testing::Values(Device{"ios", 375, 20}, Device{"ios-tall", 375, 44},
-                                           Device{"android", 360, 24}),
+                                           Device{"android", 360, 24},
+                                           Device{"linux-phone", 360, 24}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');

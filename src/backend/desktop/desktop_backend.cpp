@@ -3,10 +3,6 @@
 #include <glib-unix.h>
 #include <malloc.h>
 
-#ifdef GDK_WINDOWING_X11
-#include <gdk/x11/gdkx.h>
-#endif
-
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
@@ -45,25 +41,6 @@ std::string keyName(guint keyval) {
     default:
       return "";
   }
-}
-
-// The work area of the monitor the window will open on, in logical pixels, and its scale.
-void monitorArea(Size& work, double& monitorScale) {
-  work = {0, 0};
-  monitorScale = 1;
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) return;
-  GListModel* monitors = gdk_display_get_monitors(display);
-  if (!monitors || g_list_model_get_n_items(monitors) == 0) return;
-  auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
-  GdkRectangle area;
-  gdk_monitor_get_geometry(monitor, &area);
-#ifdef GDK_WINDOWING_X11
-  if (GDK_IS_X11_DISPLAY(display)) gdk_x11_monitor_get_workarea(monitor, &area);
-#endif
-  work = {static_cast<double>(area.width), static_cast<double>(area.height)};
-  monitorScale = std::max(1, gdk_monitor_get_scale_factor(monitor));
-  g_object_unref(monitor);
 }
 
 // Times the handling of one input event into the next frame's events phase.
@@ -115,8 +92,8 @@ double DesktopBackend::clockMs() const {
 }
 
 DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(options)) {
-  auto profile = deviceProfile(options_.device);
-  if (!profile) throw std::invalid_argument("unknown device profile: " + options_.device);
+  if (!options_.device.empty() && !deviceProfile(options_.device))
+    throw std::invalid_argument("unknown device profile: " + options_.device);
   if (options_.scale != 0 && !(options_.scale >= 0.5 && options_.scale <= 8))
     throw std::invalid_argument("the pixel scale must be between 0.5 and 8");
   prepareProcess();
@@ -130,16 +107,18 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
     throw std::runtime_error(
         "cannot open the display (without one, run under xvfb-run -a, or --headless)");
 
-  device_ = *profile;
+  // The display decides the profile and the scale, unless they were asked.
+  DisplayInfo display = primaryDisplay();
+  WindowPlan plan = planWindow(options_.device, options_.scale, display);
+  maximized_ = plan.maximized;
+  if (maximized_) monitorSize_ = display.logical;
+  device_ = *deviceProfile(plan.device);
   device_.isSimulator = options_.simulator;
   device_.localDate = today;
   dirs_ = desktopDirectories(options_.dataDir, options_.resourceDir);
   Size points{device_.contentWidth, device_.contentHeight};
-  Size work;
-  double monitorScale = 1;
-  monitorArea(work, monitorScale);
-  preferredScale_ = options_.scale > 0 ? options_.scale : fitScale(points, work, monitorScale);
-  geometry_ = {points, monitorScale, preferredScale_};
+  preferredScale_ = plan.scale;
+  geometry_ = {points, display.monitorScale, preferredScale_};
   device_.pixelScale = preferredScale_;
 
   DesktopNative::Hooks hooks;
@@ -186,7 +165,10 @@ void DesktopBackend::buildWindow(const std::string& applicationId) {
 
   window_ = GTK_WINDOW(gtk_application_window_new(app_));
   gtk_window_set_title(window_, options_.title.c_str());
-  Size logical = geometry_.logicalSize();
+  // A phone's window opens maximized (its shell shows it full screen) and as large as the
+  // monitor, which is its size where nothing maximizes it.
+  Size logical = maximized_ ? monitorSize_ : geometry_.logicalSize();
+  if (maximized_) gtk_window_maximize(window_);
   gtk_window_set_default_size(window_, static_cast<int>(std::ceil(logical.width - 1e-6)),
                               static_cast<int>(std::ceil(logical.height - 1e-6)));
   GtkCssProvider* css = gtk_css_provider_new();
@@ -215,47 +197,44 @@ void DesktopBackend::buildWindow(const std::string& applicationId) {
   gtk_window_set_child(window_, frame);
   webViews_->attach(GTK_OVERLAY(overlay_), chrome_);
 
-  // The finger or the mouse's first button: a touch of the platform.
+  // The mouse's first button is a touch of the platform (the fingers have a controller of
+  // their own, see touch_input.h, and never reach this gesture).
   GtkGesture* drag = gtk_gesture_drag_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
   g_signal_connect(drag, "drag-begin",
                    G_CALLBACK((+[](GtkGestureDrag*, double x, double y, gpointer data) {
                      auto* self = static_cast<DesktopBackend*>(data);
-                     EventClock clock{self->pendingEventsMs_};
-                     self->touching_ = true;
                      self->pointerX_ = x, self->pointerY_ = y;
-                     self->queueTouch(TouchPhase::Began, x, y);
+                     self->contact(kPointerContact, ContactEvent::Down, x, y);
                    })),
                    this);
   g_signal_connect(drag, "drag-update",
                    G_CALLBACK((+[](GtkGestureDrag* g, double dx, double dy, gpointer data) {
-                     auto* self = static_cast<DesktopBackend*>(data);
-                     EventClock clock{self->pendingEventsMs_};
                      double x0, y0;
-                     if (!self->touching_ || !gtk_gesture_drag_get_start_point(g, &x0, &y0)) return;
-                     self->queueTouch(TouchPhase::Moved, x0 + dx, y0 + dy);
+                     if (!gtk_gesture_drag_get_start_point(g, &x0, &y0)) return;
+                     static_cast<DesktopBackend*>(data)->contact(
+                         kPointerContact, ContactEvent::Move, x0 + dx, y0 + dy);
                    })),
                    this);
-  g_signal_connect(
-      drag, "drag-end", G_CALLBACK((+[](GtkGestureDrag* g, double dx, double dy, gpointer data) {
-        auto* self = static_cast<DesktopBackend*>(data);
-        EventClock clock{self->pendingEventsMs_};
-        double x0, y0;
-        if (!self->touching_ || !gtk_gesture_drag_get_start_point(g, &x0, &y0)) return;
-        self->touching_ = false;
-        // A touch that ends under a dialog opened meanwhile is no tap.
-        bool alert = self->rt_ && self->rt_->openAlert();
-        self->queueTouch(alert ? TouchPhase::Cancelled : TouchPhase::Ended, x0 + dx, y0 + dy);
-      })),
-      this);
+  g_signal_connect(drag, "drag-end",
+                   G_CALLBACK((+[](GtkGestureDrag* g, double dx, double dy, gpointer data) {
+                     double x0, y0;
+                     if (!gtk_gesture_drag_get_start_point(g, &x0, &y0)) return;
+                     static_cast<DesktopBackend*>(data)->contact(kPointerContact, ContactEvent::Up,
+                                                                 x0 + dx, y0 + dy);
+                   })),
+                   this);
   g_signal_connect(drag, "cancel", G_CALLBACK((+[](GtkGesture*, GdkEventSequence*, gpointer data) {
                      auto* self = static_cast<DesktopBackend*>(data);
-                     if (!self->touching_) return;
-                     self->touching_ = false;
-                     self->queueTouch(TouchPhase::Cancelled, self->pointerX_, self->pointerY_);
+                     self->contact(kPointerContact, ContactEvent::Cancel, self->touchX_,
+                                   self->touchY_);
                    })),
                    this);
   gtk_widget_add_controller(area_, GTK_EVENT_CONTROLLER(drag));
+  contactHandler_ = [this](ContactId id, ContactEvent event, double x, double y) {
+    contact(id, event, x, y);
+  };
+  addTouchController(area_, &contactHandler_);
 
   GtkEventController* motion = gtk_event_controller_motion_new();
   g_signal_connect(motion, "motion",
@@ -329,9 +308,9 @@ void DesktopBackend::buildWindow(const std::string& applicationId) {
   g_signal_connect(window_, "notify::is-active",
                    G_CALLBACK((+[](GObject* w, GParamSpec*, gpointer data) {
                      auto* self = static_cast<DesktopBackend*>(data);
-                     if (gtk_window_is_active(GTK_WINDOW(w)) || !self->touching_) return;
-                     self->touching_ = false;
-                     self->queueTouch(TouchPhase::Cancelled, self->pointerX_, self->pointerY_);
+                     if (gtk_window_is_active(GTK_WINDOW(w))) return;
+                     if (self->touches_.loseAll())
+                       self->queueTouch(TouchPhase::Cancelled, self->touchX_, self->touchY_);
                    })),
                    this);
 
@@ -531,6 +510,21 @@ void DesktopBackend::painted() {
     }
   }
   if (frameObserver_) frameObserver_(timing_);
+}
+
+void DesktopBackend::contact(ContactId id, ContactEvent event, double x, double y) {
+  EventClock clock{pendingEventsMs_};
+  std::optional<TouchPhase> phase = touches_.handle(id, event);
+  if (!phase) return;
+  if (*phase != TouchPhase::Cancelled) touchX_ = x, touchY_ = y;
+  // A touch that ends under a dialog opened meanwhile is no tap.
+  if (*phase == TouchPhase::Ended && rt_ && rt_->openAlert()) phase = TouchPhase::Cancelled;
+  queueTouch(*phase, touchX_, touchY_);
+}
+
+void DesktopBackend::fingerAt(ContactId finger, ContactEvent event, double x, double y) {
+  double k = geometry_.logicalPerPoint();
+  contact(finger, event, x * k, y * k);
 }
 
 void DesktopBackend::queueTouch(TouchPhase phase, double x, double y) {

@@ -1,9 +1,11 @@
 // The app in a real window: one GTK 4 application window holding the phone, its aspect kept
 // whatever the window's size. A drawing area shows the frames the renderer draws with Cairo at
 // the device scale, one on each tick of the widget's frame clock; the story pages lie over it
-// as WebKit views; the platform's chrome (status bar, indicator, toast) stays over them. Pointer
-// and touch come through GTK's gesture controllers (a touchscreen taps, drags and flings as the
-// mouse does), Escape, Backspace and the back button are the back key; alerts are GTK dialogs.
+// as WebKit views; the platform's chrome (status bar, indicator, toast) stays over them. The
+// mouse comes through GTK's gesture controllers, the touchscreen's fingers as touch events (see
+// touch_input.h; a finger taps, drags and flings as the mouse does), Escape, Backspace, the
+// back key and the back button are the back key; alerts are GTK dialogs. On a phone's display
+// the window opens maximized, as the display's profile (see phone_display.h).
 #pragma once
 
 #include <cairo.h>
@@ -19,6 +21,8 @@
 #include "backend/desktop/desktop_native.h"
 #include "backend/desktop/gtk_alerts.h"
 #include "backend/desktop/local_services.h"
+#include "backend/desktop/phone_display.h"
+#include "backend/desktop/touch_input.h"
 #include "backend/desktop/webkit_views.h"
 #include "backend/desktop/window_geometry.h"
 #include "platform/runtime.h"
@@ -49,8 +53,8 @@ void prepareProcess();
 inline constexpr const char* kDefaultApplicationId = "org.korva.Korva";
 
 struct DesktopOptions {
-  std::string device = "ios";  // "ios", "ios-tall" or "android"
-  double scale = 0;            // device pixels per point; 0: the largest that fits the monitor
+  std::string device;          // a profile's name; "": the display's (see phone_display.h)
+  double scale = 0;            // device pixels per point; 0: the display's
   std::string dataDir;         // --data DIR: documents/, caches/ and tmp/ below it
   std::string resourceDir;
   bool simulator = false;                   // what the device reports as its simulator flag
@@ -105,6 +109,10 @@ class DesktopBackend {
   // Writes the last frame drawn as PNG, with the pages that show in it as the engine draws them;
   // false when there is none or it cannot be written.
   bool saveShot(const std::string& path) const;
+  // A finger's event at a point of the phone, taken as the touchscreen's are (a script's touch).
+  void fingerAt(ContactId finger, ContactEvent event, double x, double y);
+  // The window opened maximized (on a phone's display).
+  bool openedMaximized() const { return maximized_; }
 
  private:
   DesktopOptions options_;
@@ -112,6 +120,8 @@ class DesktopBackend {
   Directories dirs_;
   PhoneGeometry geometry_;
   double preferredScale_ = 2;
+  bool maximized_ = false;
+  Size monitorSize_;
   gint64 startUs_ = 0;
 
   std::shared_ptr<render::PangoTextMeasurer> text_;
@@ -142,7 +152,9 @@ class DesktopBackend {
   std::string settledScene_;  // the scene shown when the heap was last trimmed
 
   // Input state.
-  bool touching_ = false;
+  TouchTracker touches_;
+  ContactHandler contactHandler_;
+  double touchX_ = 0, touchY_ = 0;      // where the touch under way was last, logical pixels
   double pointerX_ = 0, pointerY_ = 0;  // logical pixels of the drawing area
   std::set<std::string> keysDown_;
   bool closed_ = false;
@@ -160,6 +172,7 @@ class DesktopBackend {
   void runTick();
   void painted();
   void updateChromeLayer(Runtime& rt);
+  void contact(ContactId id, ContactEvent event, double x, double y);
   void queueTouch(TouchPhase phase, double x, double y);
   void key(const std::string& name, KeyPhase phase);
 

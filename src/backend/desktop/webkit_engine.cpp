@@ -180,6 +180,12 @@ class WebKitPage : public WebView, public std::enable_shared_from_this<WebKitPag
     g_signal_connect(widget_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(widget_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(widget_, "web-process-terminated", G_CALLBACK(onTerminated), this);
+    // A page has no menu of its own: a long press (or a right click) on a link neither
+    // downloads it nor opens it in a window of the engine's.
+    g_signal_connect(widget_, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*,
+                                    gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
     gtk_widget_set_opacity(widget_, 0);
     gtk_widget_set_can_target(widget_, FALSE);
     gtk_overlay_add_overlay(engine_->overlay, widget_);
