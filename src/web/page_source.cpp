@@ -383,9 +383,19 @@ std::string embedPlaceholder(const Tag& tag, const std::string& src) {
   double h = std::min(styleHeight(style), kMaxCssNumber);
   if (h == 0 && height.back() == 'x') h = std::atof(height.c_str());
   // The play mark and the host (64 high together) sit in the middle of the placeholder.
-  int pad = h > 0 ? std::max(0, saturatingCast<int>((h - 64) / 2)) : 40;
+  int pad = h > 0 ? std::max(0, saturatingCast<int>((h - kEmbedMarkHeight) / 2)) : 40;
   std::string host = hostOf(src);
-  std::string out = "<a class=\"korva-embed\" ";
+  // The frame itself, empty, with what the page's rules may select it by.
+  std::string out = "<iframe ";
+  out += kEmbedFrameAttribute;
+  out += "=\"1\"";
+  for (const char* name : {"id", "class", "style"}) {
+    std::string value = tag.value(name);
+    if (value.empty()) continue;
+    if (std::string_view(name) == "style") value = rewriteWeights(style, true);
+    out += std::string(" ") + name + "=\"" + quotedValue(value) + "\"";
+  }
+  out += "></iframe><a class=\"korva-embed\" ";
   out += kEmbedAttribute;
   out += "=\"1\" href=\"" + quotedValue(src) + "\" style=\"width:" + width + ";height:" + height +
          ";" + quotedValue(rewriteWeights(style, true)) + "\">";

@@ -18,6 +18,11 @@ namespace korva::web {
 
 // The attribute that marks an embed placeholder (a link to the embedded address).
 inline constexpr const char* kEmbedAttribute = "data-korva-embed";
+// An empty frame left just before its placeholder, so that the page's rules for the frame can
+// be found once styles are computed (the placeholder then takes them and the frame goes).
+inline constexpr const char* kEmbedFrameAttribute = "data-korva-frame";
+// The height of the placeholder's play mark and host together.
+inline constexpr int kEmbedMarkHeight = 64;
 
 struct PreparedPage {
   std::string html;

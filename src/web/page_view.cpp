@@ -10,6 +10,7 @@
 #include "render/images.h"
 #include "web/master_css.h"
 #include "web/page_source.h"
+#include "web/page_styles.h"
 #include "web/page_tree.h"
 
 namespace korva::web {
@@ -196,6 +197,7 @@ void PageView::build() {
           *doc = litehtml::document::createFromUTF8(html.c_str(), container.get(), context.get());
           if (!*doc) return 0.0;
           leftOut->tables = leaveOutDeepTables(**doc);
+          mendStyles(**doc);
           (*doc)->render(std::max(1, static_cast<int>(w)));
           return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();

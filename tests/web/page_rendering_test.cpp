@@ -331,3 +331,57 @@ TEST_F(PageRenderingTest, ALongPageDrawnInTilesLooksAsDrawnWhole) {
 }
 
 }  // namespace
+
+// A block with bottom padding or a border, then the next block: the gap between them is the
+// larger of the two margins, as when they collapse, whatever holds the following margin.
+TEST_F(PageRenderingTest, AdjoiningVerticalMarginsCollapseAfterPaddingAndBorders) {
+  open("collapsed_margins.html");
+  struct Gap {
+    const char *above, *below;
+    double expected;  // from the end of the line above to the start of the line below
+  };
+  for (const auto& g : {
+           Gap{"Cero", "Uno", 16 + 12},    // a plain block, then a padded one (litehtml's own)
+           Gap{"Uno", "Dos", 12 + 20},     // padding 12, margins 16 and 20
+           Gap{"Tres", "Cuatro", 4 + 24},  // border 4, margins 24 and 16
+           Gap{"Cinco", "Seis", 12 + 40},  // the next block's first child's margin, 40
+           Gap{"Siete", "Ocho", 12 + 16},  // the last block of its parent: 16 and 10
+           Gap{"Nueve", "Diez", 12 + 30},  // text follows: the margin stays whole
+       }) {
+    SCOPED_TRACE(std::string(g.above) + " / " + g.below);
+    auto above = link(g.above), below = link(g.below);
+    ASSERT_TRUE(above && below);
+    EXPECT_NEAR(below->bounds.yMin - above->bounds.yMax, g.expected, 1);
+  }
+}
+
+// The 16:9 box of an embed: a wrapper of no height whose bottom padding makes the box, with the
+// frame placed absolutely to fill it. The placeholder fills the box, shows, and ends where the
+// text below begins.
+TEST_F(PageRenderingTest, AnEmbedInARatioBoxFillsTheBoxAboveTheTextBelow) {
+  open("video_ratio.html");
+  auto antes = link("Antes"), frame = link("\xE2\x96\xB6 www.youtube.com"),
+       despues = link("Despu\xC3\xA9s");
+  ASSERT_TRUE(antes && frame && despues);
+  const Bounds& b = frame->bounds;
+  EXPECT_NEAR(b.xMin, 8, 1);
+  EXPECT_NEAR(b.xMax, 375 - 8, 1);
+  EXPECT_NEAR(b.yMax - b.yMin, (375 - 16) * 0.5625, 1);
+  EXPECT_NEAR(b.yMin - antes->bounds.yMax, 16, 1);
+  EXPECT_NEAR(despues->bounds.yMin - b.yMax, 16, 1);
+  cairo_surface_t* s = draw();
+  // The placeholder's dark ground near its bottom corner and the play mark in its middle.
+  EXPECT_EQ(pixel(s, 20, static_cast<int>(b.yMax) - 4), 0xff1b1b1bu);
+  int mark = 0;
+  for (int y = static_cast<int>(b.yMin + (b.yMax - b.yMin) / 2) - 30;
+       y < static_cast<int>(b.yMin + (b.yMax - b.yMin) / 2) + 10; ++y)
+    for (int x = 160; x < 215; ++x) mark += pixel(s, x, y) == 0xffffffffu;
+  EXPECT_GT(mark, 50);
+  cairo_surface_destroy(s);
+  events.clear();
+  rt->queueTap(187, b.yMax - 10);
+  rt->stepFrame();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].navigation, "embed");
+  EXPECT_EQ(events[0].url, "https://www.youtube.com/embed/h8acYJKZ4JM");
+}
