@@ -53,9 +53,9 @@ void prepareProcess();
 inline constexpr const char* kDefaultApplicationId = "org.korva.Korva";
 
 struct DesktopOptions {
-  std::string device;          // a profile's name; "": the display's (see phone_display.h)
-  double scale = 0;            // device pixels per point; 0: the display's
-  std::string dataDir;         // --data DIR: documents/, caches/ and tmp/ below it
+  std::string device;   // a profile's name; "": the display's (see phone_display.h)
+  double scale = 0;     // device pixels per point; 0: the display's
+  std::string dataDir;  // --data DIR: documents/, caches/ and tmp/ below it
   std::string resourceDir;
   bool simulator = false;                   // what the device reports as its simulator flag
   std::string title;                        // the window's title
