@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "platform/durable_file.h"
 #include "platform/file_checks.h"
 #include "platform/json_read.h"
 #include "platform/runtime.h"
@@ -83,7 +82,10 @@ std::string pathFor(const std::string& fileName, BaseDir dir) {
 }
 
 bool fileExists(const std::string& fileName, BaseDir dir) {
-  return isReadableFile(pathFor(fileName, dir));
+  std::string path = pathFor(fileName, dir);
+  // A file whose write is on its way exists already.
+  if (!path.empty() && rt().writer().pending(path)) return true;
+  return isReadableFile(path);
 }
 
 bool saveTable(const Json& table, const std::string& fileName, std::optional<BaseDir> dir) {
@@ -92,9 +94,9 @@ bool saveTable(const Json& table, const std::string& fileName, std::optional<Bas
   std::string target = fullPath(fileName, d);
   // Files shipped with the app are read-only.
   if (target.empty() || d == ResourceDirectory) return false;
-  // Under a temporary name beside the target, flushed to the disk, then renamed over it.
-  std::string error;
-  if (!writeFileDurably(target, table.dump(-1, ' ', false, Json::error_handler_t::replace), error))
+  // Under a temporary name beside the target, flushed to the disk, then renamed over it; in a
+  // window on the writer's own thread, so that the frame does not wait for the disk.
+  if (!rt().writer().write(target, table.dump(-1, ' ', false, Json::error_handler_t::replace)))
     return false;
   rt().log("file", {{"path", target}, {"by", "saveTable"}});
   return true;
@@ -105,11 +107,16 @@ Json loadTable(const std::string& fileName, std::optional<BaseDir> dir) {
   if (!validDir(d)) throw InvalidLocation("Attempted to load a table from an invalid location");
   std::string path = fullPath(fileName, d);
   if (path.empty()) return defaultRecord();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return defaultRecord();
-  std::stringstream buf;
-  buf << in.rdbuf();
-  Json decoded = parseJson(buf.str());
+  // A write still on its way is what the file holds.
+  std::optional<std::string> bytes = rt().writer().pending(path);
+  if (!bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return defaultRecord();
+    std::stringstream buf;
+    buf << in.rdbuf();
+    bytes = buf.str();
+  }
+  Json decoded = parseJson(*bytes);
   if (decoded.is_discarded()) return defaultRecord();
   return decoded;
 }

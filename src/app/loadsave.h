@@ -29,7 +29,9 @@ Json defaultRecord();
 
 // Writes the record's JSON encoding to a temporary file beside the target, flushes it to the disk
 // and renames it over the target (durable_file.h), so a failed write or a kill leaves the old
-// file whole. False when nothing could be written (the resource directory is read-only).
+// file whole; where the runtime's writer works in the background (a window) it goes there, and
+// loadTable and fileExists see it at once. False when nothing could be written (the resource
+// directory is read-only, or a write made at once failed).
 // Throws InvalidLocation("Attempted to save a table to an invalid location").
 bool saveTable(const Json& table, const std::string& fileName,
                std::optional<BaseDir> dir = std::nullopt);

@@ -38,6 +38,8 @@ int ScriptRunner::runIdle(double ms) {
 }
 
 int ScriptRunner::finish(int code) {
+  // What the app handed to the disk is there when the run ends (`quit` included).
+  host_.runtime().writer().flush();
   if (options_.dumpAtExit.empty() || code == kExitFailure) return code;
   std::string error;
   if (!writeJsonFile(options_.dumpAtExit, dump(), error)) {

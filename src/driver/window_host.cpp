@@ -38,6 +38,8 @@ WindowHost::WindowHost(WindowConfig config)
   // A window may run for hours: the log keeps its latest entries only.
   runtime_->callLog().setCapacity(kWindowLogCapacity);
   runtime_->slicedWork().setSlice(kBuildSlice);
+  // No frame waits for the disk: durable writes go to the writer's own thread.
+  runtime_->writer().setBackground(true);
   runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
 }
 

@@ -73,7 +73,16 @@ bool isTemporaryName(std::string_view name) {
   return tmp != std::string_view::npos && tmp > 1 && isDigits(name.substr(tmp + 4));
 }
 
+namespace {
+std::atomic<void (*)()> gFlushObserver{nullptr};
+}  // namespace
+
+void observeDiskFlushes(void (*observer)()) {
+  gFlushObserver = observer;
+}
+
 bool syncFile(int fd, std::string& error) {
+  if (auto observer = gFlushObserver.load()) observer();
   while (::fsync(fd) != 0) {
     if (errno == EINTR) continue;
     // A file system that cannot flush (a pipe, some special mounts) has nothing to lose.
@@ -97,8 +106,8 @@ bool syncFolderOf(const std::string& path, std::string& error) {
   return ok;
 }
 
-bool writeFileDurably(const std::string& target, std::string_view bytes, std::string& error) {
-  std::string tmp;
+bool prepareFileDurably(const std::string& target, std::string_view bytes, std::string& tmp,
+                        std::string& error) {
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     tmp = temporaryPathFor(target);
@@ -120,16 +129,24 @@ bool writeFileDurably(const std::string& target, std::string_view bytes, std::st
     ok = false;
     error = "cannot write " + tmp + ": " + std::strerror(errno);
   }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = "cannot rename into " + target + ": " + std::strerror(errno);
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool replaceWithPrepared(const std::string& tmp, const std::string& target, std::string& error) {
+  if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+  error = "cannot rename into " + target + ": " + std::strerror(errno);
+  ::unlink(tmp.c_str());
+  return false;
+}
+
+bool writeFileDurably(const std::string& target, std::string_view bytes, std::string& error) {
+  std::string tmp;
+  if (!prepareFileDurably(target, bytes, tmp, error)) return false;
+  if (!replaceWithPrepared(tmp, target, error)) return false;
   // The new name is in place; flushing the folder makes it stay after a power loss. A failure
   // here leaves a whole file either way, so it is not reported as a failed write.
+  std::string syncError;
   syncFolderOf(target, syncError);
   return true;
 }

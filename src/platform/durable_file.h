@@ -28,6 +28,19 @@ bool syncFolderOf(const std::string& path, std::string& error);
 // not; the old file, if any, is then as it was and no temporary file is left.
 bool writeFileDurably(const std::string& target, std::string_view bytes, std::string& error);
 
+// The two halves of writeFileDurably, for a batch of files that flushes each folder once: the
+// bytes written and flushed under the temporary name (false with `error` set, nothing left),
+// then that file renamed over the target (false with `error` set, the temporary file removed).
+// The caller flushes the target's folder after the rename (syncFolderOf).
+bool prepareFileDurably(const std::string& target, std::string_view bytes, std::string& temporary,
+                        std::string& error);
+bool replaceWithPrepared(const std::string& temporary, const std::string& target,
+                         std::string& error);
+
+// Told of every flush to the disk (syncFile), on the thread that makes it; for tests that check
+// which thread waits for the disk. Null for none.
+void observeDiskFlushes(void (*observer)());
+
 // Removes the temporary files (isTemporaryName) directly in `folder` last written before
 // `before`; nothing else. Returns how many went.
 std::size_t removeStaleTemporaries(const std::string& folder,

@@ -76,6 +76,7 @@ Runtime::~Runtime() {
   scenes_.reset();
   tweens_.cancelAll();
   timers_.cancelAll();
+  writer_.flush();
   if (gCurrent == this) gCurrent = nullptr;
   if (gMeasurer == services_.text.get()) gMeasurer = nullptr;
 }
@@ -105,6 +106,8 @@ void Runtime::frame(Ticks now) {
   services_.push->poll();
   if (services_.webViews) services_.webViews->step(now_);
   scenes_->endOfFrame();
+  // What the frame wrote goes to the disk as one batch.
+  writer_.commit();
 }
 
 void Runtime::trackScrollView(const std::shared_ptr<ScrollView>& view) {

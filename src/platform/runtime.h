@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/background_writer.h"
 #include "platform/call_log.h"
 #include "platform/display.h"
 #include "platform/input_router.h"
@@ -76,6 +77,9 @@ class Runtime {
   // Long work spread over frames (see SlicedWork); each frame goes on with it after the
   // network's completions.
   SlicedWork& slicedWork() { return work_; }
+  // Durable file writes: at once, or on a thread of their own where the host says so (a window);
+  // the writes of one frame go to the disk as one batch. The runtime's end flushes it.
+  BackgroundWriter& writer() { return writer_; }
   Random& random() { return random_; }
   const DeviceInfo& device() const { return services_.device; }
   const Directories& dirs() const { return services_.dirs; }
@@ -146,6 +150,7 @@ class Runtime {
 
  private:
   Services services_;
+  BackgroundWriter writer_;  // first: the last to go, after everything that may still write
   std::shared_ptr<Group> stage_;
   std::unique_ptr<SceneManager> scenes_;
   Timers timers_;

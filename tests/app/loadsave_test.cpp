@@ -41,6 +41,24 @@ TEST_F(LoadSave, RoundTripInEveryWritableDirectory) {
   EXPECT_EQ(logged("file").front()["path"], h.dirs().documents + "/prefs.json");
 }
 
+TEST_F(LoadSave, WritesOnTheirWayAreWhatReadsSee) {
+  // As in a window: the writes go to the writer's thread at the end of the frame.
+  h.runtime().writer().setBackground(true);
+  saveTable({{"ioc", "old"}}, "prefs.json");
+  h.frames(1);
+  h.runtime().writer().flush();
+  saveTable({{"ioc", "new"}}, "prefs.json");
+  saveTable({{"read", 1}}, "8001.json", loadsave::TemporaryDirectory);
+  EXPECT_EQ(loadTable("prefs.json")["ioc"], "new");
+  EXPECT_TRUE(loadsave::fileExists("8001.json", loadsave::TemporaryDirectory));
+  h.frames(1);
+  h.runtime().writer().flush();
+  EXPECT_FALSE(h.runtime().writer().pending(h.dirs().documents + "/prefs.json"));
+  EXPECT_EQ(loadTable("prefs.json")["ioc"], "new");
+  EXPECT_TRUE(fs::exists(h.dirs().temporary + "/8001.json"));
+  h.runtime().writer().setBackground(false);
+}
+
 TEST_F(LoadSave, NotifyRecordHoldsOnlyNotify) {
   saveTable({{"notify", 1}}, "notify.json");
   Json rec = loadTable("notify.json");

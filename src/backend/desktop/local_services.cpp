@@ -55,8 +55,15 @@ void DesktopPush::load() {
 
 void DesktopPush::save() const {
   Json doc{{"token", token_}, {"subscriptions", subscriptions_}};
+  std::string bytes = doc.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+  // Inside a frame through the runtime's writer; before the runtime exists (a first start's
+  // token) at once.
+  if (hasRuntime()) {
+    rt().writer().write(file_, std::move(bytes));
+    return;
+  }
   std::string error;
-  writeFileDurably(file_, doc.dump(2, ' ', false, Json::error_handler_t::replace) + '\n', error);
+  writeFileDurably(file_, bytes, error);
 }
 
 void DesktopPush::registerForPush() {
