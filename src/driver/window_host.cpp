@@ -40,6 +40,8 @@ WindowHost::WindowHost(WindowConfig config)
   runtime_->slicedWork().setSlice(kBuildSlice);
   // No frame waits for the disk: durable writes go to the writer's own thread.
   runtime_->writer().setBackground(true);
+  // Nor for the network: the online probe connects from a thread of its own.
+  runtime_->probes().setOffThread(true);
   runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
 }
 

@@ -138,13 +138,17 @@ void DocumentFetch::send(bool quiet) {
     if (building_) building_->cancel();
     building_ = rt().slicedWork().start([handle, r = std::move(r), event] { handle(r, event); });
   };
-  bool asked = loadsave::loadJSON(request_.url, answered, quiet);
-  if (!asked) {
-    // Offline: loadJSON has shown the alert and turned the indicator off (a quiet request
-    // neither shows nor hides anything, and tells nobody).
+  auto offline = [this, token, quiet] {
+    if (token.expired()) return;
+    // loadJSON has shown the alert and turned the indicator off (a quiet request neither shows
+    // nor hides anything, and tells nobody).
     pending_ = indicator_ = false;
     if (!quiet) failedWith(Failure::Offline, request_);
-  }
+  };
+  // A request dropped or superseded while its probe runs asks nothing and shows no alert.
+  loadsave::loadJSON(
+      request_.url, answered,
+      {.quiet = quiet, .offline = offline, .wanted = [token] { return !token.expired(); }});
 }
 
 void DocumentFetch::failedWith(Failure why, const Request& r) {
