@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "app/globals.h"
 #include "platform/display.h"
@@ -29,6 +30,8 @@ struct AppContext {
   PollBuilders polls;
   // The label and the icon of the side menu's "EN VIVO" entry.
   std::weak_ptr<DisplayObject> liveLabel, liveIcon;
+  // Which team logo files the resources hold, by path: looked up once for every builder.
+  std::unordered_map<std::string, bool> logos;
 };
 
 AppContext& appContext();

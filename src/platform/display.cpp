@@ -240,7 +240,7 @@ void DisplayObject::markRemoved(bool removed) {
     // Out of the tree, changes below are not noted up to here: the kept extents are not to be
     // trusted once the group is back.
     auto* g = static_cast<Group*>(this);
-    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = false;
+    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = g->hitKnown_ = false;
     for (auto& c : g->children_) {
       c->markRemoved(removed);
       if (!removed) c->parent_ = static_cast<Group*>(this);
@@ -313,8 +313,9 @@ std::shared_ptr<DisplayObject> Group::detach(const DisplayObject* child) {
 }
 
 void Group::extentsChanged() {
-  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_ || g->bandKnown_); g = g->parent_)
-    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = false;
+  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_ || g->bandKnown_ || g->hitKnown_);
+       g = g->parent_)
+    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = g->hitKnown_ = false;
 }
 
 bool Group::removeChild(const DisplayObject* child) {
@@ -352,6 +353,30 @@ Bounds Group::drawnChildren() const {
   }
   drawn_ = r;
   drawnKnown_ = true;
+  return r;
+}
+
+Bounds Group::hitChildren() const {
+  if (hitKnown_) return hit_;
+  SlicedWork::NoPause whole;
+  Bounds r = kNothing;
+  for (const auto& c : children_) {
+    if (!((c->visible && c->alpha > 0) || c->hitTestableWhenHidden)) continue;
+    Bounds b;
+    if (c->kind() == ObjectKind::Group) {
+      b = static_cast<const Group&>(*c).hitChildren();
+      if (isNothing(b)) continue;
+    } else {
+      b = c->localBox();
+    }
+    b = transformBox(localTransform(*c), b);
+    if (isNothing(r))
+      r = b;
+    else
+      unite(r, b);
+  }
+  hit_ = r;
+  hitKnown_ = true;
   return r;
 }
 
@@ -710,7 +735,7 @@ void releaseInSlices(std::shared_ptr<DisplayObject> root) {
   const bool group = root->kind() == ObjectKind::Group || root->kind() == ObjectKind::ScrollView;
   if (group && root.use_count() == 1 && !root->parent()) {
     auto& g = static_cast<Group&>(*root);
-    g.extentKnown_ = g.drawnKnown_ = g.bandKnown_ = false;
+    g.extentKnown_ = g.drawnKnown_ = g.bandKnown_ = g.hitKnown_ = false;
     // From the last child, so that no child moves in the vector.
     while (!g.children_.empty()) {
       std::shared_ptr<DisplayObject> child = std::move(g.children_.back());

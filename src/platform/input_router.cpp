@@ -18,12 +18,13 @@ bool pointInside(const DisplayObject& o, double x, double y) {
   return o.localBox().contains(p.x, p.y);
 }
 
-// Whether a point may be over one of the group's children: inside their extent, with a
-// margin for the rounding of mapping the point through each child instead.
+// Whether a point may be over one of the group's children that take hits: inside their kept
+// extent, with a margin for the rounding of mapping the point through each child instead.
 bool insideExtent(const Group& g, double x, double y) {
   constexpr double kMargin = 1e-6;
+  Bounds b = g.hitChildren();
+  if (!(b.xMin <= b.xMax && b.yMin <= b.yMax)) return false;
   Point p = g.screenToLocal(x, y);
-  Bounds b = g.childExtent();
   return p.x >= b.xMin - kMargin && p.x <= b.xMax + kMargin && p.y >= b.yMin - kMargin &&
          p.y <= b.yMax + kMargin;
 }

@@ -257,3 +257,54 @@ TEST(Display, ALongListGivesTheChildrenOfABandInDrawingOrder) {
   std::vector<std::size_t> band;
   EXPECT_FALSE(few.childrenInBand(0, 5, band));
 }
+
+namespace korva {
+namespace {
+
+// Counts what it is asked to lay out, with the built-in rough metric's sizes.
+struct CountingMeasurer : TextMeasurer {
+  int calls = 0;
+  TextMetrics metrics(const std::string& text, const std::string&, double fontSize,
+                      double wrapWidth, TextAlign, int) override {
+    ++calls;
+    TextMetrics m;
+    double w = wrapWidth > 0 ? wrapWidth : fontSize * 0.55 * static_cast<double>(text.size());
+    m.size = {w, fontSize * 1.2};
+    m.lines = {0, 0, w, m.size.height};
+    return m;
+  }
+};
+
+// A tap finds its row among the shown ones and shapes no text of a hidden tab's long list.
+TEST(HitTest, ATapMeasuresNothingOfWhatHides) {
+  auto measurer = std::make_shared<CountingMeasurer>();
+  headless::HarnessOptions o;
+  o.text = measurer;
+  headless::Harness h(o);
+  auto page = h.runtime().stage().addGroup();
+  auto shown = page->addGroup();
+  auto row = shown->addRect(100, 100, 200, 40);
+  std::vector<std::string> got;
+  row->onTap = [&](TapEvent&) {
+    got.push_back("row");
+    return true;
+  };
+  auto label = shown->addText({.text = "shown", .x = 100, .y = 100});
+  label->width();  // measured, as drawing it would
+  auto hidden = page->addGroup();
+  hidden->alpha = 0;
+  for (int i = 0; i < 200; ++i)
+    hidden->addText({.text = "row " + std::to_string(i), .y = 20.0 * i});
+  int before = measurer->calls;
+  h.tap(100, 100);
+  h.tap(100, 3000);  // below every shown row, over the hidden ones
+  EXPECT_EQ(got, std::vector<std::string>{"row"});
+  EXPECT_EQ(measurer->calls, before);
+  // Shown, the tab's rows take part in the walk again.
+  hidden->alpha = 1;
+  EXPECT_EQ(h.runtime().hitTest(10, 20.0 * 150).size(), 0u);
+  EXPECT_GT(measurer->calls, before);
+}
+
+}  // namespace
+}  // namespace korva
