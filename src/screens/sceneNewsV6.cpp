@@ -1,5 +1,7 @@
 #include "screens/sceneNewsV6.h"
 
+#include <utility>
+
 #include "app/app.h"
 #include "app/fa.h"
 #include "app/globals.h"
@@ -8,6 +10,7 @@
 #include "kit/news.h"
 #include "kit/style.h"
 #include "kit/values.h"
+#include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {
@@ -52,6 +55,7 @@ void sceneNewsV6::create() {
   buildCategoryButton();
   const Globals& g = globals();
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), isObject,
                [this](Json doc) { onFirstAnswer(std::move(doc)); });
 }
@@ -95,13 +99,21 @@ void sceneNewsV6::buildCategoryButton() {
 // --- answers ------------------------------------------------------------------------------------
 
 void sceneNewsV6::showNews(const Json& doc) {
-  if (cards_) cards_->remove();
+  // The cards are built aside (over frames in a window); those shown stay until then.
   const Json& news = newsOf(doc);
-  cards_ = win::newsV6(news, [this](TapEvent& e) { return cardTap(e); });
+  auto cards = win::newsV6(news, [this](TapEvent& e) { return cardTap(e); });
+  double height = globals().lastY;
+  measureTexts(*cards);
+  SlicedWork::pauseBeforeShowing();
+  std::shared_ptr<Group> old = std::exchange(cards_, std::move(cards));
+  if (old) old->remove();
   chrome_.scroll->insertContent(cards_);
   chrome_.scroll->scrollTo(0, 0);
-  chrome_.scroll->setScrollHeight(globals().lastY);
+  globals().lastY = height;
+  chrome_.scroll->setScrollHeight(height);
   if (news.empty()) win::fdialog(*chrome_.root, emptyMessage());
+  SlicedWork::pauseAfterShowing();
+  releaseInSlices(std::move(old));
 }
 
 void sceneNewsV6::onFirstAnswer(Json doc) {
