@@ -21,8 +21,9 @@ WindowHost::WindowHost(WindowConfig config)
   setBackgroundBelowEventThread(true);
   if (!config.frameLog.empty()) {
     frameLog_ = std::make_unique<FrameLog>(config.frameLog);  // throws when it cannot be written
-    backend_.onFrameTimes([log = frameLog_.get()](const desktop::FrameTimes& t) {
-      log->write(t.startMs, t.workMs(), t.presentMs, t.slowestPhase());
+    backend_.onFrameTimes([this, log = frameLog_.get()](const desktop::FrameTimes& t) {
+      log->write(t.startMs, t.workMs(), t.presentMs, t.slowestPhase(),
+                 runtime_ ? FrameLog::screenOf(*runtime_) : std::string());
     });
   }
   Services s = backend_.makeServices();
