@@ -11,6 +11,7 @@
 #include "kit/links.h"
 #include "kit/rows.h"
 #include "kit/values.h"
+#include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {
@@ -68,6 +69,7 @@ void scene_Cal5::create() {
   empty_->visible = false;
   empty_->name = "empty";
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(service::calendarUrl(), objectWithList("all"),
                [this](Json doc) { layOut(std::move(doc)); });
 }
@@ -112,6 +114,8 @@ void scene_Cal5::layOut(Json doc) {
   g.mesidx = std::clamp(win::integer(months()[0], "mesidx"), 1, count);
   g.mesoffset = blankCells(month());
   TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  // Everything is built aside (over frames in a window) and shown at once: the holders, the
+  // banner and the team selector wait out of the tree, the month panel hidden.
 
   // The day view: the date tab, then the game slots under it.
   dateTab_ = win::caltab(months(), tap);
@@ -120,19 +124,16 @@ void scene_Cal5::layOut(Json doc) {
   tabHolder_->insert(dateTab_);
   listHolder_ = makeGroup();
   listHolder_->insert(games_);
-  chrome_.scroll->insertContent(tabHolder_);
-  chrome_.scroll->insertContent(listHolder_);
-  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
   tabOut_ = dateTab_->height() + 30;
   listOut_ = games_->height() + 64 + g.soffset;
 
   // The month panel, out of view above the top edge.
+  panel_->visible = false;
   panelTop_ = 44 + g.soffset;
   monthTab_ = win::calmestab(Json(), [this](TapEvent& e) { return onMonthTap(e); });
   panel_->insert(monthTab_);
   team_ = g.star.empty() ? "XXX" : g.star;
   buildMonth();
-  panel_->y = -panelOut_;
 
   // The arrival day: the document's, else the device's; within the month.
   int dia = win::integer(doc_, "dia");
@@ -143,8 +144,28 @@ void scene_Cal5::layOut(Json doc) {
   selectDay(dayCount() == 0 ? 0 : std::clamp(dia, 1, dayCount()));
   frefresh(day_, "");
 
-  if (win::number(doc_, "ads") == 1) {
-    ad_ = win::calAds(doc_, [this](TapEvent& e) { return onAdTap(e); });
+  std::shared_ptr<Group> ad;
+  if (win::number(doc_, "ads") == 1)
+    ad = win::calAds(doc_, [this](TapEvent& e) { return onAdTap(e); });
+  Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
+  auto selector = win::calTeams(teams.is_array() ? teams : Json::array(),
+                                [this](TapEvent& e) { return fclickTeam(e); });
+  for (Group* built : {tabHolder_.get(), listHolder_.get(), panel_.get(), ad.get(), selector.get()})
+    if (built) measureTexts(*built);
+
+  SlicedWork::pauseBeforeShowing();
+  chrome_.scroll->insertContent(tabHolder_);
+  chrome_.scroll->insertContent(listHolder_);
+  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
+  panel_->y = -panelOut_;
+  panel_->visible = true;
+  // The day view fades in from the frame that shows it.
+  rt().tweens().cancelTarget(games_.get());
+  games_->alpha = 0;
+  rt().tweens().to(games_, {.alpha = 1.0, .time = 500});
+
+  if (ad) {
+    ad_ = std::move(ad);
     adLayer_->insert(ad_);
     adOut_ = ad_->height() + 30;
     ad_->y = adOut_;
@@ -157,9 +178,7 @@ void scene_Cal5::layOut(Json doc) {
                            }});
   }
 
-  Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
-  teams_ = win::calTeams(teams.is_array() ? teams : Json::array(),
-                         [this](TapEvent& e) { return fclickTeam(e); });
+  teams_ = std::move(selector);
   teamsLayer_->insert(teams_);
   teamsOut_ = teams_->height();
   teams_->y = teamsOut_;
@@ -167,15 +186,24 @@ void scene_Cal5::layOut(Json doc) {
 
 // A pull's answer: the day view, the grid and the overlay from the new document, on the month,
 // day, team and panel state the user chose. The banner and the team selector stay as they are.
+// The new day view is built aside (over frames in a window); the calendar shown stays until then.
 void scene_Cal5::refill(Json doc) {
   Globals& g = globals();
-  doc_ = std::move(doc);
-  g.mesidx = std::clamp(g.mesidx, 1, static_cast<int>(months().size()));
+  const Json& all = win::member(doc, "all");
+  g.mesidx = std::clamp(g.mesidx, 1, static_cast<int>(all.size()));
   TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  auto dateTab = win::caltab(all, tap);
+  auto games = win::gamesV2(all, tap, [this](TapEvent& e) { return onBuyTap(e); });
+  measureTexts(*dateTab);
+  measureTexts(*games);
+
+  SlicedWork::pauseBeforeShowing();
+  SlicedWork::NoPause whole;  // the rest goes on screen in this frame
+  doc_ = std::move(doc);
   tabHolder_->removeChild(dateTab_.get());
   listHolder_->removeChild(games_.get());
-  dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  dateTab_ = std::move(dateTab);
+  games_ = std::move(games);
   tabHolder_->insert(dateTab_);
   listHolder_->insert(games_);
   buildMonth();
@@ -185,9 +213,15 @@ void scene_Cal5::refill(Json doc) {
   frefresh(day_, "");
 }
 
-// The grid and the overlay of the current month, built afresh below the panel's top reference.
+// The grid and the overlay of the current month, built afresh below the panel's top reference,
+// then put in place of the old ones.
 void scene_Cal5::buildMonth() {
   Globals& g = globals();
+  g.mesoffset = blankCells(month());
+  g.ycal = panelTop_;
+  auto grid = win::cal2(days(), [this](TapEvent& e) { return onTap(e); });
+  g.ycal = panelTop_;
+  auto overlay = win::cal2Team(days(), team_);
   if (grid_) {
     panel_->removeChild(grid_.get());
     win::destroy(grid_.get());
@@ -198,11 +232,8 @@ void scene_Cal5::buildMonth() {
   }
   auto* text = static_cast<Text*>(monthTab_->child(win::calmestabAt::text).get());
   text->setText(win::text(month(), "mes"));
-  g.mesoffset = blankCells(month());
-  g.ycal = panelTop_;
-  grid_ = win::cal2(days(), [this](TapEvent& e) { return onTap(e); });
-  g.ycal = panelTop_;
-  overlay_ = win::cal2Team(days(), team_);
+  grid_ = std::move(grid);
+  overlay_ = std::move(overlay);
   panel_->insert(grid_);
   panel_->insert(overlay_);
   panelOut_ = monthTab_->height() + grid_->height() + 64;
