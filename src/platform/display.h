@@ -220,6 +220,10 @@ class Group : public DisplayObject {
   // extent; nothing (xMin > xMax) when none does. Kept as the other extents are, so that a tap
   // measures no text of what hides (a page's hidden tabs).
   Bounds hitChildren() const;
+  // The children whose part in hitChildren reaches the height y of this group's coordinates:
+  // false when that is every child (a short list); otherwise true with their indices, in drawing
+  // order, in `out` (found by bisection, as childrenInBand does).
+  bool childrenHitAt(double y, std::vector<std::size_t>& out) const;
   // The children that may draw in the band of this group's coordinates from y0 to y1: false when
   // that is every child (a short list); otherwise true with their indices, in drawing order, in
   // `out`. A long list's band is found by bisection over its children sorted by their tops, not
@@ -239,6 +243,11 @@ class Group : public DisplayObject {
   mutable std::vector<std::size_t> bandOrder_;
   mutable std::vector<double> bandTops_, bandReach_;
   mutable bool bandKnown_ = false;
+  // The same for childrenHitAt, while hitBandKnown_.
+  mutable std::vector<std::size_t> hitOrder_;
+  mutable std::vector<double> hitTops_, hitReach_;
+  mutable bool hitBandKnown_ = false;
+  Bounds hitBoxOf(const DisplayObject& child) const;
 };
 
 class Rect : public DisplayObject {

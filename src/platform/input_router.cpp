@@ -1,6 +1,7 @@
 #include "platform/input_router.h"
 
 #include <cmath>
+#include <vector>
 
 namespace korva {
 
@@ -42,8 +43,15 @@ bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bo
     // rows are skipped whole instead of each object being mapped and measured.
     if (o->kind() == ObjectKind::Group && !insideExtent(g, x, y)) return false;
     bool any = false;
-    for (std::size_t i = g.numChildren(); i-- > 0;)
-      any |= collectHits(g.child(i), x, y, forTouch, out);
+    // In a long list only the rows at the point's height are looked at (found by bisection).
+    std::vector<std::size_t> rows;
+    if (o->kind() == ObjectKind::Group && g.childrenHitAt(g.screenToLocal(x, y).y, rows)) {
+      for (std::size_t k = rows.size(); k-- > 0;)
+        any |= collectHits(g.child(rows[k]), x, y, forTouch, out);
+    } else {
+      for (std::size_t i = g.numChildren(); i-- > 0;)
+        any |= collectHits(g.child(i), x, y, forTouch, out);
+    }
     if (o->kind() == ObjectKind::ScrollView) any = true;
     if (any && wants) out.push_back(o);
     return any;

@@ -164,8 +164,12 @@ void SceneManager::doRemove(const std::string& name) {
   auto scene = std::move(it->second.scene);
   loaded_.erase(it);
   scene->destroy();
-  layer_->removeChild(scene->view_.get());
+  std::shared_ptr<Group> view = scene->view_;
+  layer_->removeChild(view.get());
   if (current_ == name) current_.clear();
+  scene.reset();
+  // A long page's objects go over the next frames where long work is sliced (a window).
+  rt_.slicedWork().start([view = std::move(view)]() mutable { releaseInSlices(std::move(view)); });
 }
 
 }  // namespace korva

@@ -306,5 +306,34 @@ TEST(HitTest, ATapMeasuresNothingOfWhatHides) {
   EXPECT_GT(measurer->calls, before);
 }
 
+// In a long list a tap looks only at the rows at its height: the row under it takes it, a
+// hidden row that is hit-testable too, rows out of their order, and one added or moved later.
+TEST(HitTest, ALongListFindsTheRowAtTheTapsHeight) {
+  headless::Harness h;
+  auto list = h.runtime().stage().addGroup();
+  std::vector<std::string> got;
+  auto row = [&](int i, double y) {
+    auto r = list->addRect(150, y, 300, 18);
+    r->name = "row" + std::to_string(i);
+    r->onTap = [&got, name = r->name](TapEvent&) {
+      got.push_back(name);
+      return true;
+    };
+    return r;
+  };
+  for (int i = 0; i < 100; ++i) row(i, 20.0 * (i % 2 ? 100 - i : i) + 10);  // out of order
+  auto area = row(100, 3000);
+  area->visible = false;
+  area->hitTestableWhenHidden = true;
+  h.tap(150, 20.0 * 4 + 10);
+  h.tap(150, 20.0 * 97 + 10);
+  h.tap(150, 3000);
+  row(101, 2500);
+  h.tap(150, 2500);
+  list->child(0)->y = 2600;
+  h.tap(150, 2600);
+  EXPECT_EQ(got, (std::vector<std::string>{"row4", "row3", "row100", "row101", "row0"}));
+}
+
 }  // namespace
 }  // namespace korva
