@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include "platform/json_read.h"
 #include "platform/runtime.h"
 
 namespace korva {
@@ -167,9 +168,14 @@ void SceneManager::doRemove(const std::string& name) {
   std::shared_ptr<Group> view = scene->view_;
   layer_->removeChild(view.get());
   if (current_ == name) current_.clear();
+  Json documents = scene->takeDocuments();
   scene.reset();
-  // A long page's objects go over the next frames where long work is sliced (a window).
-  rt_.slicedWork().start([view = std::move(view)]() mutable { releaseInSlices(std::move(view)); });
+  // A long page's objects and documents go over the next frames where long work is sliced (a
+  // window).
+  rt_.slicedWork().start([view = std::move(view), documents = std::move(documents)]() mutable {
+    releaseInSlices(std::move(view));
+    releaseInSlices(std::move(documents));
+  });
 }
 
 }  // namespace korva

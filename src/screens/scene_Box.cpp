@@ -114,7 +114,10 @@ void scene_Box::layOut(const Json& doc) {
   // same as those shown stay, so that their pictures do not fade in again. The new blocks are
   // built aside (over frames in a window); the blocks shown stay until then.
   const Json& header = win::member(doc, "header");
+  // Each block's texts are measured (pausing as they go) before its height is asked, which
+  // measures whatever is left at once.
   auto headerBlock = win::boxheader(header, tap);
+  measureTexts(*headerBlock);
   double headerHeight = headerBlock->height();
   double height = headerHeight + 44 + 64;
 
@@ -126,6 +129,7 @@ void scene_Box::layOut(const Json& doc) {
     video = place(video_, keptVideo_, videoKept, videos, g.ybox + 44 + headerHeight + 10,
                   [&](double& end) {
                     auto row = win::boxVideo(videos, tap);
+                    measureTexts(*row);
                     end = g.ycal;
                     return row;
                   });
@@ -136,6 +140,7 @@ void scene_Box::layOut(const Json& doc) {
     news = place(news_, keptNews_, newsKept, stories, g.ybox + 44 + headerHeight + 10,
                  [&](double& end) {
                    auto block = win::teamNews(stories, tap);
+                   measureTexts(*block);
                    // The table starts below the last story (one story leaves the cursor at
                    // ycal + 108).
                    end = g.yhome - 108;
@@ -144,9 +149,8 @@ void scene_Box::layOut(const Json& doc) {
     height += news->height();
   }
   auto table = win::box(win::member(doc, "stats"), header, tap);
+  measureTexts(*table);
   height += table->height();
-  for (const auto& block : {headerBlock, video, news, table})
-    if (block && block != video_ && block != news_) measureTexts(*block);
 
   SlicedWork::pauseBeforeShowing();
   ScrollView& scroll = *chrome_.scroll;

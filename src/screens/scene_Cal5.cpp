@@ -124,6 +124,9 @@ void scene_Cal5::layOut(Json doc) {
   tabHolder_->insert(dateTab_);
   listHolder_ = makeGroup();
   listHolder_->insert(games_);
+  // Measured (pausing as it goes) before the heights are asked, which measure what is left at once.
+  measureTexts(*tabHolder_);
+  measureTexts(*listHolder_);
   tabOut_ = dateTab_->height() + 30;
   listOut_ = games_->height() + 64 + g.soffset;
 
