@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "app/globals.h"
 #include "platform/display.h"
@@ -35,6 +36,8 @@ struct AppContext {
   std::weak_ptr<DisplayObject> liveLabel, liveIcon;
   // The last good answers of the documents (kept_answers.h), made at first use.
   std::shared_ptr<kept::Store> kept;
+  // Which team logo files the resources hold, by path: looked up once for every builder.
+  std::unordered_map<std::string, bool> logos;
 };
 
 AppContext& appContext();

@@ -79,6 +79,16 @@ bool Globals::isOnline(std::string& errorText) const {
   return rt().probe(errorText);
 }
 
+void Globals::isOnlineThen(std::function<void(bool online)> done) const {
+  if (!service::configured()) {
+    if (done) done(false);
+    return;
+  }
+  rt().probeThen([done = std::move(done)](bool online, const std::string&) {
+    if (done) done(online);
+  });
+}
+
 Color Globals::hexColor(const std::string& hex) const {
   if (auto c = parseHex6(hex)) return *c;
   if (hasRuntime())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,9 @@ struct Globals {
   // nothing to reach and the result is false.
   bool isOnline() const;
   bool isOnline(std::string& errorText) const;
+  // The same probe with its answer given to `done` on the event thread: at once, or in a window
+  // from a thread of its own in a later frame (probes asked meanwhile wait their turn).
+  void isOnlineThen(std::function<void(bool online)> done) const;
   // "#RRGGBB" as fractions of 255 (alpha 1). Anything else gives kFallbackColor and notes
   // "The hex value must be passed in the form of #XXXXXX" in the runtime log.
   Color hexColor(const std::string& hex) const;

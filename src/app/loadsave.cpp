@@ -121,21 +121,32 @@ Json loadTable(const std::string& fileName, std::optional<BaseDir> dir) {
   return decoded;
 }
 
+bool loadJSON(const std::string& url, Listener listener, const FetchOptions& options) {
+  auto offlineNow = std::make_shared<bool>(false);
+  auto answered = [url, listener = std::move(listener), options, offlineNow](bool online) {
+    if (options.wanted && !options.wanted()) return;
+    if (!online) {
+      *offlineNow = true;
+      if (!options.quiet) {
+        globals().alert();
+        globals().fload(false);
+      }
+      if (options.offline) options.offline();
+      return;
+    }
+    auto called = std::make_shared<bool>(false);
+    rt().httpGetJson(url, [listener, called](const HttpResponse& event) {
+      if (*called) return;
+      *called = true;
+      if (listener) listener(event);
+    });
+  };
+  globals().isOnlineThen(std::move(answered));
+  return !*offlineNow;
+}
+
 bool loadJSON(const std::string& url, Listener listener, bool quiet) {
-  const Globals& g = globals();
-  if (!g.isOnline()) {
-    if (quiet) return false;
-    g.alert();
-    g.fload(false);
-    return false;
-  }
-  auto called = std::make_shared<bool>(false);
-  rt().httpGetJson(url, [listener = std::move(listener), called](const HttpResponse& event) {
-    if (*called) return;
-    *called = true;
-    if (listener) listener(event);
-  });
-  return true;
+  return loadJSON(url, std::move(listener), FetchOptions{.quiet = quiet});
 }
 
 }  // namespace korva::loadsave

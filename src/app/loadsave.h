@@ -55,11 +55,24 @@ std::string safeFileName(const std::string& name);
 
 using Listener = std::function<void(const HttpResponse& event)>;
 
+// How a fetch goes beyond its address and listener.
+struct FetchOptions {
+  // Offline: no alert and the indicator left as it is.
+  bool quiet = false;
+  // Called when the probe finds no connection, after the alert and the indicator.
+  std::function<void()> offline;
+  // Whether the caller still wants the answer; asked when the probe answers, which in a window
+  // is a few frames later. Not wanted: nothing is asked and nothing shows. Empty: always.
+  std::function<bool()> wanted;
+};
+
 // Probes the connection; offline it shows the connection alert, hides the activity indicator
-// and returns false without a request (with `quiet`, it only returns false: no alert, the
-// indicator left as it is). Otherwise it starts a GET of `url` and returns true; the listener
-// is then called exactly once with the event (isError, response, and the document decoded off
-// the event thread where the client does that: read it with responseJson).
+// and asks nothing (with `quiet`, it only tells `offline`). Otherwise it starts a GET of `url`;
+// the listener is then called exactly once with the event (isError, response, and the document
+// decoded off the event thread where the client does that: read it with responseJson). In a
+// window the probe runs off the event thread: the GET, or the alert, comes in a later frame, in
+// the order the fetches were asked. False when the probe has already found no connection.
+bool loadJSON(const std::string& url, Listener listener, const FetchOptions& options);
 bool loadJSON(const std::string& url, Listener listener, bool quiet = false);
 
 }  // namespace korva::loadsave

@@ -2,6 +2,7 @@
 // the answers of matching requests back, `offline`/`online` force the probe's answer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ class SwitchProber : public Prober {
 
  private:
   std::shared_ptr<Prober> inner_;
-  bool online_ = true;
+  std::atomic<bool> online_ = true;  // set by scripts, read where the probe runs
 };
 
 }  // namespace korva::driver

@@ -1,10 +1,13 @@
-// The frame log of --frame-log: one line a frame, "TIME WORK PRESENT PHASE", times in
+// The frame log of --frame-log: one line a frame, "TIME WORK PRESENT PHASE SCREEN", times in
 // milliseconds (TIME since the start, WORK what the frame did before showing it, PRESENT
-// showing it) and PHASE the slowest part of the frame: events, update, draw or present.
+// showing it), PHASE the slowest part of the frame (events, update, draw or present) and SCREEN
+// the scene shown at its end ("FROM>TO" while one slides over another).
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "platform/runtime.h"
 
 namespace korva::driver {
 
@@ -16,7 +19,10 @@ class FrameLog {
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
-  void write(double timeMs, double workMs, double presentMs, const char* slowest);
+  void write(double timeMs, double workMs, double presentMs, const char* slowest,
+             const std::string& screen);
+  // The SCREEN of a frame of `rt`.
+  static std::string screenOf(Runtime& rt);
   std::size_t frames() const { return frames_; }
 
  private:

@@ -85,7 +85,7 @@ bool HeadlessHost::advance(double ms, const std::function<void(double)>& beforeF
       double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
               .count();
-      frameLog_->write(rt.nowMs(), ms, 0, "update");
+      frameLog_->write(rt.nowMs(), ms, 0, "update", FrameLog::screenOf(rt));
     }
     frameDone();
   }

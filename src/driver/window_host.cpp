@@ -37,7 +37,9 @@ WindowHost::WindowHost(WindowConfig config)
   if (!config.frameLog.empty())
     frameLog_ = std::make_unique<FrameLog>(config.frameLog);  // throws when it cannot be written
   backend_.onFrameTimes([this](const desktop::FrameTimes& t) {
-    if (frameLog_) frameLog_->write(t.startMs, t.workMs(), t.presentMs, t.slowestPhase());
+    if (frameLog_)
+      frameLog_->write(t.startMs, t.workMs(), t.presentMs, t.slowestPhase(),
+                       runtime_ ? FrameLog::screenOf(*runtime_) : std::string());
     frameDone();
   });
   Services s = backend_.makeServices();
@@ -56,6 +58,8 @@ WindowHost::WindowHost(WindowConfig config)
   runtime_->slicedWork().setSlice(kBuildSlice);
   // No frame waits for the disk: durable writes go to the writer's own thread.
   runtime_->writer().setBackground(true);
+  // Nor for the network: the online probe connects from a thread of its own.
+  runtime_->probes().setOffThread(true);
   runtime_->random().seed(config.seed ? *config.seed : std::random_device{}());
 }
 

@@ -1,3 +1,4 @@
+#include "app/context.h"
 #include "app/globals.h"
 #include "kit/home_feed.h"
 #include "kit/images.h"
@@ -20,8 +21,10 @@ constexpr const char* kNeutralCode = "XXX";
 
 std::string teamLogo(int size, const std::string& code) {
   std::string file = logoFile(size, code);
-  if (fileExists(file, BaseDir::Resource)) return file;
-  return logoFile(size, kNeutralCode);
+  // The shipped files do not change while the app runs: each is looked for once.
+  auto [known, fresh] = appContext().logos.try_emplace(rt().path(file, BaseDir::Resource));
+  if (fresh) known->second = fileExists(file, BaseDir::Resource);
+  return known->second ? file : logoFile(size, kNeutralCode);
 }
 
 std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener,

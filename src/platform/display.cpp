@@ -240,7 +240,7 @@ void DisplayObject::markRemoved(bool removed) {
     // Out of the tree, changes below are not noted up to here: the kept extents are not to be
     // trusted once the group is back.
     auto* g = static_cast<Group*>(this);
-    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = false;
+    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = g->hitKnown_ = g->hitBandKnown_ = false;
     for (auto& c : g->children_) {
       c->markRemoved(removed);
       if (!removed) c->parent_ = static_cast<Group*>(this);
@@ -313,8 +313,10 @@ std::shared_ptr<DisplayObject> Group::detach(const DisplayObject* child) {
 }
 
 void Group::extentsChanged() {
-  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_ || g->bandKnown_); g = g->parent_)
-    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = false;
+  for (Group* g = this; g && (g->extentKnown_ || g->drawnKnown_ || g->bandKnown_ || g->hitKnown_ ||
+                              g->hitBandKnown_);
+       g = g->parent_)
+    g->extentKnown_ = g->drawnKnown_ = g->bandKnown_ = g->hitKnown_ = g->hitBandKnown_ = false;
 }
 
 bool Group::removeChild(const DisplayObject* child) {
@@ -353,6 +355,105 @@ Bounds Group::drawnChildren() const {
   drawn_ = r;
   drawnKnown_ = true;
   return r;
+}
+
+// A child's part in hitChildren, in this group's coordinates (nothing when it takes no hit).
+Bounds Group::hitBoxOf(const DisplayObject& c) const {
+  if (!((c.visible && c.alpha > 0) || c.hitTestableWhenHidden)) return kNothing;
+  Bounds b;
+  if (c.kind() == ObjectKind::Group) {
+    b = static_cast<const Group&>(c).hitChildren();
+    if (isNothing(b)) return kNothing;
+  } else {
+    b = c.localBox();
+  }
+  return transformBox(localTransform(c), b);
+}
+
+Bounds Group::hitChildren() const {
+  if (hitKnown_) return hit_;
+  SlicedWork::NoPause whole;
+  Bounds r = kNothing;
+  for (const auto& c : children_) {
+    Bounds b = hitBoxOf(*c);
+    if (isNothing(b)) continue;
+    if (isNothing(r))
+      r = b;
+    else
+      unite(r, b);
+  }
+  hit_ = r;
+  hitKnown_ = true;
+  return r;
+}
+
+namespace {
+
+// The index of a long list by the tops of its children's boxes (see childrenInBand): `order`
+// empty when the boxes stand in order already, the tops and the lowest bottom up to each.
+void indexByTops(const std::vector<Bounds>& boxes, std::vector<std::size_t>& order,
+                 std::vector<double>& tops, std::vector<double>& reach) {
+  const std::size_t n = boxes.size();
+  bool ordered = true;
+  double top = -1e300;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isNothing(boxes[i])) continue;
+    ordered = ordered && boxes[i].yMin >= top;
+    top = boxes[i].yMin;
+  }
+  order.clear();
+  if (!ordered) {
+    // Children that take no part sort first and reach nowhere.
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    auto topOf = [&boxes](std::size_t i) { return isNothing(boxes[i]) ? -1e300 : boxes[i].yMin; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return topOf(a) < topOf(b); });
+  }
+  tops.resize(n);
+  reach.resize(n);
+  top = -1e300;
+  double lowest = -1e300;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Bounds& b = boxes[ordered ? k : order[k]];
+    if (!isNothing(b)) {
+      top = b.yMin;
+      lowest = std::max(lowest, b.yMax);
+    }
+    tops[k] = top;
+    reach[k] = lowest;
+  }
+}
+
+// The children of an index whose boxes may reach from y0 to y1, in drawing order.
+void fromIndex(const std::vector<std::size_t>& order, const std::vector<double>& tops,
+               const std::vector<double>& reach, double y0, double y1,
+               std::vector<std::size_t>& out) {
+  auto first = std::lower_bound(reach.begin(), reach.end(), y0) - reach.begin();
+  auto last = std::upper_bound(tops.begin(), tops.end(), y1) - tops.begin();
+  out.clear();
+  for (auto k = first; k < last; ++k)
+    out.push_back(order.empty() ? static_cast<std::size_t>(k) : order[static_cast<std::size_t>(k)]);
+  if (!order.empty()) std::sort(out.begin(), out.end());
+}
+
+constexpr std::size_t kHitIndexedFrom = 64;  // shorter lists are walked
+
+}  // namespace
+
+bool Group::childrenHitAt(double y, std::vector<std::size_t>& out) const {
+  const std::size_t n = children_.size();
+  if (n < kHitIndexedFrom || !std::isfinite(y)) return false;
+  if (!hitBandKnown_) {
+    SlicedWork::NoPause whole;
+    std::vector<Bounds> boxes(n);
+    for (std::size_t i = 0; i < n; ++i) boxes[i] = hitBoxOf(*children_[i]);
+    indexByTops(boxes, hitOrder_, hitTops_, hitReach_);
+    hitBandKnown_ = true;
+  }
+  // With the margin of the rounding of mapping the point through each child instead.
+  fromIndex(hitOrder_, hitTops_, hitReach_, y - 1e-6, y + 1e-6, out);
+  return true;
 }
 
 bool Group::childrenInBand(double y0, double y1, std::vector<std::size_t>& out) const {
@@ -710,7 +811,7 @@ void releaseInSlices(std::shared_ptr<DisplayObject> root) {
   const bool group = root->kind() == ObjectKind::Group || root->kind() == ObjectKind::ScrollView;
   if (group && root.use_count() == 1 && !root->parent()) {
     auto& g = static_cast<Group&>(*root);
-    g.extentKnown_ = g.drawnKnown_ = g.bandKnown_ = false;
+    g.extentKnown_ = g.drawnKnown_ = g.bandKnown_ = g.hitKnown_ = g.hitBandKnown_ = false;
     // From the last child, so that no child moves in the vector.
     while (!g.children_.empty()) {
       std::shared_ptr<DisplayObject> child = std::move(g.children_.back());

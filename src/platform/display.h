@@ -216,6 +216,15 @@ class Group : public DisplayObject {
   Bounds childExtent() const;
   // What drawing the children may touch, in this group's coordinates (see drawnBox).
   Bounds drawnChildren() const;
+  // Where a tap may find one of the children, in this group's coordinates: the extent of the
+  // children that take hits (shown, or hit-testable while hidden), groups by their own hit
+  // extent; nothing (xMin > xMax) when none does. Kept as the other extents are, so that a tap
+  // measures no text of what hides (a page's hidden tabs).
+  Bounds hitChildren() const;
+  // The children whose part in hitChildren reaches the height y of this group's coordinates:
+  // false when that is every child (a short list); otherwise true with their indices, in drawing
+  // order, in `out` (found by bisection, as childrenInBand does).
+  bool childrenHitAt(double y, std::vector<std::size_t>& out) const;
   // The children that may draw in the band of this group's coordinates from y0 to y1: false when
   // that is every child (a short list); otherwise true with their indices, in drawing order, in
   // `out`. A long list's band is found by bisection over its children sorted by their tops, not
@@ -228,13 +237,18 @@ class Group : public DisplayObject {
   // Forgets the cached extents of this group and its ancestors.
   void extentsChanged();
   std::vector<std::shared_ptr<DisplayObject>> children_;
-  mutable Bounds extent_, drawn_;
-  mutable bool extentKnown_ = false, drawnKnown_ = false;
+  mutable Bounds extent_, drawn_, hit_;
+  mutable bool extentKnown_ = false, drawnKnown_ = false, hitKnown_ = false;
   // For childrenInBand, while bandKnown_: the children in the order of their tops (empty when
   // that is their drawing order), those tops and the lowest bottom up to each in that order.
   mutable std::vector<std::size_t> bandOrder_;
   mutable std::vector<double> bandTops_, bandReach_;
   mutable bool bandKnown_ = false;
+  // The same for childrenHitAt, while hitBandKnown_.
+  mutable std::vector<std::size_t> hitOrder_;
+  mutable std::vector<double> hitTops_, hitReach_;
+  mutable bool hitBandKnown_ = false;
+  Bounds hitBoxOf(const DisplayObject& child) const;
 };
 
 class Rect : public DisplayObject {

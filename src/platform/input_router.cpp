@@ -1,6 +1,7 @@
 #include "platform/input_router.h"
 
 #include <cmath>
+#include <vector>
 
 namespace korva {
 
@@ -18,12 +19,13 @@ bool pointInside(const DisplayObject& o, double x, double y) {
   return o.localBox().contains(p.x, p.y);
 }
 
-// Whether a point may be over one of the group's children: inside their extent, with a
-// margin for the rounding of mapping the point through each child instead.
+// Whether a point may be over one of the group's children that take hits: inside their kept
+// extent, with a margin for the rounding of mapping the point through each child instead.
 bool insideExtent(const Group& g, double x, double y) {
   constexpr double kMargin = 1e-6;
+  Bounds b = g.hitChildren();
+  if (!(b.xMin <= b.xMax && b.yMin <= b.yMax)) return false;
   Point p = g.screenToLocal(x, y);
-  Bounds b = g.childExtent();
   return p.x >= b.xMin - kMargin && p.x <= b.xMax + kMargin && p.y >= b.yMin - kMargin &&
          p.y <= b.yMax + kMargin;
 }
@@ -41,8 +43,15 @@ bool collectHits(const std::shared_ptr<DisplayObject>& o, double x, double y, bo
     // rows are skipped whole instead of each object being mapped and measured.
     if (o->kind() == ObjectKind::Group && !insideExtent(g, x, y)) return false;
     bool any = false;
-    for (std::size_t i = g.numChildren(); i-- > 0;)
-      any |= collectHits(g.child(i), x, y, forTouch, out);
+    // In a long list only the rows at the point's height are looked at (found by bisection).
+    std::vector<std::size_t> rows;
+    if (o->kind() == ObjectKind::Group && g.childrenHitAt(g.screenToLocal(x, y).y, rows)) {
+      for (std::size_t k = rows.size(); k-- > 0;)
+        any |= collectHits(g.child(rows[k]), x, y, forTouch, out);
+    } else {
+      for (std::size_t i = g.numChildren(); i-- > 0;)
+        any |= collectHits(g.child(i), x, y, forTouch, out);
+    }
     if (o->kind() == ObjectKind::ScrollView) any = true;
     if (any && wants) out.push_back(o);
     return any;

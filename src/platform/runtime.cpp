@@ -105,6 +105,7 @@ void Runtime::frame(Ticks now) {
   stepScrollViews();
   scenes_->step(now_);
   enterFrame_.run();
+  probes_.deliver();
   services_.http->poll();
   work_.resume();
   services_.push->poll();
@@ -249,6 +250,10 @@ bool Runtime::probe(std::string& errorText) {
     return false;
   }
   return services_.prober->probe(errorText);
+}
+
+void Runtime::probeThen(ProbeQueue::Done done) {
+  probes_.ask(services_.prober, std::move(done));
 }
 
 // --- push and analytics -----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/input_router.h"
 #include "platform/logged_services.h"
+#include "platform/probe_queue.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
 #include "platform/services.h"
@@ -134,7 +135,12 @@ class Runtime {
   void httpGetJson(const std::string& url, HttpCallback done);
   void httpDownload(const std::string& url, const std::string& fileName, BaseDir dir,
                     HttpCallback done);
+  // The online probe, blocking the calling thread.
   bool probe(std::string& errorText);
+  // The online probe with its answer handed to `done` on the event thread: at once, or where the
+  // host says so (a window) from a thread of its own, in a later frame, in the order asked.
+  void probeThen(ProbeQueue::Done done);
+  ProbeQueue& probes() { return probes_; }
 
   // --- push and analytics -----------------------------------------------------------------
   void pushRegister();
@@ -172,6 +178,7 @@ class Runtime {
   bool exitRequested_ = false;
   std::function<void(const Json&)> notificationListener_;
   CallLog log_;
+  ProbeQueue probes_;
   SlicedWork work_;  // last: paused tasks unwind before anything they use goes
   std::vector<std::weak_ptr<ScrollView>> scrollViews_;  // stepped once a frame
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/json_read.h"
 #include "platform/runtime.h"
 
 namespace korva {
@@ -207,8 +208,17 @@ void SceneManager::doRemove(const std::string& name) {
   auto scene = std::move(it->second.scene);
   loaded_.erase(it);
   scene->destroy();
-  layer_->removeChild(scene->view_.get());
+  std::shared_ptr<Group> view = scene->view_;
+  layer_->removeChild(view.get());
   if (current_ == name) current_.clear();
+  Json documents = scene->takeDocuments();
+  scene.reset();
+  // A long page's objects and documents go over the next frames where long work is sliced (a
+  // window).
+  rt_.slicedWork().start([view = std::move(view), documents = std::move(documents)]() mutable {
+    releaseInSlices(std::move(view));
+    releaseInSlices(std::move(documents));
+  });
 }
 
 }  // namespace korva

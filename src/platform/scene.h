@@ -30,6 +30,9 @@ class Scene {
   virtual void show(Phase) {}
   virtual void hide(Phase) {}
   virtual void destroy() {}
+  // When the scene is removed: hands over the documents it keeps, so that a long one is let go
+  // of over the next frames rather than with the scene (none by default).
+  virtual Json takeDocuments() { return Json(); }
   // What the back key path calls.
   virtual void close() {}
   // Tells this loading of the scene from every other (0 until the scene manager loads it).

@@ -10,6 +10,7 @@
 #include "kit/news.h"
 #include "kit/style.h"
 #include "kit/values.h"
+#include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {
@@ -54,6 +55,7 @@ void sceneNewsV6::create() {
   buildCategoryButton();
   const Globals& g = globals();
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), objectWithRecords("news"),
                [this](Json doc) { onFirstAnswer(std::move(doc)); });
 }
@@ -97,15 +99,22 @@ void sceneNewsV6::buildCategoryButton() {
 // --- answers ------------------------------------------------------------------------------------
 
 void sceneNewsV6::showNews(const Json& doc) {
+  // The cards are built aside (over frames in a window); those shown stay until then, and
+  // pictures that show already stay shown.
   const Json& news = newsOf(doc);
-  // The new cards are built beside the old ones: pictures that show already stay shown.
-  auto old = std::exchange(
-      cards_, win::newsV6(news, whileShown(*this, [this](TapEvent& e) { return cardTap(e); })));
+  auto cards = win::newsV6(news, whileShown(*this, [this](TapEvent& e) { return cardTap(e); }));
+  double height = globals().lastY;
+  measureTexts(*cards);
+  SlicedWork::pauseBeforeShowing();
+  std::shared_ptr<Group> old = std::exchange(cards_, std::move(cards));
   if (old) old->remove();
   chrome_.scroll->insertContent(cards_);
   chrome_.scroll->scrollTo(0, 0);
-  chrome_.scroll->setScrollHeight(globals().lastY);
+  globals().lastY = height;
+  chrome_.scroll->setScrollHeight(height);
   if (news.empty()) win::fdialog(*chrome_.root, emptyMessage());
+  SlicedWork::pauseAfterShowing();
+  releaseInSlices(std::move(old));
 }
 
 void sceneNewsV6::onFirstAnswer(Json doc) {

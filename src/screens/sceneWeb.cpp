@@ -66,14 +66,19 @@ void sceneWeb::show(Phase phase) {
   // visit's title nor its link stays; only the page waits for a connection.
   if (Text* t = title()) t->setText(g.title);
   share_->visible = !g.surl.empty();
-  if (!g.isOnline()) return;
-  g.fload(true, this);
-  view_->request(g.url);
+  // The probe answers in a later frame in a window; a visit left by then asks nothing.
+  visit_ = std::make_shared<int>(0);
+  g.isOnlineThen([this, visit = std::weak_ptr<int>(visit_), url = g.url](bool online) {
+    if (!online || visit.expired() || !view_) return;
+    globals().fload(true, this);
+    view_->request(url);
+  });
 }
 
 void sceneWeb::hide(Phase phase) {
   if (!view_) return;
   if (phase == Phase::Will) {
+    visit_.reset();
     // The next screen must not inherit a spinning indicator nor this page's late events.
     view_->stop();
     globals().fload(false, this);

@@ -38,6 +38,7 @@ class sceneWeb : public Scene {
   std::shared_ptr<Group> root_, bar_, share_;
   std::shared_ptr<WebView> view_;
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+  std::shared_ptr<int> visit_;  // this visit's probe holds a weak handle
 
   void onEvent(const WebViewEvent& e);
   void park();

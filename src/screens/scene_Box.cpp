@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/service.h"
@@ -9,6 +10,7 @@
 #include "kit/links.h"
 #include "kit/news.h"
 #include "kit/values.h"
+#include "platform/sliced_work.h"
 
 namespace korva::screens {
 
@@ -43,6 +45,7 @@ void scene_Box::create() {
                                   return true;
                                 }});
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
 }
 
 void scene_Box::show(Phase phase) {
@@ -82,21 +85,24 @@ void scene_Box::close() {
   goBack(previous_, {.cancelTweens = false});
 }
 
-// A block built from `source` starting at `start`: the one already shown when both are the same
-// (its pictures stay as they are), else a new one; `ybox` of globals ends where the block leaves
-// it. `build` makes the block and returns that end.
-void scene_Box::place(std::shared_ptr<Group>& block, Kept& kept, const Json& source, double start,
-                      const std::function<double()>& build) {
+// The block for `source` starting at `start`: the one shown when both are the same (its pictures
+// stay as they are), else a new one from `build`, which returns it and where it leaves the
+// cursor; `ybox` of globals ends there either way. `kept` tells what the result holds.
+std::shared_ptr<Group> scene_Box::place(
+    const std::shared_ptr<Group>& shown, const Kept& was, Kept& kept, const Json& source,
+    double start, const std::function<std::shared_ptr<Group>(double& end)>& build) {
   Globals& g = globals();
-  if (block && kept.source == source && kept.start == start) {
+  if (shown && was.source == source && was.start == start) {
+    kept = was;
     g.ybox = kept.end;
-    return;
+    return shown;
   }
-  if (block) chrome_.scroll->content().removeChild(block.get());
   g.ycal = start;
-  kept = {source, start, 0};
-  kept.end = build();
+  double end = 0;
+  auto block = build(end);
+  kept = {source, start, end};
   g.ybox = kept.end;
+  return block;
 }
 
 void scene_Box::layOut(const Json& doc) {
@@ -104,43 +110,63 @@ void scene_Box::layOut(const Json& doc) {
   if (auto live = liveInDocument(doc)) live_ = *live;
   followLive();
   TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
-  ScrollView& scroll = *chrome_.scroll;
   // The header and the table change with the scores; a video row and a news block that are the
-  // same as those shown stay, so that their pictures do not fade in again.
-  for (auto* block : {&header_, &table_})
-    if (*block) scroll.content().removeChild(block->get());
+  // same as those shown stay, so that their pictures do not fade in again. The new blocks are
+  // built aside (over frames in a window); the blocks shown stay until then.
   const Json& header = win::member(doc, "header");
-  header_ = win::boxheader(header, tap, live_);
-  double headerHeight = header_->height();
+  // Each block's texts are measured (pausing as they go) before its height is asked, which
+  // measures whatever is left at once.
+  auto headerBlock = win::boxheader(header, tap, live_);
+  measureTexts(*headerBlock);
+  double headerHeight = headerBlock->height();
   double height = headerHeight + 44 + 64;
 
   // A video row needs its record: an `img` without a `video` element shows none.
-  const Json& video = win::member(doc, "video");
-  if (!win::text(doc, "img").empty() && win::at(video, 1).is_object()) {
-    place(video_, keptVideo_, video, g.ybox + 44 + headerHeight + 10, [&] {
-      video_ = win::boxVideo(video, tap);
-      return g.ycal;
-    });
-    height += video_->height();
-  } else if (video_) {
-    scroll.content().removeChild(video_.get());
-    video_.reset();
+  std::shared_ptr<Group> video, news;
+  Kept videoKept, newsKept;
+  const Json& videos = win::member(doc, "video");
+  if (!win::text(doc, "img").empty() && win::at(videos, 1).is_object()) {
+    video = place(video_, keptVideo_, videoKept, videos, g.ybox + 44 + headerHeight + 10,
+                  [&](double& end) {
+                    auto row = win::boxVideo(videos, tap);
+                    measureTexts(*row);
+                    end = g.ycal;
+                    return row;
+                  });
+    height += video->height();
   }
-  const Json& news = win::member(doc, "news");
-  if (news.is_array() && !news.empty()) {
-    place(news_, keptNews_, news, g.ybox + 44 + headerHeight + 10, [&] {
-      news_ = win::teamNews(news, tap);
-      // The table starts below the last story (one story leaves the cursor at ycal + 108).
-      return g.yhome - 108;
-    });
-    height += news_->height();
-  } else if (news_) {
-    scroll.content().removeChild(news_.get());
-    news_.reset();
+  const Json& stories = win::member(doc, "news");
+  if (stories.is_array() && !stories.empty()) {
+    news = place(news_, keptNews_, newsKept, stories, g.ybox + 44 + headerHeight + 10,
+                 [&](double& end) {
+                   auto block = win::teamNews(stories, tap);
+                   measureTexts(*block);
+                   // The table starts below the last story (one story leaves the cursor at
+                   // ycal + 108).
+                   end = g.yhome - 108;
+                   return block;
+                 });
+    height += news->height();
   }
-  table_ = win::box(win::member(doc, "stats"), header, tap);
-  height += table_->height();
+  auto table = win::box(win::member(doc, "stats"), header, tap);
+  measureTexts(*table);
+  height += table->height();
 
+  SlicedWork::pauseBeforeShowing();
+  ScrollView& scroll = *chrome_.scroll;
+  std::vector<std::shared_ptr<Group>> old;
+  for (auto* block : {&header_, &video_, &news_, &table_}) {
+    if (*block && *block != video && *block != news) {
+      scroll.content().removeChild(block->get());
+      old.push_back(*block);
+    }
+  }
+  header_ = std::move(headerBlock);
+  video_ = std::move(video);
+  news_ = std::move(news);
+  table_ = std::move(table);
+  keptVideo_ = videoKept;
+  keptNews_ = newsKept;
   // In drawing order: the header first, the table last.
   scroll.content().insert(0, header_);
   double bottom = 0;
@@ -151,6 +177,8 @@ void scene_Box::layOut(const Json& doc) {
   }
   // The blocks' gaps can add up to more than their heights: the button always comes into view.
   scroll.setScrollHeight(std::max(height, bottom + 64));
+  SlicedWork::pauseAfterShowing();
+  for (auto& block : old) releaseInSlices(std::move(block));
 }
 
 bool scene_Box::onTap(TapEvent& event) {

@@ -64,8 +64,9 @@ class scene_Box : public Scene {
   bool shown_ = false, live_ = false;
   TimerId liveTimer_ = 0;
 
-  void place(std::shared_ptr<Group>& block, Kept& kept, const Json& source, double start,
-             const std::function<double()>& build);
+  std::shared_ptr<Group> place(const std::shared_ptr<Group>& shown, const Kept& was, Kept& kept,
+                               const Json& source, double start,
+                               const std::function<std::shared_ptr<Group>(double& end)>& build);
   // The asks of a game in progress: started while it shows live, stopped otherwise.
   void followLive();
   void stopLive();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/app.h"
 #include "app/globals.h"
@@ -11,6 +12,8 @@
 #include "kit/config.h"
 #include "kit/home_feed.h"
 #include "kit/values.h"
+#include "platform/json_read.h"
+#include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {
@@ -61,6 +64,7 @@ void scene_Config::create() {
   if (visit_ > 2) overlay_->y = outOfView();
   loadsave::saveTable({{"login", visit_}}, "config.json");
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(service::configUrl(), isRecordList, [this](Json list) { onList(std::move(list)); });
 }
 
@@ -103,19 +107,29 @@ void scene_Config::onList(Json list) {
     row["onoff2"] = isTopicCode(cod) && cod == g.star ? 1 : 0;
     anyStar |= win::text(row, "tipo") != "B";
   }
-  rows_ = std::move(list);
   // A pull's answer replaces the rows (their switches and stars read the stored preferences).
-  if (list_) chrome_.scroll->content().removeChild(list_.get());
-  list_.reset();
-  if (!rows_.empty()) {
-    list_ = win::config(rows_, whileShown(*this, [this](TapEvent& e) { return onSwitch(e); }),
+  // The new rows are built aside (over frames in a window); the rows shown, and the list their
+  // taps read, stay until then.
+  std::shared_ptr<Group> built;
+  if (!list.empty()) {
+    built = win::config(list, whileShown(*this, [this](TapEvent& e) { return onSwitch(e); }),
                         whileShown(*this, [this](TapEvent& e) { return onStar(e); }));
+    measureTexts(*built);
+  }
+  SlicedWork::pauseBeforeShowing();
+  Json oldRows = std::exchange(rows_, std::move(list));
+  std::shared_ptr<Group> old = std::exchange(list_, std::move(built));
+  if (old) chrome_.scroll->content().removeChild(old.get());
+  if (list_) {
     chrome_.scroll->insertContent(list_);
     chrome_.scroll->setScrollHeight(list_->height() + 44 + 64);
   }
   // The hints point at the first row with a star; without one they would point at nothing.
   if (anyStar && !hinted_) addHints();
   hinted_ |= anyStar;
+  SlicedWork::pauseAfterShowing();
+  releaseInSlices(std::move(old));
+  releaseInSlices(std::move(oldRows));
 }
 
 void scene_Config::show(Phase phase) {

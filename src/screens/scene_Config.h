@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -30,6 +31,7 @@ class scene_Config : public Scene {
   // The back routine: every running animation stops (the overlay's fade included), then a slide
   // right to the previous screen.
   void close() override { back(); }
+  Json takeDocuments() override { return std::move(rows_); }
   bool back();
 
   bool onSwitch(TapEvent& event);

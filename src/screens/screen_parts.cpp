@@ -173,14 +173,18 @@ void DocumentFetch::send(bool quiet) {
     if (building_) building_->cancel();
     building_ = rt().slicedWork().start([handle, r = std::move(r), event] { handle(r, event); });
   };
-  bool asked = loadsave::loadJSON(request_.url, answered, quiet);
-  if (!asked) {
-    // Offline: loadJSON has shown the alert (a quiet request shows nothing and tells nobody);
-    // this fetch's hold on the indicator goes.
+  auto offline = [this, token, quiet] {
+    if (token.expired()) return;
+    // loadJSON has shown the alert (a quiet request shows nothing and tells nobody); this
+    // fetch's hold on the indicator goes.
     if (indicator_) globals().fload(false, this);
     pending_ = indicator_ = false;
     if (!quiet && !fromKept(request_, Failure::Offline)) failedWith(Failure::Offline, request_);
-  }
+  };
+  // A request dropped or superseded while its probe runs asks nothing and shows no alert.
+  loadsave::loadJSON(
+      request_.url, answered,
+      {.quiet = quiet, .offline = offline, .wanted = [token] { return !token.expired(); }});
 }
 
 bool DocumentFetch::fromKept(const Request& r, Failure why) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -49,6 +50,7 @@ class TemplateScreen : public Scene {
   void hide(Phase phase) override;
   // What the back key path calls: the back arrow's action.
   void close() override { back(); }
+  Json takeDocuments() override { return std::move(document_); }
 
   // Cancels every running tween and slides right in 400 ms to the previous screen; reports the
   // tap as handled.

@@ -1,7 +1,10 @@
 #include "app/loadsave.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "fixture.h"
 
@@ -195,6 +198,83 @@ TEST_F(LoadSave, LoadJsonOnlineCallsTheListenerOnce) {
   EXPECT_EQ(events[0].response, R"({"grupos":[]})");
   EXPECT_EQ(h.http().requests(),
             std::vector<std::string>{"http://league.test/app_krv4/standingV2_json.asp"});
+}
+
+// A probe that waits until the test lets it answer, with the answers given in turn, and notes the
+// threads it ran on.
+class GatedProber : public Prober {
+ public:
+  explicit GatedProber(std::vector<bool> answers) : answers_(std::move(answers)) {}
+  bool probe(std::string& errorText) override {
+    std::unique_lock lock(mutex_);
+    threads.push_back(std::this_thread::get_id());
+    open_.wait(lock, [this] { return opened_; });
+    bool online = answers_.at(threads.size() - 1);
+    if (!online) errorText = "Network is unreachable";
+    return online;
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    opened_ = true;
+    open_.notify_all();
+  }
+  std::size_t calls() {
+    std::lock_guard lock(mutex_);
+    return threads.size();
+  }
+  std::vector<std::thread::id> threads;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  bool opened_ = false;
+  std::vector<bool> answers_;
+};
+
+TEST_F(LoadSave, ProbesOffTheEventThreadAnswerInTurnWhileFramesGoOn) {
+  auto prober = std::make_shared<GatedProber>(std::vector<bool>{true, false, true, false});
+  h.runtime().services().prober = prober;
+  h.runtime().probes().setOffThread(true);
+  h.http().route("standingV2_json.asp", R"({"grupos":[]})");
+  h.http().route("leaders", R"([])");
+  std::vector<std::string> heard;
+  auto listener = [&](const char* name) {
+    return [&heard, name](const HttpResponse&) { heard.push_back(name); };
+  };
+  bool offline = false;
+  EXPECT_TRUE(loadsave::loadJSON(service::standingUrl(), listener("standing")));
+  EXPECT_TRUE(loadsave::loadJSON(service::standingUrl(), listener("offline"),
+                                 {.offline = [&] { offline = true; }}));
+  EXPECT_TRUE(loadsave::loadJSON(service::leadersUrl(), listener("leaders")));
+  // Left before its probe answered: nothing is asked and no alert shows.
+  EXPECT_TRUE(loadsave::loadJSON(service::leadersUrl(), listener("left"),
+                                 {.wanted = [] { return false; }}));
+  // Frames go on while the first probe waits; the others wait their turn.
+  for (int i = 0; i < 2000 && prober->calls() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    h.frames(1);
+  }
+  h.frames(10);
+  EXPECT_EQ(prober->calls(), 1u);
+  EXPECT_TRUE(h.http().requests().empty());
+  EXPECT_TRUE(logged("alert").empty());
+  prober->open();
+  for (int i = 0; i < 2000 && (prober->calls() < 4 || h.runtime().probes().pending() > 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    h.frames(1);
+  }
+  h.advance(200);
+  EXPECT_EQ(heard, (std::vector<std::string>{"standing", "leaders"}));
+  EXPECT_TRUE(offline);
+  EXPECT_EQ(alertMessages().size(), 1u);
+  EXPECT_EQ(h.http().requests().size(), 2u);
+  // The alert of the second fetch comes between the requests of the first and the third.
+  std::vector<std::string> order;
+  for (const auto& e : h.runtime().logEntries())
+    if (e.kind == "request" || (e.kind == "alert" && e.data.contains("message")))
+      order.push_back(e.kind);
+  EXPECT_EQ(order, (std::vector<std::string>{"request", "alert", "request"}));
+  for (auto id : prober->threads) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 TEST_F(LoadSave, LoadJsonReportsAFailedRequest) {

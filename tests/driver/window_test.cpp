@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "backend/net/tcp_prober.h"
 #include "driver/launch.h"
 #include "driver/runner.h"
+#include "platform/durable_file.h"
 #include "platform/types.h"
 
 namespace korva::driver {
@@ -54,6 +58,45 @@ TEST(Window, RunsTheScriptOnTheRealClock) {
     ++lines;
   }
   EXPECT_GE(lines, 2);  // a loaded machine may show few frames in 350 ms of real time
+  fs::remove_all(dir);
+}
+
+// Flushes to the disk and connects of the online probe, by whether the window's event thread (the
+// thread that runs korvaMain) waited for them.
+std::thread::id gEventThread;
+std::atomic<int> gFlushesOnEvent{0}, gFlushesElsewhere{0}, gConnectsOnEvent{0},
+    gConnectsElsewhere{0};
+
+TEST(Window, TheEventThreadWaitsNeitherForTheDiskNorForTheProbe) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  fs::path dir = fs::temp_directory_path() / ("korva-window-waits-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  gEventThread = std::this_thread::get_id();
+  observeDiskFlushes(
+      [] { (std::this_thread::get_id() == gEventThread ? gFlushesOnEvent : gFlushesElsewhere)++; });
+  TcpProber::observeConnects([] {
+    (std::this_thread::get_id() == gEventThread ? gConnectsOnEvent : gConnectsElsewhere)++;
+  });
+  // A first run: the home screen's fetch, its two banners closed (a marker each), the push
+  // registration's files 4 s after the home document (notify.json, token.json and the push
+  // state), then the standings from the menu.
+  std::ofstream(dir / "s.txt") << "wait 2500\ntap 343 50\nwait 500\ntap 343 50\nwait 2500\n"
+                                  "tap-text \\uf0c9\nwait 600\ntap-text POSICIONES\n"
+                                  "wait 1200\nquit\n";
+  std::ostringstream out, err;
+  int code = korvaMain({"--today", "2026-12-22", "--scale", "1", "--data", (dir / "data").string(),
+                        "--script", (dir / "s.txt").string()},
+                       out, err);
+  observeDiskFlushes(nullptr);
+  TcpProber::observeConnects(nullptr);
+  EXPECT_EQ(code, kExitOk) << err.str();
+  EXPECT_TRUE(fs::exists(dir / "data" / "documents" / "notify.json"));
+  EXPECT_TRUE(fs::exists(dir / "data" / "documents" / "token.json"));
+  EXPECT_EQ(gFlushesOnEvent, 0);
+  EXPECT_EQ(gConnectsOnEvent, 0);
+  EXPECT_GE(gFlushesElsewhere, 3);
+  EXPECT_GE(gConnectsElsewhere, 1);
   fs::remove_all(dir);
 }
 

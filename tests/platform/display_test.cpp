@@ -257,3 +257,83 @@ TEST(Display, ALongListGivesTheChildrenOfABandInDrawingOrder) {
   std::vector<std::size_t> band;
   EXPECT_FALSE(few.childrenInBand(0, 5, band));
 }
+
+namespace korva {
+namespace {
+
+// Counts what it is asked to lay out, with the built-in rough metric's sizes.
+struct CountingMeasurer : TextMeasurer {
+  int calls = 0;
+  TextMetrics metrics(const std::string& text, const std::string&, double fontSize,
+                      double wrapWidth, TextAlign, int) override {
+    ++calls;
+    TextMetrics m;
+    double w = wrapWidth > 0 ? wrapWidth : fontSize * 0.55 * static_cast<double>(text.size());
+    m.size = {w, fontSize * 1.2};
+    m.lines = {0, 0, w, m.size.height};
+    return m;
+  }
+};
+
+// A tap finds its row among the shown ones and shapes no text of a hidden tab's long list.
+TEST(HitTest, ATapMeasuresNothingOfWhatHides) {
+  auto measurer = std::make_shared<CountingMeasurer>();
+  headless::HarnessOptions o;
+  o.text = measurer;
+  headless::Harness h(o);
+  auto page = h.runtime().stage().addGroup();
+  auto shown = page->addGroup();
+  auto row = shown->addRect(100, 100, 200, 40);
+  std::vector<std::string> got;
+  row->onTap = [&](TapEvent&) {
+    got.push_back("row");
+    return true;
+  };
+  auto label = shown->addText({.text = "shown", .x = 100, .y = 100});
+  label->width();  // measured, as drawing it would
+  auto hidden = page->addGroup();
+  hidden->alpha = 0;
+  for (int i = 0; i < 200; ++i)
+    hidden->addText({.text = "row " + std::to_string(i), .y = 20.0 * i});
+  int before = measurer->calls;
+  h.tap(100, 100);
+  h.tap(100, 3000);  // below every shown row, over the hidden ones
+  EXPECT_EQ(got, std::vector<std::string>{"row"});
+  EXPECT_EQ(measurer->calls, before);
+  // Shown, the tab's rows take part in the walk again.
+  hidden->alpha = 1;
+  EXPECT_EQ(h.runtime().hitTest(10, 20.0 * 150).size(), 0u);
+  EXPECT_GT(measurer->calls, before);
+}
+
+// In a long list a tap looks only at the rows at its height: the row under it takes it, a
+// hidden row that is hit-testable too, rows out of their order, and one added or moved later.
+TEST(HitTest, ALongListFindsTheRowAtTheTapsHeight) {
+  headless::Harness h;
+  auto list = h.runtime().stage().addGroup();
+  std::vector<std::string> got;
+  auto row = [&](int i, double y) {
+    auto r = list->addRect(150, y, 300, 18);
+    r->name = "row" + std::to_string(i);
+    r->onTap = [&got, name = r->name](TapEvent&) {
+      got.push_back(name);
+      return true;
+    };
+    return r;
+  };
+  for (int i = 0; i < 100; ++i) row(i, 20.0 * (i % 2 ? 100 - i : i) + 10);  // out of order
+  auto area = row(100, 3000);
+  area->visible = false;
+  area->hitTestableWhenHidden = true;
+  h.tap(150, 20.0 * 4 + 10);
+  h.tap(150, 20.0 * 97 + 10);
+  h.tap(150, 3000);
+  row(101, 2500);
+  h.tap(150, 2500);
+  list->child(0)->y = 2600;
+  h.tap(150, 2600);
+  EXPECT_EQ(got, (std::vector<std::string>{"row4", "row3", "row100", "row101", "row0"}));
+}
+
+}  // namespace
+}  // namespace korva

@@ -538,5 +538,72 @@ TEST_F(RefreshTest, ABuildSpreadOverFramesKeepsTheOldRowsUntilTheNewAreWhole) {
   work.setSlice(0us);
 }
 
+// The screens that are not lists, built over frames too (every text shaped pauses the build):
+// the page shown stays whole until the new one takes its place, and the new one is what a build
+// in one go makes.
+TEST_F(RefreshTest, EveryPageBuiltOverFramesKeepsTheOldUntilTheNewIsWhole) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char *screen, *path, *document, *scroll;
+    bool inHolder = false;  // the last block stands in a holder that stays
+  } cases[] = {{"sceneNewsV6", "newsV6_json", "app_krv4/newsV6_json.json", "newsList"},
+               {"scene_Box", "box_jsonV23", "app_krv4/box_jsonV23.json", "scrollView"},
+               {"scene_Config", "config_json", "app_krv4/config_json.json", "scrollView"}};
+  // The demo calendar is made by its server: here a month of days with three games each.
+  Json days = Json::array();
+  for (int d = 1; d <= 31; ++d) {
+    Json games = Json::array();
+    for (const char* v : {"ZEB", "TOR", "HAL"})
+      games.push_back({{"nr", "9"},
+                       {"v", v},
+                       {"h", "LOB"},
+                       {"vs", "70"},
+                       {"hs", "81"},
+                       {"t", "FINAL"},
+                       {"vn", "Arena"},
+                       {"tv", "S"},
+                       {"lv", "N"},
+                       {"url", ""},
+                       {"url2", ""},
+                       {"d", "x"}});
+    days.push_back({{"d", "DIA " + std::to_string(d)}, {"g", games}});
+  }
+  const std::string calendar =
+      Json{{"ads", 0}, {"dia", 5}, {"all", {{{"mes", "DIC"}, {"offset", 3}, {"days", days}}}}}
+          .dump();
+  SlicedWork& work = h.runtime().slicedWork();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    serve(c.path, c.document ? demoDocument(c.document) : calendar);
+    open(c.screen);
+    auto view = std::static_pointer_cast<ScrollView>(named(c.scroll));
+    ASSERT_NE(view, nullptr);
+    Group& content = view->content();
+    ASSERT_GT(content.numChildren(), 0u);
+    const std::vector<std::string> whole = texts(content);
+    std::shared_ptr<DisplayObject> before = content.children().back();
+    if (c.inHolder) before = static_cast<Group&>(*before).children().back();
+
+    work.setSlice(1us);
+    h.drag(187, 200, 187, 290, 300);
+    int building = 0;
+    for (int frames = 0; frames < 5000 && !before->isRemoved(); ++frames) {
+      h.frames(1);
+      building += work.busy() && !before->isRemoved();
+    }
+    EXPECT_GT(building, 10);
+    // Whole in the frame it shows; what it replaced goes over the next frames.
+    EXPECT_TRUE(before->isRemoved());
+    EXPECT_EQ(texts(content), whole);
+    for (int frames = 0; frames < 5000 && work.busy(); ++frames) h.frames(1);
+    EXPECT_FALSE(work.busy());
+    work.setSlice(0us);
+
+    h.runtime().scenes().moveTo("test_Start");
+    h.advance(500);
+    h.runtime().scenes().remove(c.screen);
+  }
+}
+
 }  // namespace
 }  // namespace korva::testing

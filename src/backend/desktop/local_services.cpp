@@ -35,9 +35,14 @@ DesktopPush::DesktopPush(std::string platformName, std::string stateFile)
     : platform_(std::move(platformName)), file_(std::move(stateFile)) {
   load();
   if (token_.empty()) {
+    // Kept by the first frame, through the runtime's writer (see poll).
     token_ = newToken();
-    save();
+    unsaved_ = true;
   }
+}
+
+DesktopPush::~DesktopPush() {
+  if (unsaved_) save();
 }
 
 void DesktopPush::load() {
@@ -53,7 +58,8 @@ void DesktopPush::load() {
       if (topic.is_string()) subscriptions_.insert(topic.get<std::string>());
 }
 
-void DesktopPush::save() const {
+void DesktopPush::save() {
+  unsaved_ = false;
   Json doc{{"token", token_}, {"subscriptions", subscriptions_}};
   std::string bytes = doc.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
   // Inside a frame through the runtime's writer; before the runtime exists (a first start's
@@ -85,6 +91,7 @@ std::optional<std::string> DesktopPush::deviceToken() {
 }
 
 void DesktopPush::poll() {
+  if (unsaved_ && hasRuntime()) save();
   // poll runs once a frame; a registration asked for in frame N is answered in frame N + 1.
   if (!pendingRegistration_ || currentFrame() <= askedInFrame_ || !hasRuntime()) return;
   pendingRegistration_ = false;

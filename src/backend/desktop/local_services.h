@@ -18,6 +18,8 @@ namespace korva::desktop {
 class DesktopPush : public PushService {
  public:
   DesktopPush(std::string platformName, std::string stateFile);
+  // A token made and not yet kept is written now.
+  ~DesktopPush() override;
 
   void registerForPush() override;
   void subscribe(const std::string& topic) override;
@@ -33,8 +35,9 @@ class DesktopPush : public PushService {
   bool registered_ = false;
   bool pendingRegistration_ = false;
   std::uint64_t askedInFrame_ = 0;
+  bool unsaved_ = false;  // a new token not yet written
   void load();
-  void save() const;
+  void save();
 };
 
 // Each report becomes one line {"time": "<UTC ISO 8601>", "event": "<name>"} of the file.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::atomic<void (*)()> gConnectObserver{nullptr};
+
 int remainingMs(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -25,6 +28,7 @@ int remainingMs(Clock::time_point deadline) {
 // One non-blocking connect to `ai`, waited for until `deadline`. Returns 0 on success,
 // otherwise the errno of the failure (ETIMEDOUT when the deadline passed).
 int connectOnce(const addrinfo* ai, Clock::time_point deadline) {
+  if (auto observer = gConnectObserver.load()) observer();
   int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
   if (fd < 0) return errno;
   int err = 0;
@@ -53,6 +57,10 @@ int connectOnce(const addrinfo* ai, Clock::time_point deadline) {
 }
 
 }  // namespace
+
+void TcpProber::observeConnects(void (*observer)()) {
+  gConnectObserver = observer;
+}
 
 TcpProber::TcpProber(std::string host, int port, int timeoutMs)
     : host_(std::move(host)), port_(port), timeoutMs_(timeoutMs) {}

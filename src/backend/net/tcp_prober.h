@@ -15,6 +15,10 @@ class TcpProber : public Prober {
   // (shared by all attempts) runs out. Blocks the calling thread meanwhile.
   bool probe(std::string& errorText) override;
 
+  // Told of every connect a probe makes, on the thread that waits for it; for tests that check
+  // which thread waits for the network. Null for none.
+  static void observeConnects(void (*observer)());
+
  private:
   std::string host_;
   int port_;
