@@ -24,6 +24,7 @@ struct GalleryOptions {
   std::vector<std::string> devices{"ios", "ios-tall", "android"};
   std::filesystem::path teamList;  // the league's team list, for the lint
   std::string workerExe;           // the korva executable the workers run; "" = this one
+  std::vector<std::string> workerLauncher;  // what runs it (an emulator's command); {} = itself
 };
 
 // A worker's job: the shots of one phone profile (as written to and read from a job file).

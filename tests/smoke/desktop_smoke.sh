@@ -11,7 +11,9 @@ printf 'wait 1500\nshot %s\nquit\n' "$shot" > "$script"
 unset SDL_VIDEODRIVER
 # A display number of its own to start the search from: two xvfb-run -a started at once (another
 # test's) may otherwise pick the same one.
-xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1280x1024x24" "$korva" --device ios --scale 2 \
+# KORVA_EMULATOR: what runs the program in a cross build (empty natively).
+xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1280x1024x24" ${KORVA_EMULATOR:-} "$korva" \
+  --device ios --scale 2 \
   --data "$out/data" --script "$script"
 [ -f "$shot" ] || { echo "no shot written"; exit 1; }
 size=$(identify -format '%w %h' "$shot")

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "built_program.h"
 #include "screens/routes.h"
 
 namespace korva::tools {
@@ -50,6 +51,7 @@ TEST_F(LongTitleFolder, ShowsEveryScreenAndMarksTheLongTitle) {
   o.perScreen = 2;  // two stories, two days, two box scores, two team pages ... are enough here
   o.teamList = fs::path(KORVA_RES_DIR) / "team.json";
   o.workerExe = KORVA_EXE;
+  o.workerLauncher = korva::testing::emulator();
   std::ostringstream out, err;
   ASSERT_EQ(runGallery(o, out, err), 0) << err.str();
   EXPECT_NE(err.str().find("parts done"), std::string::npos);  // the progress line

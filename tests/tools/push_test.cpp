@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "built_program.h"
 #include "platform/json_read.h"
 #include "tools/push_inbox.h"
 
@@ -111,10 +112,11 @@ TEST_P(PushToWindow, TheDumpShowsTheNotificationHandled) {
   const Shape& s = GetParam();
   TempDir dir("korva-push-window");
   const fs::path data = dir.path / "data", pid = dir.path / "pid", dump = dir.path / "end.json";
-  std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() +
-                      "; exec " KORVA_EXE " --device " + s.device + " --today 2026-12-22 --data " +
-                      data.string() + " --dump-at-exit " + dump.string() +
-                      " --print-first-frame-time > " + (dir.path / "log").string() + " 2>&1";
+  std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() + "; exec " +
+                      korva::testing::builtShellCommand(KORVA_EXE) + " --device " + s.device +
+                      " --today 2026-12-22 --data " + data.string() + " --dump-at-exit " +
+                      dump.string() + " --print-first-frame-time > " + (dir.path / "log").string() +
+                      " 2>&1";
   // A display number of its own: two xvfb-run -a started at once (another test's) may
   // otherwise both take the first free one.
   std::string display = std::to_string(200 + ::getpid() % 700);
