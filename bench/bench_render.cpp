@@ -290,8 +290,8 @@ void BM_MeasureNewSizes(benchmark::State& state) {
   for (auto _ : state) {
     offset += 0.001;
     for (int size = 8; size < 40; ++size)
-      benchmark::DoNotOptimize(m.measure("Liga KORVA", fonts::kBold, size + offset, 0,
-                                         TextAlign::Left));
+      benchmark::DoNotOptimize(
+          m.measure("Liga KORVA", fonts::kBold, size + offset, 0, TextAlign::Left));
   }
 }
 BENCHMARK(BM_MeasureNewSizes)->Unit(benchmark::kMicrosecond);

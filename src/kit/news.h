@@ -21,7 +21,7 @@ std::shared_ptr<Group> newsV6(const Json& news, TapListener listener);
 std::shared_ptr<Group> newsCat(const Json& cats, const Json& unused, TapListener listener);
 
 // The related-news row height; the picture kind "T" is a square of this side minus 10.
-extern double ybox;
+inline constexpr double ybox = 100;
 
 // One row per story of `news` from `ycal` of globals − 70 down: a full-width tap area 100 high
 // (`idx` from 1, `tipo` "N", `nr`, `url`), the `head` line and the title (the lines that fit in

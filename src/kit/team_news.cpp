@@ -9,8 +9,6 @@
 
 namespace korva::win {
 
-double ybox = 100;
-
 namespace {
 
 constexpr double kTitleBox = 78;   // the title's box; longer titles are cut at its bottom
@@ -41,7 +39,6 @@ int linesIn(const Text& t, double height) {
 }  // namespace
 
 std::shared_ptr<Group> teamNews(const Json& news, TapListener listener) {
-  ybox = 100;
   Globals& g = globals();
   double w = rows::contentWidth();
   auto group = makeGroup();

@@ -83,7 +83,6 @@ class ScrollView : public Group {
   void dragMoved(double screenY, Ticks now);
   void dragEnded(Ticks now);
   void scrollBy(double dy);  // wheel; positive scrolls the content down the page
-  bool isDragging() const { return dragging_; }
   // Lets the content be pulled down at its top (see PullOptions); without it the content stops
   // at its top.
   void setPull(PullOptions options);
@@ -91,7 +90,6 @@ class ScrollView : public Group {
   double pullOffset() const { return std::max(0.0, static_cast<double>(content_->y)); }
   // Momentum and animated scrolls, once a frame.
   void step(Ticks now);
-  bool isMoving() const { return velocity_ != 0 || animating_; }
 
  private:
   std::shared_ptr<Group> content_;

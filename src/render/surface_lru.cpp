@@ -100,8 +100,8 @@ SurfaceRef reusePixels(SurfaceRef&& spare, cairo_format_t format, int w, int h) 
   // The rows must fit the mapping, and use most of it: a much bigger one is not held for them.
   const std::size_t needed = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
   if (!m || !m->data || needed > m->bytes || needed < m->bytes / 4 * 3) return {};
-  if (cairo_image_surface_get_format(old) == format && spare.width() == w &&
-      spare.height() == h && cairo_image_surface_get_stride(old) == stride)
+  if (cairo_image_surface_get_format(old) == format && spare.width() == w && spare.height() == h &&
+      cairo_image_surface_get_stride(old) == stride)
     return std::move(spare);
   // The old surface lets go of the pixels without unmapping them; the new one owns them.
   auto* moved = new Mapping{m->data, m->bytes};

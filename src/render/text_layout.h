@@ -111,7 +111,7 @@ class PangoTextMeasurer : public TextMeasurer {
   // New entries first. Eviction takes the back, but an entry asked for since it was last there
   // goes to the front once more (a clock: a hit only sets a flag instead of moving list nodes).
   List entries_;
-  LayoutList layouts_;  // the entries with a layout, most recently used first
+  LayoutList layouts_;       // the entries with a layout, most recently used first
   std::vector<Slot> slots_;  // a power of two in size, at most half full
   std::size_t slotsUsed_ = 0;
   std::size_t sizeBytes_ = 0, layoutBytes_ = 0;

@@ -458,7 +458,8 @@ std::vector<Finding> checkDocumentText(const DocumentKind& kind, const std::stri
     why = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
   } else {
     try {
-      (void)nlohmann::json::parse(text);
+      nlohmann::json parsed = nlohmann::json::parse(text);
+      (void)parsed;
       why = "malformed";
     } catch (const nlohmann::json::parse_error& e) {
       why = e.what();

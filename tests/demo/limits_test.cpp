@@ -322,7 +322,9 @@ TEST_F(LimitsTest, AHugeBodyIsRefusedUnread) {
   std::string again = exchange(port, "GET /app/doc.asp HTTP/1.1\r\nConnection: close\r\n\r\n");
 
   EXPECT_LT(sent, kBody / 16) << "the server read the body";
-  if (!answer.empty()) EXPECT_EQ(statusOf(answer), 413) << answer;
+  if (!answer.empty()) {
+    EXPECT_EQ(statusOf(answer), 413) << answer;
+  }
   EXPECT_LT(after - before, 16 * 1024) << "RSS " << before << " kB -> " << after << " kB";
   EXPECT_EQ(statusOf(again), 200);
 }

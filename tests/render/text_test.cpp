@@ -97,8 +97,9 @@ TEST(Text, ALongRunOfParagraphsKeepsTheRecentAndTheOftenAsked) {
   const double often = m.measure("A menudo", fonts::kBold, 14, 0, TextAlign::Left).width;
   for (int i = 0; i < 1000; ++i) {
     m.measure(text(i), fonts::kRegular, 14, 0, TextAlign::Left);
-    if (i % 10 == 0)
+    if (i % 10 == 0) {
       EXPECT_EQ(m.measure("A menudo", fonts::kBold, 14, 0, TextAlign::Left).width, often);
+    }
   }
   EXPECT_EQ(m.misses(), 1001u);
   EXPECT_LE(m.sizeBytes(), 100u * 200);
@@ -182,7 +183,9 @@ TEST(Text, ALineCeilingEndsTheLastLineShownInAnEllipsis) {
     TextMetrics t = m.metrics(c.text, fonts::kRegular, 14, c.wrap, TextAlign::Left, c.maxLines);
     EXPECT_NEAR(t.size.height, c.lines * line, 0.5) << c.text.size() << " " << c.maxLines;
     EXPECT_EQ(pango_layout_get_line_count(layout), c.lines) << c.maxLines;
-    if (c.wrap > 0) EXPECT_LE(t.lines.xMax, c.wrap + 0.01);
+    if (c.wrap > 0) {
+      EXPECT_LE(t.lines.xMax, c.wrap + 0.01);
+    }
     // Whatever was cut ends in an ellipsis.
     std::string shown = pango_layout_get_text(layout);
     bool cut = c.text != "Liga";

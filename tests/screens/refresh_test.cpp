@@ -421,7 +421,9 @@ TEST_F(RefreshTest, ABuildSpreadOverFramesKeepsTheOldRowsUntilTheNewAreWhole) {
     h.frames(1);
     ++frames;
     if (rows() == before.get() && !work.busy()) continue;  // the answer is still on its way
-    if (rows() == before.get()) EXPECT_FALSE(before->isRemoved());
+    if (rows() == before.get()) {
+      EXPECT_FALSE(before->isRemoved());
+    }
   }
   EXPECT_GT(frames, 10);
   ASSERT_NE(rows(), nullptr);

@@ -52,7 +52,9 @@ int requestsTo(const Json& d, const std::string& path, const std::string* query 
   int n = 0;
   for (const auto& r : d["logs"]["requests"])
     if (r.value("path", "") == path) {
-      if (query) EXPECT_EQ(r.value("query", "?"), *query) << path;
+      if (query) {
+        EXPECT_EQ(r.value("query", "?"), *query) << path;
+      }
       ++n;
     }
   return n;

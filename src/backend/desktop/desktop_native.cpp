@@ -9,7 +9,9 @@ namespace korva::desktop {
 namespace {
 constexpr const char* kCopiedToast = "Enlace copiado";
 
-bool sdlClipboard(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool sdlClipboard(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
 }  // namespace
 
 DesktopNative::DesktopNative(Hooks hooks) : hooks_(std::move(hooks)) {

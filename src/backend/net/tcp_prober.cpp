@@ -25,8 +25,7 @@ int remainingMs(Clock::time_point deadline) {
 // One non-blocking connect to `ai`, waited for until `deadline`. Returns 0 on success,
 // otherwise the errno of the failure (ETIMEDOUT when the deadline passed).
 int connectOnce(const addrinfo* ai, Clock::time_point deadline) {
-  int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                    ai->ai_protocol);
+  int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
   if (fd < 0) return errno;
   int err = 0;
   if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
