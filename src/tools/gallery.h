@@ -24,7 +24,8 @@ struct GalleryOptions {
   std::vector<std::string> devices{"ios", "ios-tall", "android"};
   std::filesystem::path teamList;  // the league's team list, for the lint
   std::string workerExe;           // the korva executable the workers run; "" = this one
-  std::vector<std::string> workerLauncher;  // what runs it (an emulator's command); {} = itself
+  // What runs the workers' executable (an emulator's command and its arguments); {} = itself.
+  std::vector<std::string> workerLauncher;
 };
 
 // A worker's job: the shots of one phone profile (as written to and read from a job file).
