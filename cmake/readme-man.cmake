@@ -1,9 +1,10 @@
 # Writes the korva(1) man page from the README: the first paragraph is the description, the
 # flag table of "Running it" the options, the paragraphs after the table the scripts and the
-# editors' tools. The README stays the one place the command line is written down.
+# editors' tools. The README stays the one place the command line is written down. With
+# -DPAGE=korva-demo-server, the server's page: the section "The demo league" is its description.
 #
 #   cmake -DREADME=README.md -DOUT=korva.1 -DVERSION=5.0.0 -DDATADIR=/usr/share/korva
-#         -P cmake/readme-man.cmake
+#         [-DPAGE=korva-demo-server] -P cmake/readme-man.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var README OUT VERSION DATADIR)
   if(NOT DEFINED ${var})
@@ -64,6 +65,7 @@ set(description "")
 set(options "")
 set(after_table "")
 set(paragraph "")
+set(demo_section "")
 set(seen_table FALSE)
 set(in_code FALSE)
 macro(end_paragraph)
@@ -73,6 +75,8 @@ macro(end_paragraph)
       set(description "${roff}")
     elseif(section STREQUAL "running" AND seen_table)
       string(APPEND after_table ".PP\n${roff}\n")
+    elseif(section STREQUAL "demo")
+      string(APPEND demo_section ".PP\n${roff}\n")
     endif()
     set(paragraph "")
   endif()
@@ -97,6 +101,8 @@ foreach(line IN LISTS lines)
     end_paragraph()
     if(line STREQUAL "## Running it")
       set(section "running")
+    elseif(line STREQUAL "## The demo league")
+      set(section "demo")
     else()
       set(section "other")
     endif()
@@ -133,6 +139,27 @@ if(description STREQUAL "" OR options STREQUAL "")
 endif()
 
 string(REPLACE "-" "\\-" datadir "${DATADIR}")
+if(PAGE STREQUAL "korva-demo-server")
+  if(demo_section STREQUAL "")
+    message(FATAL_ERROR "readme-man: ${README} has no section \"The demo league\"")
+  endif()
+  set(page ".TH KORVA\\-DEMO\\-SERVER 1 \"\" \"korva ${VERSION}\" \"User Commands\"
+.SH NAME
+korva\\-demo\\-server \\- serves a folder of documents as the KORVA league's content service
+.SH SYNOPSIS
+.B korva\\-demo\\-server
+\\fB\\-\\-root\\fR \\fIDIR\\fR [\\fB\\-\\-port\\fR \\fIN\\fR] [\\fB\\-\\-log\\fR \\fIFILE\\fR] [\\fB\\-\\-today\\fR \\fIYYYY\\-MM\\-DD\\fR]
+.SH DESCRIPTION
+${demo_section}.PP
+\\fBkorva\\-demo\\-server\\fR prints its base address (http://127.0.0.1:PORT) and runs until it is
+interrupted. The installed demo league is \\fB${datadir}/demo\\fR.
+.SH SEE ALSO
+\\fBkorva\\fR(1)
+")
+  string(REPLACE "@SEMI@" ";" page "${page}")
+  file(WRITE "${OUT}" "${page}")
+  return()
+endif()
 set(page ".TH KORVA 1 \"\" \"korva ${VERSION}\" \"User Commands\"
 .SH NAME
 korva \\- the KORVA basketball league's fan app
