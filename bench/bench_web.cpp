@@ -199,6 +199,33 @@ void BM_LongStoryParseAndLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_LongStoryParseAndLayout)->Unit(benchmark::kMillisecond);
 
+// Pages built to break the view, parsed and laid out whole: 30,000 nested divs, 5,000 nested
+// tables, 60,000 paragraphs (cut at the element budget).
+void hostilePage(benchmark::State& state, const std::string& unit, int n, const char* tail) {
+  std::string html;
+  for (int i = 0; i < n; ++i) html += unit;
+  html += tail;
+  Page page(true);
+  page.http->clearRoutes();
+  page.http->route(kBase + "/hostil.html", html);
+  for (auto _ : state) {
+    page.load(kBase + "/hostil.html");
+    benchmark::DoNotOptimize(page.view->pageHeight());
+  }
+}
+void BM_Nested30000Divs(benchmark::State& state) {
+  hostilePage(state, "<div>", 30000, "fondo");
+}
+BENCHMARK(BM_Nested30000Divs)->Unit(benchmark::kMillisecond);
+void BM_Nested5000Tables(benchmark::State& state) {
+  hostilePage(state, "<table><tr><td>", 5000, "celda");
+}
+BENCHMARK(BM_Nested5000Tables)->Unit(benchmark::kMillisecond);
+void BM_60000Paragraphs(benchmark::State& state) {
+  hostilePage(state, "<p>x</p>", 60000, "");
+}
+BENCHMARK(BM_60000Paragraphs)->Unit(benchmark::kMillisecond);
+
 void BM_LongStoryRelayout(benchmark::State& state) {
   Page page(true);
   page.http->clearRoutes();

@@ -112,15 +112,16 @@ class Game:
         # "final", "live" (third quarter), "tipoff" (live, no points yet) or "future"
         self.state = "future"
         self.quarters = None       # ([visitor q1..q4], [home q1..q4])
+        self.ot = (0, 0)           # visitor and home points in overtime
         self.lines = None          # {"V": [...], "H": [...]} player lines
 
     @property
     def vscore(self):
-        return sum(self.quarters[0]) if self.quarters else 0
+        return sum(self.quarters[0]) + self.ot[0] if self.quarters else 0
 
     @property
     def hscore(self):
-        return sum(self.quarters[1]) if self.quarters else 0
+        return sum(self.quarters[1]) + self.ot[1] if self.quarters else 0
 
     @property
     def scored(self):
@@ -156,6 +157,9 @@ def load_teams(rng):
         # Two players of each team have no photo yet.
         for p in rng.sample(team.players[5:], 2):
             p.photo = False
+    # One player with a long name, as leagues have them.
+    long = next(t for t in teams if t.ioc == "TIB").players[1]
+    long.first, long.last = "Juan Sebastián", "Valderrama"
     # Four teams have a bench player out injured since round 4.
     for team in teams[1::3]:
         hurt = team.players[6 + int(team.nr) % 3]
@@ -265,6 +269,21 @@ def play(g, rng, minutes=200):
                "H": player_lines(g.home, round_no, sum(hq), minutes, rng)}
 
 
+def overtime(g):
+    """The game tied at 100 after a high fourth quarter; five more minutes decided it, for the
+    same winner, so that the strip shows three-digit scores and the box score a total beyond its
+    quarters. Its own random generator leaves the other games as they were."""
+    rng = random.Random(int(g.nr))
+    home_won = g.hscore > g.vscore
+    vq, hq = g.quarters
+    vq[3] += 100 - sum(vq)
+    hq[3] += 100 - sum(hq)
+    g.ot = (9, 12) if home_won else (12, 9)
+    round_no = max(0, g.round_no)
+    g.lines = {"V": player_lines(g.visitor, round_no, g.vscore, 225, rng),
+               "H": player_lines(g.home, round_no, g.hscore, 225, rng)}
+
+
 def simulate(games, rng):
     """Plays every game up to today's 13:00 game; today's 18:30 game is in its third quarter and
     the 20:00 game has just tipped off."""
@@ -279,6 +298,8 @@ def simulate(games, rng):
         else:
             continue
         play(g, rng)
+        if g.state == "final" and g.day == -1 and g.slot == 0:
+            overtime(g)
         if g.state == "final":
             for side, team in (("V", g.visitor), ("H", g.home)):
                 for line in g.lines[side]:

@@ -18,6 +18,8 @@ struct AppConfig {
   std::vector<std::string> notificationTypes{"badge", "sound", "alert"};  // iPhone
   std::vector<ImageVariant> imageVariants{{"@2x", 1.5}, {"@3x", 2.5}};
   std::string packageId;
+  // The desktop's application id of the window (a D-Bus name).
+  std::string applicationId = "org.korva.Korva";
 
   // The suffix of the image variant for a content scale factor ("" below every threshold).
   std::string imageSuffix(double scale) const;

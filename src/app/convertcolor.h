@@ -18,4 +18,14 @@ int hexDigit(char c);
 // hexadecimal pairs give the fixed fallback colour (kFallbackColor of globals, with the alpha).
 Color hex(const std::string& text, std::optional<double> alpha = std::nullopt);
 
+// The contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white), from their
+// relative luminances as screens show them.
+double contrast(Color a, Color b);
+
+// The team colour `c` as drawn on `background`: itself when their contrast ratio is at least
+// `minRatio`, else the nearest tint of it (mixed toward white on a dark background, toward black
+// on a light one) that reaches the ratio, so that a bar, marker or disc in a colour close to the
+// page's greys still shows. The alpha is kept.
+Color readable(Color c, Color background, double minRatio = 1.5);
+
 }  // namespace korva::convertcolor

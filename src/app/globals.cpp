@@ -45,8 +45,8 @@ Color Globals::acolorAt(int index) const {
   return acolor[static_cast<std::size_t>(index - 1)];
 }
 
-void Globals::fload(bool on) const {
-  rt().setActivityIndicator(on);
+void Globals::fload(bool on, const void* user) const {
+  rt().holdActivityIndicator(user, on);
 }
 
 void Globals::alert() const {

@@ -129,8 +129,9 @@ struct Globals {
   Color acolorAt(int index) const;
 
   // --- operations ---
-  // Shows (true) or hides (false) the activity indicator.
-  void fload(bool on) const;
+  // Shows (true) or hides (false) the activity indicator for `user` (a screen or a fetch; none
+  // for the app at large): it is on while any of its users holds it on.
+  void fload(bool on, const void* user = nullptr) const;
   // The connection-error alert, in Spanish when lang is "es", else in English.
   void alert() const;
   // Diagnostic texts that are never shown.

@@ -1,5 +1,7 @@
 #include "driver/headless_host.h"
 
+#include <pango/pangocairo.h>
+
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -90,6 +92,41 @@ void HeadlessHost::settle() {
   if (renderer_) renderer_->images().waitIdle();
 }
 
+namespace {
+
+// The corner mark of a page in a shot: the page is the headless stand-in's rendering, a preview
+// of what the system's web engine shows. Drawn in shots only, over the page's shown box.
+void previewMark(cairo_t* cr, double scale, const Bounds& page) {
+  constexpr double kSize = 9, kPadX = 5, kPadY = 2, kInset = 6;
+  PangoLayout* l = pango_cairo_create_layout(cr);
+  PangoFontDescription* desc = pango_font_description_from_string("Roboto,DejaVu Sans Bold");
+  pango_font_description_set_absolute_size(desc, kSize * scale * PANGO_SCALE);
+  pango_layout_set_font_description(l, desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(l, "vista previa", -1);
+  int tw = 0, th = 0;
+  pango_layout_get_pixel_size(l, &tw, &th);
+  double w = tw + 2 * kPadX * scale, h = th + 2 * kPadY * scale;
+  double x = page.xMax * scale - kInset * scale - w, y = page.yMax * scale - kInset * scale - h;
+  if (x >= page.xMin * scale && y >= page.yMin * scale) {
+    double r = h / 2;
+    cairo_save(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -G_PI / 2, G_PI / 2);
+    cairo_arc(cr, x + r, y + r, r, G_PI / 2, 3 * G_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_move_to(cr, x + kPadX * scale, y + kPadY * scale);
+    pango_cairo_show_layout(cr, l);
+    cairo_restore(cr);
+  }
+  g_object_unref(l);
+}
+
+}  // namespace
+
 bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
   if (!renderer_) {
     renderer_ = std::make_unique<render::Renderer>(runtime_->dirs(), runtime_->device().pixelScale);
@@ -98,8 +135,11 @@ bool HeadlessHost::saveShot(const std::string& file, std::string& error) {
     renderer_->images().setVariants(config_.imageVariants);
   }
   double scale = renderer_->pixelScale();
-  if (render::writeShot(*runtime_, *renderer_, file,
-                        [this, scale](cairo_t* cr) { webViews_->draw(cr, scale); }))
+  if (render::writeShot(*runtime_, *renderer_, file, [this, scale](cairo_t* cr) {
+        webViews_->draw(cr, scale);
+        for (const auto& view : webViews_->views())
+          if (auto shown = view->shownBounds()) previewMark(cr, scale, *shown);
+      }))
     return true;
   error = "cannot write the shot " + file;
   return false;

@@ -19,6 +19,7 @@
 #include "driver/options.h"
 #include "driver/runner.h"
 #include "driver/script.h"
+#include "platform/device_profiles.h"
 #include "platform/json_read.h"
 #ifdef KORVA_HAVE_DESKTOP
 #include "driver/window_host.h"
@@ -94,11 +95,12 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 #ifdef KORVA_HAVE_DESKTOP
   WindowConfig c;
   c.desktop.device = o.device;
-  c.desktop.scale = o.scale > 0 ? o.scale : 2;
+  c.desktop.scale = o.scale;  // 0: the largest that fits the monitor
   c.desktop.dataDir = o.dataDir;
   c.desktop.resourceDir = defaultResourceDir();
   c.desktop.simulator = settings.simulator;
   c.desktop.title = config.displayName;
+  c.desktop.applicationId = config.applicationId;
   c.desktop.imageVariants = config.imageVariants;
   c.today = o.todayDate;
   c.seed = o.seed;
@@ -106,6 +108,7 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
   c.prober = makeProber(settings);
   if (inbox) c.pushes = [inbox] { return inbox->take(); };
   c.frameLog = o.frameLog;
+  c.pagesBeforeShots = o.pagesBeforeShots;
   return std::make_unique<WindowHost>(std::move(c));
 #else
   throw std::runtime_error("this build has no window: run with --headless");
@@ -117,7 +120,9 @@ std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
 int runGalleryJob(const tools::GalleryJob& job, std::ostream& out, std::ostream& err,
                   const tools::ShotHooks& hooks) {
   DriverOptions o;
-  o.headless = true;
+  // With the web engine the shots are taken in windows, each waiting for its pages.
+  o.headless = !job.webEngine;
+  o.pagesBeforeShots = job.webEngine;
   o.device = job.device;
   o.scale = job.scale;
   o.today = job.today;
@@ -193,7 +198,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 #ifdef KORVA_HAVE_DESKTOP
   // Before the demo league's server, the network and the window start their threads.
-  if (!o.headless) desktop::tuneAllocator();
+  if (!o.headless) desktop::prepareProcess();
 #endif
 
   // The whole script is parsed before anything runs.
@@ -231,7 +236,8 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::unique_ptr<tools::PushInbox> inbox;
   if (!o.headless) {
     try {
-      inbox = std::make_unique<tools::PushInbox>(o.dataDir);
+      auto profile = deviceProfile(o.device);
+      inbox = std::make_unique<tools::PushInbox>(o.dataDir, profile ? profile->platformName : "");
     } catch (const std::exception& e) {
       err << "korva: pushes cannot reach this window: " << e.what() << '\n';
     }
@@ -259,6 +265,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   RunOptions run;
   run.baseUrl = settings.service;
+  run.appName = appConfig(settings).displayName;
   run.globals = [] { return globals().toJson(); };
   run.dumpAtExit = o.dumpAtExit;
   ScriptRunner runner(*host, run, err);

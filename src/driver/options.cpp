@@ -15,7 +15,7 @@ const char* const kUsage =
     "             [--launch-notification JSON] [--print-first-frame-time] [--script FILE]\n"
     "             [--frame-log FILE] [--refresh-seconds N]\n"
     "       korva lint DIR [--json] [--today YYYY-MM-DD] [--teams FILE]\n"
-    "       korva push [--data DIR] JSON\n"
+    "       korva push [--data DIR] [--preview-only] JSON\n"
     "       korva gallery DIR --out OUT [--today YYYY-MM-DD] [--jobs N] [--scale S] [--device D]\n";
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/tap_text.h"
+#include "platform/system_banner.h"
 
 namespace korva::driver {
 
@@ -39,6 +40,7 @@ int ScriptRunner::runIdle(double ms) {
 
 int ScriptRunner::finish(int code) {
   if (options_.dumpAtExit.empty() || code == kExitFailure) return code;
+  host_.settle();
   std::string error;
   if (!writeJsonFile(options_.dumpAtExit, dump(), error)) {
     err_ << "korva: " << error << '\n';
@@ -74,6 +76,18 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
       for (const auto& t : onScreenTexts(rt)) err_ << "  \"" << escapeGlyphs(t) << "\"\n";
       return Step::NotFound;
     }
+    case CommandKind::WaitText: {
+      // In steps of a few frames: a text shows once its screen has built and laid out.
+      constexpr double kStepMs = 50, kLimitMs = 30000;
+      for (double waited = 0; waited <= kLimitMs; waited += kStepMs) {
+        if (findTapText(rt, c.text)) return Step::Next;
+        if (!host_.advance(kStepMs, {})) return Step::Stop;
+      }
+      err_ << where() << "no text \"" << escapeGlyphs(c.text)
+           << "\" on screen after 30 s; the texts on screen:\n";
+      for (const auto& t : onScreenTexts(rt)) err_ << "  \"" << escapeGlyphs(t) << "\"\n";
+      return Step::NotFound;
+    }
     case CommandKind::Key:
       rt.queueKey(c.text, KeyPhase::Down);
       rt.queueKey(c.text, KeyPhase::Up);
@@ -81,6 +95,16 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c) {
     case CommandKind::Notify:
       host_.notify(c.event);
       return Step::Next;
+    case CommandKind::Push:
+    case CommandKind::PushPreview: {
+      // As the inbox of a window makes it: a remote notification of the payload's keys.
+      Json event = Json::object();
+      event["type"] = "remote";
+      for (const auto& [key, value] : c.event.items())
+        if (key != "type") event[key] = value;
+      receivePush(rt, event, options_.appName, c.kind == CommandKind::PushPreview);
+      return Step::Next;
+    }
     case CommandKind::Offline:
     case CommandKind::Online:
       host_.prober().setOnline(c.kind == CommandKind::Online);

@@ -24,6 +24,7 @@ struct RunOptions {
   std::string baseUrl;            // the content service, named once at the top of a dump
   std::function<Json()> globals;  // the app's shared state for dumps; none = {}
   std::string dumpAtExit;         // a final dump when the run ends; "" = none
+  std::string appName = "KORVA";  // what the system's notification banner names
 };
 
 class ScriptRunner {

@@ -19,6 +19,9 @@ enum class CommandKind {
   TapText,      // tap-text TEXT (icon glyphs may be written \uXXXX)
   Key,          // key NAME
   Notify,       // notify JSON
+  WaitText,     // wait-text TEXT: frames until the text is on screen (at most 30 s)
+  Push,         // push JSON: a push arriving while the app runs (the system's banner too)
+  PushPreview,  // push-preview JSON: the banner only
   Offline,      // offline
   Online,       // online
   Hold,         // hold TEXT

@@ -21,10 +21,13 @@ struct WindowConfig {
   std::optional<std::uint32_t> seed;  // none = a random seed
   std::shared_ptr<HttpClient> http;   // wrapped by the hold decorator
   std::shared_ptr<Prober> prober;     // wrapped by the offline switch
-  // Remote notifications that arrived from outside (korva push), taken before every frame and
-  // handed to the app's notification handler; none = no pushes.
+  // Remote notifications that arrived from outside (korva push), taken before every frame: the
+  // system's banner shows each and the app's notification handler gets it (a preview only
+  // shows); none = no pushes.
   std::function<std::vector<Json>()> pushes;
   std::string frameLog;  // a file for the times of every frame; "" = none
+  // Shots and dumps wait (up to a few seconds) for the pages being loaded, and for their fade.
+  bool pagesBeforeShots = false;
 };
 
 class WindowHost : public Host {
@@ -48,7 +51,10 @@ class WindowHost : public Host {
   std::shared_ptr<SwitchProber> prober_;
   std::unique_ptr<Runtime> runtime_;
   std::function<std::vector<Json>()> pushes_;
+  std::string appName_;  // what the system's notification banner names
   std::unique_ptr<FrameLog> frameLog_;
+  bool pagesBeforeShots_ = false;
+  bool pageLoading();
 };
 
 }  // namespace korva::driver

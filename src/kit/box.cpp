@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "kit/home_feed.h"
 #include "kit/images.h"
+#include "kit/names.h"
 #include "kit/rows.h"
 #include "kit/style.h"
 #include "kit/values.h"
@@ -28,13 +29,27 @@ std::shared_ptr<Text> label(Group& g, const std::string& s, double x, double y, 
   return t;
 }
 
+// The size of both totals: the largest up to kTotalSize at which each fits its column, so that
+// the two stand in one type size.
+double totalsSize(const std::string& visitor, const std::string& home) {
+  double w = rows::contentWidth(), size = kTotalSize;
+  for (const std::string& total : {visitor, home}) {
+    Text t;
+    t.setText(total);
+    t.setFont(rows::scoreFace(total));
+    rows::fitSize(t, w / 8 - 4, kTotalSize, 12);
+    size = std::min(size, t.fontSize());
+  }
+  return size;
+}
+
 // A team's logo and total at one edge of the header: the total 2 from the edge, the logo centred
 // over it (over its own width when the total is narrower, so it never leaves the screen).
 void teamCorner(Group& g, const std::string& code, const std::string& total, bool left,
-                double logoSide) {
+                double logoSide, double size) {
   double w = rows::contentWidth();
-  auto t = label(g, total, 0, 0, kTotalSize, rows::scoreFace(total), style::kWhite);
-  rows::fitSize(*t, w / 8 - 4, kTotalSize, 12);
+  auto t = label(g, total, 0, 0, size, rows::scoreFace(total), style::kWhite);
+  t->name = "total";
   double span = std::max(t->width(), logoSide);
   double centre = left ? 2 + span / 2 : w - 2 - span / 2;
   t->x = centre;
@@ -75,8 +90,9 @@ std::shared_ptr<Group> boxheader(const Json& header, TapListener) {
       rows::fitSize(*t, col - 4, c == 2 ? 13 : 14, 9);
     }
   }
-  teamCorner(*g, text(header, "vioc"), text(header, "vscore"), true, side);
-  teamCorner(*g, text(header, "hioc"), text(header, "hscore"), false, side);
+  double size = totalsSize(text(header, "vscore"), text(header, "hscore"));
+  teamCorner(*g, text(header, "vioc"), text(header, "vscore"), true, side, size);
+  teamCorner(*g, text(header, "hioc"), text(header, "hscore"), false, side, size);
   gl.iconWidth = side;
   gl.ybox = kTableCentre;
   return g;
@@ -128,12 +144,16 @@ std::shared_ptr<Group> box(const Json& stats, const Json& header, TapListener li
       if (grupo != "H" && grupo != "V") continue;
       bool home = grupo == "H";
       if (first || grupo != previous) {
-        double heading = first ? line : line + 12;
+        double heading = line;
         rows::logo(*g, text(header, home ? "hioc" : "vioc"), 64, 10 + icon / 2, heading, icon);
-        auto name = g->addText({.text = text(header, home ? "hnick" : "vnick"),
+        double headingWidth = std::max(1.0, w - 30 - icon);
+        std::string nick = names::team(text(header, home ? "hnick" : "vnick"),
+                                       text(header, home ? "hioc" : "vioc"), headingWidth,
+                                       style::kHeadingSize, fonts::kBold);
+        auto name = g->addText({.text = nick,
                                 .x = 20 + icon,
                                 .y = heading,
-                                .width = std::max(1.0, w - 30 - icon),
+                                .width = headingWidth,
                                 .font = fonts::kBold,
                                 .fontSize = style::kHeadingSize,
                                 .maxLines = 1});
@@ -156,24 +176,21 @@ std::shared_ptr<Group> box(const Json& stats, const Json& header, TapListener li
       rows::hairline(*g, line + kBoxRowHeight / 2 - 1);
       if (text(record, "s") == "1") {
         auto mark = g->addRect(3, line, 6, 56);
-        mark->fill = convertcolor::hex(text(header, home ? "color1" : "color2"));
+        mark->fill = convertcolor::readable(
+            convertcolor::hex(text(header, home ? "color1" : "color2")), style::kRowGrey);
         mark->name = "starter";
       }
       std::string num = text(record, "num");
       bool totals = num == "999";
       if (!totals) label(*g, num, 25, line, style::kCellSize, fonts::kBold, kValueGrey);
-      auto name = g->addText({.text = text(record, "name"),
-                              .x = nameLeft,
-                              .y = line,
-                              .width = nameWidth,
-                              .font = totals ? fonts::kBold : fonts::kRegular,
-                              .fontSize = style::kCellSize,
-                              .maxLines = 1});
-      name->anchorX = 0;
-      name->fill = Color{style::kWhite};
+      if (totals)
+        rows::left(*g, text(record, "name"), nameLeft, line, nameWidth, style::kCellSize,
+                   fonts::kBold);
+      else
+        names::person(*g, text(record, "name"), nameLeft, line, nameWidth);
       for (int c = 0; c < 4; ++c)
-        label(*g, text(record, kValues[c]), columns[c], line, style::kCellSize,
-              c == 1 ? fonts::kBold : fonts::kRegular, c == 1 ? style::kWhite : kValueGrey);
+        rows::figure(*g, text(record, kValues[c]), columns[c], line, 46, style::kCellSize, c == 1)
+            ->fill = c == 1 ? style::kWhite : kValueGrey;
       line += kBoxRowHeight;
     }
   }

@@ -307,26 +307,35 @@ std::shared_ptr<Group> calTeams(const Json& teams, TapListener listener) {
   double q = std::floor(w / 5), k = w / 6 - 10;
   int n = static_cast<int>(count(teams));
   int rowsNeeded = (n + 5) / 6;
-  // Up to two rows the first stands at H - 2Q; more rows grow upward from the last at H - Q.
+  // Two rows, the first at H - 2Q and the last at H - Q. More rows keep to the band that those
+  // two take, with shorter rows and smaller logos, so that the month grid above stays clear.
   int rowsShown = std::max(2, rowsNeeded);
+  double bandTop = h - 2 * q - k / 2, band = q + k;
+  double pitch = rowsShown > 2 ? band / rowsShown : q;
+  double side = rowsShown > 2 ? std::min(k, pitch - 4) : k;
+  auto rowY = [&](int row) {
+    return rowsShown > 2 ? bandTop + pitch / 2 + row * pitch : h - q * (rowsShown - row);
+  };
   auto g = makeGroup();
   g->name = "calTeams";
-  double backdropH = (rowsShown + 1) * q;
+  double backdropH = 3 * q;
   auto backdrop = g->addRect(w / 2, h - backdropH / 2, w + 10, backdropH);
   backdrop->fill = Paint::gradient(Color{kSlate.r, kSlate.g, kSlate.b, 0}, kSlate, "down");
   backdrop->name = "backdrop";
   for (int i = 0; i < n; ++i) {
     const Json& team = teams[static_cast<std::size_t>(i)];
     double x = k / 2 + 5 + (i % 6) * (w / 6);
-    double y = h - q * (rowsShown - i / 6);
-    auto square = g->addRect(x, y, k, k);
+    double y = rowY(i / 6);
+    auto square = g->addRect(x, y, side, side);
     square->fill = kClear;
     square->set("idx", i + 1);
     square->set("nr", team.is_object() && team.contains("nr") ? team["nr"] : Json(""));
     square->set("ioc", text(team, "ioc"));
     square->onTap = listener;
     square->name = "team";
-    auto logo = g->addImage(teamLogo(128, text(team, "ioc")), BaseDir::Resource, k - 10, k - 10);
+    double logoSide = std::max(1.0, side - 10 * side / k);
+    auto logo =
+        g->addImage(teamLogo(128, text(team, "ioc")), BaseDir::Resource, logoSide, logoSide);
     logo->x = x;
     logo->y = y;
     logo->name = "logo";

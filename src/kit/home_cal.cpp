@@ -68,8 +68,10 @@ std::shared_ptr<Group> homeCal(const Json& cal, TapListener listener) {
       rows::centred(*group, text(game, "f"), w / 2, cy - 10, middle, style::kLabelSize)->fill =
           Color{style::kLabelGrey};
       std::string lower = scored ? vs + " - " + hs : text(game, "t");
-      rows::centred(*group, lower, w / 2, cy + 10, middle, style::kCellSize,
-                    scored ? fonts::kScore : fonts::kBold);
+      if (scored)
+        rows::figure(*group, lower, w / 2, cy + 10, middle, style::kCellSize, true);
+      else
+        rows::centred(*group, lower, w / 2, cy + 10, middle, style::kCellSize, fonts::kBold);
     } else {
       auto badge = group->addImage("live128.png", BaseDir::Resource, kLiveSide, kLiveSide);
       badge->x = w / 2;

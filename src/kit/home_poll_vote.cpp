@@ -20,7 +20,7 @@ namespace {
 using polls::Control;
 
 int intField(const DisplayObject& obj, const char* key) {
-  return static_cast<int>(number(obj.fields, key));
+  return toInt(number(obj.fields, key));
 }
 
 // A plain option: the button turns opaque, the mark chosen before shows "voteOff.png" again

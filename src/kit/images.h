@@ -80,6 +80,9 @@ bool requestPicture(Picture picture, Completion completion);
 void net(const PictureEvent& event, const Picture& picture, bool cached);
 void netAll(const PictureEvent& event, const Picture& picture, bool cached);
 void networkListener(const PictureEvent& event, const Picture& picture, bool cached);
+// A player without a photo: a neutral silhouette in the photo's circle centred on `centre`,
+// with the frame of a photo, at the row's opacity (0.3 for a player whose row is dimmed).
+void silhouette(Group& group, Point centre, bool dimmed);
 
 // The poll drawn over a poll card's picture (kind "K"), kept in the app context; the home screen
 // installs them (`installPicturePolls`); while unset, a poll card shows its picture only.

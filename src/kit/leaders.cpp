@@ -1,4 +1,5 @@
 #include "kit/builders.h"
+#include "kit/names.h"
 #include "kit/rows.h"
 #include "kit/values.h"
 
@@ -65,10 +66,10 @@ std::shared_ptr<Group> leaders(const Json& list, TapListener listener) {
     target->onTap = listener;
     rows::centred(*g, text(row, "pos"), kPosX, y, 30);
     rows::logo(*g, text(row, "ioc"), 64, kLogoX, y, 40);
-    rows::left(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - kCellGap - kNameX));
-    rows::centred(*g, text(row, "jj"), jj, y, kCell);
-    rows::centred(*g, text(row, "num"), num, y, kCell);
-    rows::centred(*g, text(row, "pct"), prom, y, kCell);
+    names::person(*g, text(row, "name"), kNameX, y, std::max(1.0, jj - 25 - kCellGap - kNameX));
+    rows::figure(*g, text(row, "jj"), jj, y, kCell);
+    rows::figure(*g, text(row, "num"), num, y, kCell);
+    rows::figure(*g, text(row, "pct"), prom, y, kCell);
     rows::hairline(*g, y + 32);
     y += 64;
   }

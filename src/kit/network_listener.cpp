@@ -10,6 +10,15 @@ void photoFrame(Group& group, const Slot& slot) {
   frame->setTint({30 / 255.0, 30 / 255.0, 30 / 255.0, 1});
 }
 
+void silhouette(Group& group, Point centre, bool dimmed) {
+  auto figure = group.addImage("silhouette128.png", BaseDir::Resource, 39, 39);
+  figure->x = centre.x;
+  figure->y = centre.y;
+  figure->name = "silhouette";
+  if (dimmed) figure->alpha = 0.3;
+  photoFrame(group, {centre, 39, 39});
+}
+
 // A player's photo comes without a fade; a player whose `st` is 0 is drawn faded.
 void networkListener(const PictureEvent& e, const Picture& p, bool cached) {
   auto group = liveGroup(p);

@@ -90,7 +90,7 @@ class Stack : public std::enable_shared_from_this<Stack> {
 
   bool tap(const TapEvent& event) {
     if (guard_ || !event.target) return true;
-    int i = static_cast<int>(number(event.target->fields, "idx")) - 1;
+    int i = integer(event.target->fields, "idx") - 1;
     if (i < 0 || static_cast<std::size_t>(i) >= banners_.size()) return true;
     Json& entry = anot_[static_cast<std::size_t>(i)];
     // A banner already dealt with (collapsed, or never shown) takes no second tap.

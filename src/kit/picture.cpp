@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
@@ -99,7 +100,8 @@ void complete(Completion c, const PictureEvent& e, const Picture& p, bool cached
 }
 
 // A downloaded file that is not a whole picture (an error page sent with status 200, an empty
-// body, a transfer cut short) is not kept: the slot stays empty and the next visit asks again.
+// body, a transfer cut short) or whose size the decoder refuses (a header of 30,000 x 30,000 or
+// 0 x 0 pixels) is not kept: the slot stays empty and the next visit asks again.
 bool keepIfPicture(const std::string& name) {
   std::string path = rt().path(name, BaseDir::Temporary);
   // The callers that joined one download all ask about the same file: it is read once.
@@ -114,7 +116,7 @@ bool keepIfPicture(const std::string& name) {
       st.st_size == last.st.st_size && st.st_mtim.tv_sec == last.st.st_mtim.tv_sec &&
       st.st_mtim.tv_nsec == last.st.st_mtim.tv_nsec && last.whole)
     return true;
-  bool whole = isWholePicture(path);
+  bool whole = isUsablePicture(path);
   last = {path, st, whole};
   if (whole) return true;
   std::error_code ec;
@@ -227,7 +229,38 @@ std::shared_ptr<Image> takePicture(const PictureEvent& e, const Picture& p, bool
   return img;
 }
 
+namespace {
+
+// The pictures shown, by file: the last one placed of each file.
+std::unordered_map<std::string, std::weak_ptr<Image>>& picturesShown() {
+  static std::unordered_map<std::string, std::weak_ptr<Image>> shown;
+  return shown;
+}
+
+// Whether a picture of the file shows fully, in a row still on screen: rows rebuilt beside it
+// (a pull's answer) show the file at once, as it is.
+bool showsAlready(const std::string& file) {
+  auto& shown = picturesShown();
+  auto it = shown.find(file);
+  if (it == shown.end()) return false;
+  auto img = it->second.lock();
+  return img && !img->isRemoved() && img->parent() && img->alpha >= 1;
+}
+
+void rememberShown(const std::string& file, const std::shared_ptr<Image>& img) {
+  auto& shown = picturesShown();
+  if (shown.size() > 512)
+    std::erase_if(shown, [](const auto& entry) { return entry.second.expired(); });
+  shown[file] = img;
+}
+
+}  // namespace
+
 void placePicture(Group& group, const std::shared_ptr<Image>& img, const Picture& p, bool fade) {
+  // A picture that shows already in the rows this one replaces neither fades in again nor shows
+  // its placeholder first.
+  if (fade && showsAlready(p.file)) fade = false;
+  rememberShown(p.file, img);
   auto tile = alive(p.placeholder);
   const auto& children = group.children();
   auto at = std::find(children.begin(), children.end(), tile);

@@ -105,6 +105,25 @@ const std::string& scoreFace(const std::string& text, const std::string& otherwi
   return digit ? fonts::kScore : otherwise;
 }
 
+const std::string& figureFace(const std::string& text, bool bold, const std::string& otherwise) {
+  const std::string& face = scoreFace(text, otherwise, " -.:%");
+  if (&face == &otherwise) return otherwise;
+  return bold ? fonts::kScore : fonts::kFigure;
+}
+
+std::shared_ptr<Text> figure(Group& g, const std::string& s, double x, double y, double width,
+                             double size, bool bold, double minSize) {
+  // One line (centred, not wrapped); its own measure says whether it fits, so that a figure
+  // that fits is shaped once.
+  auto t = centred(g, s, x, y, 0, size, figureFace(s, bold, bold ? fonts::kBold : fonts::kRegular));
+  double natural = width > 0 ? t->width() : 0;
+  if (natural <= width || natural <= 0) return t;
+  t->setFontSize(std::max(minSize, std::floor(2 * size * width / natural) / 2));
+  // Past the smallest size only an ellipsis keeps it in its column.
+  if (t->width() > width) t->setWrapWidth(width);
+  return t;
+}
+
 std::shared_ptr<Text> arrow(Group& g, double x, double y) {
   auto t = g.addText({.text = fa::right,
                       .x = x,

@@ -40,6 +40,14 @@ void fitSize(Text& t, double maxWidth, double size, double minSize = 10);
 // "76 - 89"); `otherwise` for any other text, since the face draws digits only.
 const std::string& scoreFace(const std::string& text, const std::string& otherwise = fonts::kBold,
                              std::string_view between = " -");
+// The face of a figure in a table (digits with ".", ":", "-", "%" or spaces between them):
+// `fonts::kScore` when bold, `fonts::kFigure` otherwise; `otherwise` for any other text.
+const std::string& figureFace(const std::string& text, bool bold,
+                              const std::string& otherwise = fonts::kRegular);
+// One line of a figure or score centred on (x, y) in its face, made smaller (down to `minSize`)
+// when it is wider than `width`; only a text still wider at that size is cut with an ellipsis.
+std::shared_ptr<Text> figure(Group& g, const std::string& s, double x, double y, double width,
+                             double size = style::kCellSize, bool bold = false, double minSize = 8);
 // The advertisement row of a list, its top edge at `top`: a full-width tap area (`tipo` "AD",
 // `idx`, the `nr` of `row`) as high as the document's banner (`adsImg` of `aw` x `ah`) at the
 // width W - 30 plus 20, and the banner over it, asked only when it has a size. Returns the

@@ -140,6 +140,7 @@ std::shared_ptr<Group> header(const Json& doc, TapListener back, bool watermarks
   record.append(text(doc, "win")).append(" - ").append(text(doc, "lose"));
   auto wins = whiteText(*group, record, 0, 0, boxWidth, figureFont(record), 22, TextAlign::Right);
   wins->setMaxLines(2);
+  rows::fitSize(*wins, boxWidth, 22, 8);  // a figure is made smaller, never cut
   place(wins, title->y + title->height(), 0);
   wins->name = "record";
   auto coach =

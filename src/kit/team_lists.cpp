@@ -60,14 +60,15 @@ void heading(Group& g, const std::string& s, double y, Color teamColour) {
   auto t = rows::centred(g, s, w / 2, y, w - 20, style::kHeadingSize, fonts::kDisplay);
   t->setMaxLines(1);
   t->name = "heading";
-  g.addRect(w / 2, y + 28, w - 20, 4)->fill = teamColour;
+  g.addRect(w / 2, y + 28, w - 20, 4)->fill = convertcolor::readable(teamColour, kHeadingBand);
 }
 
 void gameRow(Group& g, const Json& doc, const Json& game, int idx, double y, Color teamColour,
              const TapListener& listener) {
   double w = rows::contentWidth();
   std::string hs = text(game, "hs"), vs = text(game, "vs");
-  bool scored = hs != "0" || vs != "0";
+  // Only two score texts make a score: a game without them (or no game record) has none.
+  bool scored = !hs.empty() && !vs.empty() && (hs != "0" || vs != "0");
   auto target = rowTarget(g, y, "G", idx, listener);
   target->set("nr", game.is_object() && game.contains("nr") ? game["nr"] : Json(""));
   target->set("sn", scored ? "S" : "N");
@@ -81,12 +82,14 @@ void gameRow(Group& g, const Json& doc, const Json& game, int idx, double y, Col
   day->name = "day";
   rows::centred(g, text(game, "f"), w / 2, y - 7, 0, 13)->name = "date";
   std::string middle = scored ? vs + " - " + hs : text(game, "t");
-  rows::centred(g, middle, w / 2, y + 11, 0, 16, fonts::kBold)->name = "score";
+  auto score = scored ? rows::figure(g, middle, w / 2, y + 11, w - 2 * 128, 16, true)
+                      : rows::centred(g, middle, w / 2, y + 11, 0, 16, fonts::kBold);
+  score->name = "score";
   rows::centred(g, h, w - 96, y, 0, style::kCellSize - 1, fonts::kBold);
   logo(g, h, w - 42, y);
   if (h == text(doc, "ioc")) {
     auto marker = g.addRect(w - 9, y, 6, 56);
-    marker->fill = teamColour;
+    marker->fill = convertcolor::readable(teamColour, kTeamRowGrey);
     marker->name = "home";
   }
   g.addRect(w / 2, y + kRow / 2 - 1, w - 44, 2)->fill = Color{style::kHairline};
@@ -185,10 +188,12 @@ std::shared_ptr<Group> team(const Json& roster, TapListener listener, const Json
     previous = grupo;
     rowTarget(*group, y, "R", idx, listener)->name = "player";
     auto row = group->addGroup();  // the row's texts, dimmed for an inactive player
-    if (number(player, "ww") > 0)
+    if (number(player, "ww") > 0 && !text(player, "img").empty())
       requestPicture(itemPicture(player, idx, {60, y}, group, "", listener),
                      Completion::NetworkListener);
-    rows::centred(*row, text(player, "num"), kNumX, y, 30, style::kCellSize, fonts::kBold);
+    else
+      silhouette(*group, {60, y}, text(player, "st") == "0");
+    rows::figure(*row, text(player, "num"), kNumX, y, 30, style::kCellSize, true);
     double nameWidth = std::max(1.0, c.pos - 27.5 - kNameX - 4);
     auto first = rows::left(*row, text(player, "n"), kNameX, y - 9, nameWidth, 13);
     first->fill = Color{kDim};
@@ -196,7 +201,7 @@ std::shared_ptr<Group> team(const Json& roster, TapListener listener, const Json
     rows::left(*row, text(player, "a"), kNameX, y + 9, nameWidth, style::kCellSize, fonts::kBold)
         ->setMaxLines(1);
     rows::centred(*row, text(player, "pos"), c.pos, y, 55);
-    rows::centred(*row, text(player, "alt"), c.alt, y, 55);
+    rows::figure(*row, text(player, "alt"), c.alt, y, 51);
     if (text(player, "st") == "0")
       for (const auto& t : row->children()) t->alpha = 0.3;
     rows::hairline(*group, y + kRow / 2);
@@ -231,15 +236,15 @@ std::shared_ptr<Group> teamstats(const Json& stats, TapListener listener) {
     previous = grupo;
     rowTarget(*group, y, "S", idx, listener)->name = "player";
     std::string num = text(row, "num");
-    rows::centred(*group, num == "999" ? "" : num, kNumX, y, 30, style::kCellSize, fonts::kBold)
-        ->name = "num";
+    rows::figure(*group, num == "999" ? "" : num, kNumX, y, 30, style::kCellSize, true)->name =
+        "num";
     rows::left(*group, text(row, "name"), kStatsNameX, y,
                std::max(1.0, c.jj - 25 - kStatsNameX - 4), 14)
         ->setMaxLines(2);
-    rows::centred(*group, text(row, "jj"), c.jj, y, 50);
+    rows::figure(*group, text(row, "jj"), c.jj, y, 46);
     auto cell = [&](const char* total, const char* perGame, double x, Color colour) {
-      rows::centred(*group, text(row, total), x, y - 9, 50)->fill = colour;
-      rows::centred(*group, text(row, perGame), x, y + 9, 50, 13)->fill = colour;
+      rows::figure(*group, text(row, total), x, y - 9, 46)->fill = colour;
+      rows::figure(*group, text(row, perGame), x, y + 9, 46, 13)->fill = colour;
     };
     cell("pts", "pct1", c.pts, Color{style::kWhite});
     cell("reb", "pct2", c.reb, Color{kDim});

@@ -19,10 +19,12 @@ namespace {
 constexpr double kRadius = 36;
 constexpr int kWedges = 36;
 // A wedge's far corner to the right of its tip, as a share of its reach: a wedge turned to a
-// covers a to a + 11.3 degrees, so that neighbours overlap by more than a pixel's smoothing
-// and no seam shows between them.
-constexpr double kWedgeSpread = 0.2;
+// covers a to a + 10.3 degrees, so that neighbours overlap a little and the arc ends 0.3 degrees
+// past its fraction.
+constexpr double kWedgeSpread = 0.182;
 constexpr Color kFigureLabel{0.75, 0.75, 0.75, 1};
+// The next game's two lines: their width, their size, and the least a long date shrinks to.
+constexpr double kNextWidth = 100, kNextSize = 16, kNextSmallest = 6;
 
 std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, double y, double width,
                                   double size) {
@@ -38,13 +40,14 @@ std::shared_ptr<Text> centredText(Group& g, const std::string& s, double x, doub
 }
 
 // The value centred on (x, y) and the label above it, the label's top at y - the value's height
-// - kLabelGap. The seven-segment digits fill their whole line, so the label keeps a little more
-// room than two points.
+// - kLabelGap. The seven-segment digits fill their whole line: two points would let the label's
+// glyphs run 1.5 points into the value's, so the label keeps five.
 constexpr double kLabelGap = 5;
 void valueAndLabel(Group& g, const std::string& value, const std::string& label, double x,
                    double y) {
-  auto v = centredText(g, value, x, y, 50, 16);
-  v->setMaxLines(1);
+  auto v = centredText(g, value, x, y, 0, 16);
+  rows::fitSize(*v, 50, 16, 8);
+  if (v->width() > 50) v->setWrapWidth(50), v->setMaxLines(1);  // cut only past the least size
   v->name = "value";
   auto l = centredText(g, label, x, y - v->height() - kLabelGap, 0, 10);
   l->anchorY = 0;
@@ -64,7 +67,7 @@ std::shared_ptr<Group> pointsDisc(double x, double y, const std::string& value, 
   g->name = "points";
   whiteDisc(*g, x, y, kRadius);
   auto inner = g->addCircle(x, y, 0.7 * kRadius);
-  inner->fill = color;
+  inner->fill = convertcolor::readable(color, kPageGrey);
   valueAndLabel(*g, value, "PTS", x, y);
   return g;
 }
@@ -78,12 +81,18 @@ std::shared_ptr<Group> teamNext(const Json& doc, double ys) {
   if (!game.is_object()) return g;
   double w = rows::contentWidth();
   bool home = text(game, "h") == text(doc, "ioc");
-  std::string line = text(game, "f");
+  std::string date = text(game, "f");
+  std::string line = date;
   line.append(home ? "\nvs " : "\n@ ").append(text(game, home ? "v" : "h"));
+  // The date keeps to its line, so that the opponent's line always shows: a long date shrinks.
+  double size = kNextSize;
+  auto probe = makeText({.text = date, .font = figureFont(line), .fontSize = size});
+  if (probe->width() > kNextWidth - 1)
+    size = std::max(kNextSmallest, size * (kNextWidth - 1) / probe->width());
   auto t = g->addText({.text = line,
-                       .width = 100,
+                       .width = kNextWidth,
                        .font = figureFont(line),
-                       .fontSize = 16,
+                       .fontSize = size,
                        .align = TextAlign::Right,
                        .maxLines = 2});
   t->anchorX = 1;

@@ -44,7 +44,7 @@ std::shared_ptr<Group> tab(const Json& doc, TapListener listener) {
     rows::centred(*group, kLabels[idx - 1], x, cy, 0, style::kCellSize, fonts::kDisplay);
   }
   auto bar = group->addRect(tabCentre(1), cy + 18, w / 3 - 20, 4);
-  bar->fill = convertcolor::hex(text(doc, "color"));
+  bar->fill = convertcolor::readable(convertcolor::hex(text(doc, "color")), kPageGrey);
   bar->name = "tabBar";
   g.ycal = cy + 44;
   return group;

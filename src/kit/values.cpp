@@ -52,9 +52,7 @@ double number(const Json& item, const char* key) {
 }
 
 int toInt(double d) {
-  if (std::isnan(d)) return 0;
-  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-  return static_cast<int>(std::clamp(d, lo, hi));
+  return saturatingCast<int>(d);
 }
 
 int integer(const Json& item, const char* key) {

@@ -55,7 +55,8 @@ namespace fonts {
 inline const std::string kRegular = "regular";
 inline const std::string kBold = "bold";
 inline const std::string kIcons = "fontawesome-webfont.ttf";
-inline const std::string kScore = "score";      // a seven-segment face: digits, ".", "-", ":" only
+inline const std::string kScore = "score";      // scores: a square display face, bold, equal digits
+inline const std::string kFigure = "figure";    // figures in tables: the same face, regular
 inline const std::string kDisplay = "display";  // a square display face with full Latin-1
 }  // namespace fonts
 

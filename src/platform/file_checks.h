@@ -15,4 +15,14 @@ bool isReadableFile(const std::string& path);
 // a picture cut off in transfer are not.
 bool isWholePicture(const std::string& path);
 
+// The largest picture the app decodes: sides and pixels.
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr long long kMaxPicturePixels = 40LL * 1000 * 1000;
+
+// True when the file is a whole picture (isWholePicture) whose header gives a size the decoder
+// takes (1 to kMaxPictureSide each side, at most kMaxPicturePixels) and, for PNG and JPEG, a
+// pixel format it reads. A valid signature and end marker around a header of 30,000 x 30,000 or
+// 0 x 0 pixels is not one.
+bool isUsablePicture(const std::string& path);
+
 }  // namespace korva

@@ -132,25 +132,31 @@ void InputRouter::deliver(Ticks now) {
     queue_.pop_front();
     deliverOne(e);
   }
+  // A touch held while the screens change ends now, not on a later screen.
+  ScreenState screens = screens_ ? screens_() : ScreenState{};
+  if (touch_.active && (screens.changing || screens.moves != touch_.moves)) endTouchNowhere();
 }
 
 void InputRouter::deliverOne(const InputEvent& e) {
-  bool modal = modal_ && modal_();
-  switch (e.kind) {
-    case InputEvent::Kind::Key: {
-      KeyEvent ke{e.key, e.keyPhase};
-      bool handled = false;
-      auto listeners = keyListeners_;
-      for (auto& [id, fn] : listeners)
-        if (fn && fn(ke)) {
-          handled = true;
-          break;
-        }
-      log_("key", {{"name", e.key},
-                   {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
-                   {"handled", handled}});
+  ScreenState screens = screens_ ? screens_() : ScreenState{};
+  if (touch_.active && screens.moves != touch_.moves) endTouchNowhere();
+  if (screens.changing) return deliverWhileChanging(e);
+  if (e.kind == InputEvent::Kind::Tap) voidTouch_ = false;
+  if (voidTouch_ && e.kind == InputEvent::Kind::Touch) {
+    // The rest of a touch that a screen change ended goes nowhere; a new touch is heard again.
+    if (e.phase != TouchPhase::Began) {
+      if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) voidTouch_ = false;
       return;
     }
+    voidTouch_ = false;
+  }
+  bool modal = modal_ && modal_();
+  switch (e.kind) {
+    case InputEvent::Kind::Key:
+      // The rest of a press dropped while the screens changed is dropped too: the listeners hear
+      // a whole press or none of it.
+      if (keysDropped_.count(e.key)) return dropKey(e);
+      return deliverKey(e);
     case InputEvent::Kind::Wheel: {
       if (modal) return;
       WebViewFactory* pages = pages_ ? pages_() : nullptr;
@@ -170,20 +176,106 @@ void InputRouter::deliverOne(const InputEvent& e) {
   }
 }
 
+void InputRouter::deliverKey(const InputEvent& e) {
+  if (e.keyPhase == KeyPhase::Down)
+    keysDown_.insert(e.key);
+  else
+    keysDown_.erase(e.key);
+  KeyEvent ke{e.key, e.keyPhase};
+  bool handled = false;
+  auto listeners = keyListeners_;
+  for (auto& [id, fn] : listeners)
+    if (fn && fn(ke)) {
+      handled = true;
+      break;
+    }
+  log_("key", {{"name", e.key},
+               {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
+               {"handled", handled}});
+}
+
+// While the screens change only a shown web page hears touches and wheels; the rest is dropped.
+void InputRouter::deliverWhileChanging(const InputEvent& e) {
+  endTouchNowhere();
+  bool modal = modal_ && modal_();
+  WebViewFactory* pages = pages_ ? pages_() : nullptr;
+  switch (e.kind) {
+    case InputEvent::Kind::Key:
+      // The repeats and the release of a press heard before the change get their answer.
+      if (keysDown_.count(e.key)) return deliverKey(e);
+      return dropKey(e);
+    case InputEvent::Kind::Wheel:
+      if (!modal && pages) pages->wheel(e.x, e.y, e.dx, e.dy);
+      return;
+    case InputEvent::Kind::Tap:
+      if (!modal && !pageTouch_ && pages && pages->touch(TouchPhase::Began, e.x, e.y, now_)) {
+        pages->touch(TouchPhase::Ended, e.x, e.y, now_);
+        return;
+      }
+      logDropped(e);
+      return;
+    case InputEvent::Kind::Touch:
+      if (!(modal && e.phase == TouchPhase::Began) && routeTouchToPage(e)) return;
+      if (e.phase == TouchPhase::Began) {
+        logDropped(e);
+        voidTouch_ = true;
+      } else if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) {
+        voidTouch_ = false;
+      }
+      return;
+  }
+}
+
+// The touch under way on a scene ends without a tap: its object hears it cancelled, a drag lets
+// go of its scroll view, and the rest of it goes nowhere.
+void InputRouter::endTouchNowhere() {
+  if (!touch_.active) return;
+  Touch t = std::exchange(touch_, Touch{});
+  voidTouch_ = true;
+  if (auto scroll = alive(t.scroll); scroll && t.scrolling) scroll->dragEnded(now_);
+  if (auto f = alive(t.focus); f && f->onTouch) {
+    TouchEvent te{TouchPhase::Cancelled, t.xStart, t.yStart, t.xStart, t.yStart, f};
+    auto listener = f->onTouch;
+    listener(te);
+  }
+}
+
+void InputRouter::dropKey(const InputEvent& e) {
+  if (e.keyPhase == KeyPhase::Down)
+    keysDropped_.insert(e.key);
+  else
+    keysDropped_.erase(e.key);
+  log_("key", {{"name", e.key},
+               {"phase", e.keyPhase == KeyPhase::Down ? "down" : "up"},
+               {"handled", false},
+               {"dropped", "the screens are changing"}});
+}
+
+void InputRouter::logDropped(const InputEvent& e) {
+  log_("input", {{"dropped", e.kind == InputEvent::Kind::Tap ? "tap" : "touch"},
+                 {"x", e.x},
+                 {"y", e.y},
+                 {"reason", "the screens are changing"}});
+}
+
 // A touch that begins on a shown web page belongs to the page until it ends; any other goes to
 // the scenes.
 void InputRouter::routeTouch(const InputEvent& e) {
+  if (!routeTouchToPage(e)) handleTouch(e);
+}
+
+// Whether the touch event went to a shown web page.
+bool InputRouter::routeTouchToPage(const InputEvent& e) {
   WebViewFactory* pages = pages_ ? pages_() : nullptr;
   if (e.phase == TouchPhase::Began) {
     if (pageTouch_ && pages) pages->touch(TouchPhase::Cancelled, e.x, e.y, now_);
     pageTouch_ = pages && !touch_.active && pages->touch(TouchPhase::Began, e.x, e.y, now_);
-    if (pageTouch_) return;
-  } else if (pageTouch_) {
-    if (pages) pages->touch(e.phase, e.x, e.y, now_);
-    if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) pageTouch_ = false;
-    return;
+    return pageTouch_;
   }
-  handleTouch(e);
+  if (!pageTouch_) return false;
+  if (pages) pages->touch(e.phase, e.x, e.y, now_);
+  if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) pageTouch_ = false;
+  return true;
 }
 
 void InputRouter::handleTouch(const InputEvent& e) {
@@ -196,6 +288,7 @@ void InputRouter::handleTouch(const InputEvent& e) {
   switch (e.phase) {
     case TouchPhase::Began: {
       touch_ = Touch{true, e.x, e.y};
+      if (screens_) touch_.moves = screens_().moves;
       for (auto& obj : candidates(e.x, e.y, true))
         if (send(obj, TouchPhase::Began)) {
           touch_.focus = obj;

@@ -2,12 +2,16 @@
 // past a 10-point slop, wheel scrolling and keys. Input is queued by the backend and delivered
 // at the start of the next frame; while an alert is open it reaches nothing but the alert. Web
 // pages lie over the scenes: a touch that starts on a shown page, or a wheel over one, is the
-// page's.
+// page's. While the screens change (a slide runs or a move is under way) taps, drags, wheels and
+// keys reach no screen: they are dropped, and a touch under way ends nowhere (no tap on its
+// release); pages keep their own touches and wheels.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +45,14 @@ class InputRouter {
   void queueKey(const std::string& name, KeyPhase phase);
   int addKeyListener(KeyListener listener);
   void removeKeyListener(int id);
+  // What the router needs to know of the screens: whether they are changing (see above), and
+  // how many moves have started so far (a touch that saw a move start ends nowhere).
+  struct ScreenState {
+    bool changing = false;
+    std::uint64_t moves = 0;
+  };
+  // Unset, the screens never change.
+  void watchScreens(std::function<ScreenState()> state) { screens_ = std::move(state); }
 
   // Front-to-back hit test at a screen point: the objects that would receive a tap, in order.
   std::vector<std::shared_ptr<DisplayObject>> hitTest(double x, double y) const;
@@ -65,13 +77,18 @@ class InputRouter {
     std::weak_ptr<DisplayObject> focus;
     std::weak_ptr<ScrollView> scroll;
     bool scrolling = false;
+    std::uint64_t moves = 0;  // the moves started when it began
   };
 
   std::shared_ptr<Group> stage_;
   std::function<bool()> modal_;
   CallLogger log_;
   std::function<WebViewFactory*()> pages_;
+  std::function<ScreenState()> screens_;
   bool pageTouch_ = false;  // the touch under way belongs to a web page
+  std::set<std::string> keysDown_;     // keys whose press the listeners heard, until released
+  std::set<std::string> keysDropped_;  // keys whose press was dropped, until released
+  bool voidTouch_ = false;  // the touch under way was ended by a screen change: it goes nowhere
   std::deque<InputEvent> queue_;
   std::vector<std::pair<int, KeyListener>> keyListeners_;
   int nextKeyListener_ = 1;
@@ -79,7 +96,13 @@ class InputRouter {
   Ticks now_ = 0;
 
   void deliverOne(const InputEvent& e);
+  void deliverWhileChanging(const InputEvent& e);
+  void deliverKey(const InputEvent& e);
+  void dropKey(const InputEvent& e);
+  void endTouchNowhere();
+  void logDropped(const InputEvent& e);
   void routeTouch(const InputEvent& e);
+  bool routeTouchToPage(const InputEvent& e);
   void handleTouch(const InputEvent& e);
   std::vector<std::shared_ptr<DisplayObject>> candidates(double x, double y, bool forTouch) const;
 };

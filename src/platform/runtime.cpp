@@ -67,6 +67,10 @@ Runtime::Runtime(Services services)
   services_.analytics = std::make_shared<LoggedAnalytics>(std::move(services_.analytics), logger);
   scenes_ = std::make_unique<SceneManager>(*this);
   stage_->insert(scenes_->layerGroup());
+  input_.watchScreens([this] {
+    if (!scenes_) return InputRouter::ScreenState{};
+    return InputRouter::ScreenState{scenes_->isChanging(), scenes_->movesStarted()};
+  });
   setTextMeasurer(services_.text.get());
   setCurrentRuntime(this);
 }
@@ -178,8 +182,12 @@ bool Runtime::pressAlertButton(const std::string& label) {
   return false;
 }
 
-void Runtime::setActivityIndicator(bool on) {
-  indicator_ = on;
+void Runtime::holdActivityIndicator(const void* user, bool on) {
+  if (on)
+    indicatorUsers_.insert(user);
+  else
+    indicatorUsers_.erase(user);
+  indicator_ = !indicatorUsers_.empty();
 }
 
 void Runtime::setStatusBar(bool shown, const std::string& style) {

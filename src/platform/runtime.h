@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,10 @@ class Runtime {
   // Presses a button of the open alert (index from 1); false when none is open or no such button.
   bool pressAlertButton(int index);
   bool pressAlertButton(const std::string& label);
-  void setActivityIndicator(bool on);
+  void setActivityIndicator(bool on) { holdActivityIndicator(nullptr, on); }
+  // The one indicator is shared: it is on while any of its users holds it on (`user` tells them
+  // apart; setActivityIndicator is the null user's).
+  void holdActivityIndicator(const void* user, bool on);
   bool activityIndicator() const { return indicator_; }
   void setStatusBar(bool shown, const std::string& style = "light");
   const StatusBar& statusBar() const { return statusBar_; }
@@ -158,6 +162,7 @@ class Runtime {
   std::deque<Alert> alerts_;
   int nextAlert_ = 1;
   bool indicator_ = false;
+  std::set<const void*> indicatorUsers_;
   StatusBar statusBar_;
   bool exitRequested_ = false;
   std::function<void(const Json&)> notificationListener_;

@@ -1,5 +1,8 @@
 #include "platform/scene.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/runtime.h"
 
 namespace korva {
@@ -60,6 +63,24 @@ Scene* SceneManager::get(const std::string& name) const {
   return it == loaded_.end() ? nullptr : it->second.scene.get();
 }
 
+bool SceneManager::isChanging() const {
+  return transition_.active || waitingMove_ ||
+         std::any_of(pending_.begin(), pending_.end(),
+                     [](const Pending& p) { return p.kind == Pending::Kind::Goto; });
+}
+
+bool SceneManager::isOnShow(std::uint64_t serial) const {
+  Scene* shown = currentScene();
+  if (!shown || serial == 0 || shown->serial_ != serial) return false;
+  if (waitingMove_ && waitingMove_->name != current_) return false;
+  if (std::find(waitingRemovals_.begin(), waitingRemovals_.end(), current_) !=
+      waitingRemovals_.end())
+    return false;
+  return std::none_of(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.kind == Pending::Kind::Goto ? p.name != current_ : p.name == current_;
+  });
+}
+
 std::vector<std::string> SceneManager::loadedNames() const {
   std::vector<std::string> names;
   if (isLoaded(current_)) names.push_back(current_);
@@ -82,8 +103,21 @@ void SceneManager::endOfFrame() {
   }
 }
 
+// A move asked while a slide runs waits for its end; a later one takes its place.
+void SceneManager::waitForTheSlide(const Pending& p) {
+  if (p.kind == Pending::Kind::Remove) {
+    waitingRemovals_.push_back(p.name);
+    return;
+  }
+  if (waitingMove_)
+    rt_.log("scene", {{"move", waitingMove_->name},
+                      {"dropped",
+                       "a later move was asked before the slide to " + transition_.to + " ended"}});
+  waitingMove_ = p;
+}
+
 void SceneManager::startMove(const Pending& p) {
-  if (transition_.active) finishTransition();
+  if (transition_.active) return waitForTheSlide(p);
   if (p.name == current_ && isLoaded(p.name)) {
     rt_.log("scene", {{"move", p.name}, {"ignored", "already current"}});
     return;
@@ -97,6 +131,7 @@ void SceneManager::startMove(const Pending& p) {
     scene->view_ = std::make_shared<Group>();
     scene->view_->name = p.name;
     scene->view_->visible = false;
+    scene->serial_ = nextSerial_++;
     layer_->insert(scene->view_);
     Scene* raw = scene.get();
     loaded_[p.name] = {std::move(scene)};
@@ -105,6 +140,7 @@ void SceneManager::startMove(const Pending& p) {
   Scene* next = get(p.name);
   if (!next) return;
   std::string from = current_;
+  ++movesStarted_;
   rt_.log("scene",
           {{"move", p.name}, {"from", from}, {"effect", effectName(p.effect)}, {"time", p.timeMs}});
   if (Scene* old = get(from)) old->hide(Phase::Will);
@@ -151,16 +187,23 @@ void SceneManager::finishTransition() {
     from->hide(Phase::Did);
   }
   if (to) to->show(Phase::Did);
+  afterTheSlide();
+}
+
+// What waited for the slide goes after what its show "did" asked: the move, then the removals
+// (a screen that the next slide moves away from goes once that slide has ended).
+void SceneManager::afterTheSlide() {
+  if (waitingMove_) pending_.push_back(*std::exchange(waitingMove_, std::nullopt));
+  for (auto& name : std::exchange(waitingRemovals_, {}))
+    pending_.push_back({Pending::Kind::Remove, std::move(name)});
 }
 
 void SceneManager::doRemove(const std::string& name) {
   auto it = loaded_.find(name);
   if (it == loaded_.end()) return;
   if (transition_.active && (transition_.from == name || transition_.to == name))
-    finishTransition();
+    return waitForTheSlide({Pending::Kind::Remove, name});
   rt_.log("scene", {{"remove", name}});
-  it = loaded_.find(name);
-  if (it == loaded_.end()) return;
   auto scene = std::move(it->second.scene);
   loaded_.erase(it);
   scene->destroy();

@@ -1,7 +1,9 @@
 // Basic value types shared by the whole platform: colours, paints, points, rectangles, JSON.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -105,8 +107,31 @@ struct Paint {
 using Ticks = std::int64_t;
 constexpr Ticks kTicksPerMs = 60;
 constexpr Ticks kTicksPerFrame = 1000;
+// Every number from outside (documents, notifications, pages, the command line) becomes an
+// integer through this: `d` rounded toward zero into T's range, saturating at its ends, 0 for NaN
+// (a plain cast of a number outside the range is undefined behaviour).
+template <class T>
+constexpr T saturatingCast(double d) {
+  static_assert(std::numeric_limits<T>::is_integer);
+  if (std::isnan(d)) return 0;
+  // The ends as doubles: the lowest is exact (a power of two), the highest rounds up to one
+  // past it, so that everything below it converts.
+  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+  if (d <= lo) return std::numeric_limits<T>::min();
+  if (d >= hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(d);
+}
+
+// The longest delay or duration: a thousand years, far from the end of the ticks' range, so
+// that "now" plus any delay stays in it.
+constexpr double kMaxDurationMs = 1000.0 * 365 * 24 * 3600 * 1000;
 inline Ticks msToTicks(double ms) {
-  return static_cast<Ticks>(ms * kTicksPerMs + 0.5);
+  if (std::isnan(ms)) return 0;
+  double clamped = ms < -kMaxDurationMs  ? -kMaxDurationMs
+                   : ms > kMaxDurationMs ? kMaxDurationMs
+                                         : ms;
+  return saturatingCast<Ticks>(clamped * kTicksPerMs + 0.5);
 }
 inline double ticksToMs(Ticks t) {
   return static_cast<double>(t) / kTicksPerMs;

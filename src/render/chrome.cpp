@@ -115,7 +115,7 @@ void drawAlert(cairo_t* cr, Runtime& rt, PangoTextMeasurer& text) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
   cairo_rectangle(cr, 0, 0, d.contentWidth, d.contentHeight);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.98);
+  cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 1);  // opaque: nothing behind shows through
   roundedRect(cr, l.dialog, 13);
   cairo_fill(cr);
   double wrap = l.title.width();
@@ -232,13 +232,13 @@ int alertButtonAt(const Runtime& rt, double x, double y) {
   return 0;
 }
 
-void drawChrome(cairo_t* cr, Runtime& rt, Renderer& renderer) {
+void drawChrome(cairo_t* cr, Runtime& rt, Renderer& renderer, bool withAlert) {
   PangoTextMeasurer& text = renderer.text();
   cairo_save(cr);
   cairo_scale(cr, renderer.pixelScale(), renderer.pixelScale());
   drawStatusBar(cr, rt, text);
   drawIndicator(cr, rt);
-  drawAlert(cr, rt, text);
+  if (withAlert) drawAlert(cr, rt, text);
   drawToast(cr, rt, text);
   cairo_restore(cr);
 }

@@ -12,8 +12,9 @@
 
 namespace korva::render {
 
-// Draws the chrome over a frame that `renderer` has drawn into `cr` (device pixels).
-void drawChrome(cairo_t* cr, Runtime& rt, Renderer& renderer);
+// Draws the chrome over a frame that `renderer` has drawn into `cr` (device pixels). A window
+// that shows alerts as dialogs of its own passes `withAlert` false.
+void drawChrome(cairo_t* cr, Runtime& rt, Renderer& renderer, bool withAlert = true);
 
 // Shows `text` in a toast until the platform clock reaches `untilMs`; a new toast replaces
 // the old one.

@@ -23,8 +23,8 @@
 namespace korva::render {
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 40LL * 1000 * 1000;
+constexpr int kMaxSide = kMaxPictureSide;
+constexpr long long kMaxPixels = kMaxPicturePixels;
 constexpr long long kMaxFileBytes = 64LL << 20;
 // A drawn copy takes at most this share of the budget, so that others fit beside it; a bigger
 // drawn size is scaled from the decode as it is drawn.

@@ -20,7 +20,10 @@ struct FontFace {
 FontFace faceFor(const std::string& font) {
   if (font == fonts::kIcons) return {"FontAwesome", PANGO_WEIGHT_NORMAL};
   if (font == fonts::kBold) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_BOLD};
-  if (font == fonts::kScore) return {"DSEG7 Modern,DejaVu Sans Mono", PANGO_WEIGHT_BOLD};
+  // Figures: Play's digits are all one advance (0.58 em), so scores and columns of figures keep
+  // their places and a "1" leaves no gap.
+  if (font == fonts::kScore) return {"Play,DejaVu Sans Mono", PANGO_WEIGHT_BOLD};
+  if (font == fonts::kFigure) return {"Play,DejaVu Sans Mono", PANGO_WEIGHT_NORMAL};
   if (font == fonts::kDisplay) return {"Play,DejaVu Sans Condensed", PANGO_WEIGHT_BOLD};
   if (font == fonts::kRegular) return {"Roboto,DejaVu Sans", PANGO_WEIGHT_NORMAL};
   std::string lower(font);

@@ -1,5 +1,7 @@
 #include "screens/sceneNewsV6.h"
 
+#include <utility>
+
 #include "app/app.h"
 #include "app/fa.h"
 #include "app/globals.h"
@@ -52,7 +54,7 @@ void sceneNewsV6::create() {
   buildCategoryButton();
   const Globals& g = globals();
   fetch_.showIn(chrome_);
-  fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), isObject,
+  fetch_.start(service::newsUrl(g.IOCfilter, g.lang, g.url), objectWithRecords("news"),
                [this](Json doc) { onFirstAnswer(std::move(doc)); });
 }
 
@@ -79,10 +81,10 @@ void sceneNewsV6::buildCategoryButton() {
   auto button = chrome_.bar->addRect(w - 22, mid, 44, 44);
   button->fill = Color{win::style::kBarGrey};
   button->name = "categories";
-  button->onTap = [this](TapEvent&) {
+  button->onTap = whileShown(*this, [this](TapEvent&) {
     togglePanel();
     return true;
-  };
+  });
   auto glyph = chrome_.bar->addText({.text = fa::menu,
                                      .x = w - 22,
                                      .y = mid,
@@ -95,9 +97,11 @@ void sceneNewsV6::buildCategoryButton() {
 // --- answers ------------------------------------------------------------------------------------
 
 void sceneNewsV6::showNews(const Json& doc) {
-  if (cards_) cards_->remove();
   const Json& news = newsOf(doc);
-  cards_ = win::newsV6(news, [this](TapEvent& e) { return cardTap(e); });
+  // The new cards are built beside the old ones: pictures that show already stay shown.
+  auto old = std::exchange(
+      cards_, win::newsV6(news, whileShown(*this, [this](TapEvent& e) { return cardTap(e); })));
+  if (old) old->remove();
   chrome_.scroll->insertContent(cards_);
   chrome_.scroll->scrollTo(0, 0);
   chrome_.scroll->setScrollHeight(globals().lastY);
@@ -110,7 +114,8 @@ void sceneNewsV6::onFirstAnswer(Json doc) {
   if (cats.is_array()) cats_ = cats;
   // A pull's answer to the first request brings the categories again.
   if (categories_) categories_->remove();
-  categories_ = win::newsCat(cats_, Json(), [this](TapEvent& e) { return categoryTap(e); });
+  categories_ = win::newsCat(cats_, Json(),
+                             whileShown(*this, [this](TapEvent& e) { return categoryTap(e); }));
   panel_->insertContent(categories_);
   panel_->setScrollHeight(categories_->height());
 }
@@ -172,33 +177,41 @@ bool sceneNewsV6::categoryTap(TapEvent& e) {
   // The first category is the whole list, in either language.
   if (Text* t = title()) t->setText(idx == 1 ? "NOTICIAS" : win::text(cat, "nick"));
   std::uint64_t choice = ++choice_;
-  closePanel([this, choice, idx] {
-    if (choice == choice_) ffecha(idx);
-  });
+  chosen_ = idx;
+  closePanel(nullptr);
+  // Carried out once the panel's slide has had its time, whatever becomes of the slide (the
+  // category button may open the panel again meanwhile).
+  std::weak_ptr<bool> life = life_;
+  rt().timers().after(kPanelOut, whileShown(*this, [this, life, choice] {
+                        if (!life.expired() && choice == choice_) ffecha(chosen_);
+                      }));
   return true;
 }
 
 void sceneNewsV6::ffecha(int idx) {
   win::destroy(cards_.get());
+  chosen_ = idx;
   std::uint64_t choice = choice_;
   std::weak_ptr<bool> life = life_;
-  rt().timers().after(kCategoryDelay, [this, life, choice, idx] {
-    // A later choice has the last word: this one asks nothing more.
-    if (life.expired() || choice != choice_) return;
-    Globals& g = globals();
-    g.filter = win::text(win::at(cats_, idx), "id");
-    rt().tweens().cancelTarget(chrome_.scroll.get());
-    chrome_.scroll->alpha = 0;
-    // A newer request drops the answer of an earlier one still on its way.
-    fetch_.start(
-        service::newsUrl(g.filter, g.lang, g.url), isObject,
-        [this](Json doc) { onCategoryAnswer(std::move(doc)); },
-        [this](DocumentFetch::Failure) { fadeInList(); });
-  });
+  rt().timers().after(kCategoryDelay, whileShown(*this, [this, life, choice, idx] {
+                        // A later choice has the last word: this one asks nothing more.
+                        if (life.expired() || choice != choice_) return;
+                        chosen_ = 0;
+                        Globals& g = globals();
+                        g.filter = win::text(win::at(cats_, idx), "id");
+                        rt().tweens().cancelTarget(chrome_.scroll.get());
+                        chrome_.scroll->alpha = 0;
+                        // A newer request drops the answer of an earlier one still on its way.
+                        fetch_.start(
+                            service::newsUrl(g.filter, g.lang, g.url), objectWithRecords("news"),
+                            [this](Json doc) { onCategoryAnswer(std::move(doc)); },
+                            [this](DocumentFetch::Failure) { fadeInList(); });
+                      }));
 }
 
 bool sceneNewsV6::cardTap(TapEvent& e) {
-  if (panelOpen_ || !e.target) return true;
+  // Nor while a chosen category is being carried out: its title already shows over the old cards.
+  if (panelOpen_ || chosen_ != 0 || !e.target) return true;
   // The panel waits just beyond the right edge: transparent, it does not sweep across the slide.
   openStory(e.target->fieldText("nr"), e.target->fieldText("url"), panel_.get());
   return true;
@@ -207,7 +220,10 @@ bool sceneNewsV6::cardTap(TapEvent& e) {
 // --- show and back --------------------------------------------------------------------------
 
 void sceneNewsV6::show(Phase phase) {
-  if (phase == Phase::Did) shown({});
+  if (phase != Phase::Did) return;
+  shown({});
+  // A choice whose steps came while another screen showed is carried out now.
+  if (chosen_ != 0) ffecha(chosen_);
 }
 
 bool sceneNewsV6::back() {

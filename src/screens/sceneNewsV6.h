@@ -48,6 +48,7 @@ class sceneNewsV6 : public Scene {
   Json cats_ = Json::array();  // from the first answer only
   bool panelOpen_ = false;
   std::uint64_t choice_ = 0;  // the last category chosen; earlier choices' steps stop
+  int chosen_ = 0;            // the category chosen and not asked for yet (0: none)
 
   void buildCategoryButton();
   void buildPanel();

@@ -33,8 +33,8 @@ void sceneWeb::create() {
     root_->insert(view_->frame());
     park();
   }
-  bar_ = win::bar("KORVA", fa::back, [this](TapEvent&) { return back(); });
-  share_ = win::barShare([this](TapEvent&) { return shareTap(); });
+  bar_ = win::bar("KORVA", fa::back, whileShown(*this, [this](TapEvent&) { return back(); }));
+  share_ = win::barShare(whileShown(*this, [this](TapEvent&) { return shareTap(); }));
   bar_->insert(share_);
   root_->insert(bar_);
   view().insert(root_);
@@ -58,15 +58,16 @@ void sceneWeb::show(Phase phase) {
   if (!view_) return;
   if (g.isiOS) view_->frame()->alpha = 0;
   std::weak_ptr<bool> life = life_;
+  // A page left behind (its slide away still running) orders nothing more.
   view_->setListener([this, life](const WebViewEvent& e) {
-    if (!life.expired()) onEvent(e);
+    if (!life.expired() && onShow(*this)) onEvent(e);
   });
   // Title and share button follow this visit's target, online or not, so that neither the last
   // visit's title nor its link stays; only the page waits for a connection.
   if (Text* t = title()) t->setText(g.title);
   share_->visible = !g.surl.empty();
   if (!g.isOnline()) return;
-  g.fload(true);
+  g.fload(true, this);
   view_->request(g.url);
 }
 
@@ -75,7 +76,7 @@ void sceneWeb::hide(Phase phase) {
   if (phase == Phase::Will) {
     // The next screen must not inherit a spinning indicator nor this page's late events.
     view_->stop();
-    globals().fload(false);
+    globals().fload(false, this);
     return;
   }
   park();
@@ -87,7 +88,7 @@ void sceneWeb::onEvent(const WebViewEvent& e) {
   // The app's own links, and embedded videos: played or opened outside, the page stays.
   if (!openAppCall(e.url) && e.navigation == "embed") openAppTarget(e.url);
   if (e.type == "loaded") {
-    g.fload(false);
+    g.fload(false, this);
     auto frame = view_->frame();
     frame->x = rt().device().contentWidth / 2;
     if (g.isiOS) {
@@ -96,7 +97,7 @@ void sceneWeb::onEvent(const WebViewEvent& e) {
     }
   }
   if (e.errorCode != 0) {
-    g.fload(false);
+    g.fload(false, this);
     rt().showAlert("Error!", e.errorMessage, {"OK"});
   }
 }

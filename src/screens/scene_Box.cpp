@@ -103,7 +103,7 @@ void scene_Box::layOut(const Json& doc) {
   Globals& g = globals();
   if (auto live = liveInDocument(doc)) live_ = *live;
   followLive();
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   ScrollView& scroll = *chrome_.scroll;
   // The header and the table change with the scores; a video row and a news block that are the
   // same as those shown stay, so that their pictures do not fade in again.

@@ -20,6 +20,17 @@ namespace {
 constexpr double kFirstStage = 200, kSecondStage = 300;  // ms of the panel's two stages
 constexpr Color kEmptyGrey{0.6, 0.6, 0.6, 1};
 
+// The calendar document: an object whose `all` lists months, at least one of them a record with
+// its list of days (a text, numbers or records without days in their place is not one).
+bool isCalendar(const Json& doc) {
+  if (!doc.is_object()) return false;
+  auto all = doc.find("all");
+  return all != doc.end() && all->is_array() &&
+         std::any_of(all->begin(), all->end(), [](const Json& month) {
+           return month.is_object() && month.contains("days") && month["days"].is_array();
+         });
+}
+
 // A month's `offset` as the number of blank cells before day 1; an offset outside 1 to 7
 // counts as 1.
 int blankCells(const Json& month) {
@@ -68,8 +79,7 @@ void scene_Cal5::create() {
   empty_->visible = false;
   empty_->name = "empty";
   fetch_.showIn(chrome_);
-  fetch_.start(service::calendarUrl(), objectWithList("all"),
-               [this](Json doc) { layOut(std::move(doc)); });
+  fetch_.start(service::calendarUrl(), isCalendar, [this](Json doc) { layOut(std::move(doc)); });
 }
 
 void scene_Cal5::show(Phase phase) {
@@ -102,49 +112,57 @@ int scene_Cal5::dayCount() const {
   return d.is_array() ? std::min(static_cast<int>(d.size()), win::kCalMaxDays) : 0;
 }
 
+int scene_Cal5::arrivalMonth() const {
+  return std::clamp(win::integer(win::at(months(), 1), "mesidx"), 1,
+                    std::max(1, static_cast<int>(months().size())));
+}
+
+int scene_Cal5::arrivalDay() const {
+  int dia = win::integer(doc_, "dia");
+  if (dia <= 0) {
+    const auto& localDate = rt().device().localDate;
+    dia = localDate ? localDate().day : 1;
+  }
+  return dia;
+}
+
 void scene_Cal5::layOut(Json doc) {
   const Json& all = win::member(doc, "all");
   if (all.empty()) return;  // no months: the bar over an empty page (or the calendar as it was)
   if (dateTab_) return refill(std::move(doc));
   doc_ = std::move(doc);
   Globals& g = globals();
-  int count = static_cast<int>(months().size());
-  g.mesidx = std::clamp(win::integer(months()[0], "mesidx"), 1, count);
+  g.mesidx = arrivalMonth();
   g.mesoffset = blankCells(month());
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
 
   // The day view: the date tab, then the game slots under it.
   dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  games_ =
+      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_ = makeGroup();
   tabHolder_->insert(dateTab_);
   listHolder_ = makeGroup();
   listHolder_->insert(games_);
   chrome_.scroll->insertContent(tabHolder_);
   chrome_.scroll->insertContent(listHolder_);
-  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
-  tabOut_ = dateTab_->height() + 30;
-  listOut_ = games_->height() + 64 + g.soffset;
+  sizeDayView();
 
   // The month panel, out of view above the top edge.
   panelTop_ = 44 + g.soffset;
-  monthTab_ = win::calmestab(Json(), [this](TapEvent& e) { return onMonthTap(e); });
+  monthTab_ =
+      win::calmestab(Json(), whileShown(*this, [this](TapEvent& e) { return onMonthTap(e); }));
   panel_->insert(monthTab_);
   team_ = g.star.empty() ? "XXX" : g.star;
   buildMonth();
   panel_->y = -panelOut_;
 
   // The arrival day: the document's, else the device's; within the month.
-  int dia = win::integer(doc_, "dia");
-  if (dia <= 0) {
-    const auto& localDate = rt().device().localDate;
-    dia = localDate ? localDate().day : 1;
-  }
-  selectDay(dayCount() == 0 ? 0 : std::clamp(dia, 1, dayCount()));
+  selectDay(dayCount() == 0 ? 0 : std::clamp(arrivalDay(), 1, dayCount()));
   frefresh(day_, "");
 
   if (win::number(doc_, "ads") == 1) {
-    ad_ = win::calAds(doc_, [this](TapEvent& e) { return onAdTap(e); });
+    ad_ = win::calAds(doc_, whileShown(*this, [this](TapEvent& e) { return onAdTap(e); }));
     adLayer_->insert(ad_);
     adOut_ = ad_->height() + 30;
     ad_->y = adOut_;
@@ -159,30 +177,48 @@ void scene_Cal5::layOut(Json doc) {
 
   Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
   teams_ = win::calTeams(teams.is_array() ? teams : Json::array(),
-                         [this](TapEvent& e) { return fclickTeam(e); });
+                         whileShown(*this, [this](TapEvent& e) { return fclickTeam(e); }));
   teamsLayer_->insert(teams_);
   teamsOut_ = teams_->height();
   teams_->y = teamsOut_;
 }
 
 // A pull's answer: the day view, the grid and the overlay from the new document, on the month,
-// day, team and panel state the user chose. The banner and the team selector stay as they are.
+// day, team and panel state the user chose; a month and day the user did not pick are the new
+// document's own, as on arrival (nothing of the document before stays). The banner and the
+// team selector stay as they are.
 void scene_Cal5::refill(Json doc) {
   Globals& g = globals();
   doc_ = std::move(doc);
-  g.mesidx = std::clamp(g.mesidx, 1, static_cast<int>(months().size()));
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  g.mesidx = chosen_ ? std::clamp(g.mesidx, 1, static_cast<int>(months().size())) : arrivalMonth();
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   tabHolder_->removeChild(dateTab_.get());
   listHolder_->removeChild(games_.get());
   dateTab_ = win::caltab(months(), tap);
-  games_ = win::gamesV2(months(), tap, [this](TapEvent& e) { return onBuyTap(e); });
+  games_ =
+      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
   tabHolder_->insert(dateTab_);
   listHolder_->insert(games_);
+  sizeDayView();
   buildMonth();
   if (!panelOpen_) panel_->y = -panelOut_;
   int n = dayCount();
-  selectDay(n == 0 ? 0 : std::clamp(day_, 1, n), false);
+  selectDay(n == 0 ? 0 : std::clamp(chosen_ ? day_ : arrivalDay(), 1, n), false);
   frefresh(day_, "");
+}
+
+// The scroll height and the distances the day view moves out of view by follow its rows; with
+// the panel open the rows, rebuilt, stay out of view at their new distance.
+void scene_Cal5::sizeDayView() {
+  chrome_.scroll->setScrollHeight(dateTab_->height() + games_->height() + 2 * (44 + 64));
+  tabOut_ = dateTab_->height() + 30;
+  listOut_ = games_->height() + 64 + globals().soffset;
+  if (!panelOpen_) return;
+  Tweens& tweens = rt().tweens();
+  tweens.cancelTarget(tabHolder_.get());
+  tweens.cancelTarget(listHolder_.get());
+  tabHolder_->y = -tabOut_;
+  listHolder_->y = -listOut_;
 }
 
 // The grid and the overlay of the current month, built afresh below the panel's top reference.
@@ -200,7 +236,7 @@ void scene_Cal5::buildMonth() {
   text->setText(win::text(month(), "mes"));
   g.mesoffset = blankCells(month());
   g.ycal = panelTop_;
-  grid_ = win::cal2(days(), [this](TapEvent& e) { return onTap(e); });
+  grid_ = win::cal2(days(), whileShown(*this, [this](TapEvent& e) { return onTap(e); }));
   g.ycal = panelTop_;
   overlay_ = win::cal2Team(days(), team_);
   panel_->insert(grid_);
@@ -363,6 +399,7 @@ bool scene_Cal5::fclickTeam(TapEvent& event) {
 // --- taps ------------------------------------------------------------------------------------
 
 void scene_Cal5::stepDay(int direction) {
+  chosen_ = true;
   int n = dayCount();
   int next = day_ + direction;
   if (direction > 0 && (day_ == 0 || next > n)) return changeMonth(+1, false);
@@ -381,6 +418,7 @@ bool scene_Cal5::onTap(TapEvent& event) {
     stepDay(tipo == "N" ? +1 : -1);
   } else if (tipo == "D") {
     if (!panelOpen_) return true;  // cells take taps only while the panel is open
+    chosen_ = true;
     selectDay(tapIndex(event));
     frefresh(day_, "D");
   } else if (tipo == "G") {
@@ -403,8 +441,10 @@ bool scene_Cal5::onMonthTap(TapEvent& event) {
   std::string tipo = event.target->fieldText("tipo");
   if (tipo == "M")
     fmes();
-  else if (tipo == "N" || tipo == "P")
+  else if (tipo == "N" || tipo == "P") {
+    chosen_ = true;
     changeMonth(tipo == "N" ? +1 : -1, false);
+  }
   return true;
 }
 

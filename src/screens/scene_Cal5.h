@@ -77,6 +77,9 @@ class scene_Cal5 : public Scene {
   std::shared_ptr<Text> empty_;
   std::weak_ptr<DisplayObject> cell_;
   int day_ = 0;
+  // Whether the user picked the month or the day shown (a step, a cell, a month arrow): a pull
+  // keeps what was picked, and otherwise shows the month and day its own document names.
+  bool chosen_ = false;
   std::string team_ = "XXX";
   bool panelOpen_ = false;
   bool adArriving_ = false;
@@ -88,6 +91,10 @@ class scene_Cal5 : public Scene {
   const Json& month() const;
   const Json& days() const;
   int dayCount() const;
+  // The month (index into `all`) and the day the document names for arrival.
+  int arrivalMonth() const;
+  int arrivalDay() const;
+  void sizeDayView();
   void buildMonth();
   void refill(Json document);
   void selectDay(int day, bool lookUpPrevious = true);

@@ -49,7 +49,7 @@ scene_Config::~scene_Config() {
   // A switch tapped just before the screen went: its indicator must not stay on.
   if (indicatorTimer_) {
     rt().timers().cancel(indicatorTimer_);
-    globals().fload(false);
+    globals().fload(false, this);
   }
 }
 
@@ -61,7 +61,7 @@ void scene_Config::create() {
   if (visit_ > 2) overlay_->y = outOfView();
   loadsave::saveTable({{"login", visit_}}, "config.json");
   fetch_.showIn(chrome_);
-  fetch_.start(service::configUrl(), isList, [this](Json list) { onList(std::move(list)); });
+  fetch_.start(service::configUrl(), isRecordList, [this](Json list) { onList(std::move(list)); });
 }
 
 void scene_Config::buildOverlay() {
@@ -108,9 +108,8 @@ void scene_Config::onList(Json list) {
   if (list_) chrome_.scroll->content().removeChild(list_.get());
   list_.reset();
   if (!rows_.empty()) {
-    list_ = win::config(
-        rows_, [this](TapEvent& e) { return onSwitch(e); },
-        [this](TapEvent& e) { return onStar(e); });
+    list_ = win::config(rows_, whileShown(*this, [this](TapEvent& e) { return onSwitch(e); }),
+                        whileShown(*this, [this](TapEvent& e) { return onStar(e); }));
     chrome_.scroll->insertContent(list_);
     chrome_.scroll->setScrollHeight(list_->height() + 44 + 64);
   }
@@ -174,7 +173,7 @@ bool scene_Config::onSwitch(TapEvent& e) {
   // A row without a usable topic code keeps its switch off: nothing to subscribe or store.
   if (!row.is_object() || !isTopicCode(cod) || !image) return true;
   Globals& g = globals();
-  g.fload(true);
+  g.fload(true, this);
   bool on = win::number(row, "onoff") == 1;
   if (!on) {
     image->file = win::kSwitchOn;
@@ -192,7 +191,7 @@ bool scene_Config::onSwitch(TapEvent& e) {
   indicatorTimer_ = rt().timers().after(kIndicatorMs, [this, life] {
     if (life.expired()) return;
     indicatorTimer_ = 0;
-    globals().fload(false);
+    globals().fload(false, this);
   });
   return true;
 }
@@ -214,7 +213,7 @@ bool scene_Config::onStar(TapEvent& e) {
     if (g.starIDX >= 1 && static_cast<std::size_t>(g.starIDX) <= list_->numChildren()) {
       auto& lit = *list_->child(static_cast<std::size_t>(g.starIDX - 1));
       if (lit.kind() == ObjectKind::Image) light(static_cast<Image&>(lit), false);
-      int litRow = static_cast<int>(win::number(lit.fields, "idx"));
+      int litRow = win::integer(lit.fields, "idx");
       if (litRow >= 1 && static_cast<std::size_t>(litRow) <= rows_.size())
         rows_[static_cast<std::size_t>(litRow - 1)]["onoff2"] = 0;
     }

@@ -33,7 +33,7 @@ constexpr const char* kUpdateMessage = "NUEVA ACTUALIZACION DISPONIBLE. FAVOR AC
 constexpr const char* kScreenName = "HOME-I";
 
 int indexOf(const DisplayObject& obj) {
-  return static_cast<int>(win::number(obj.fields, "idx"));
+  return win::integer(obj.fields, "idx");
 }
 
 // A number of the document: a number, or a text that holds one and nothing else; nothing when
@@ -59,7 +59,7 @@ void copyNumber(const Json& doc, const char* key, double& out) {
 }
 
 void copyInt(const Json& doc, const char* key, int& out) {
-  if (auto d = numberField(doc, key)) out = static_cast<int>(std::clamp(*d, -1e9, 1e9));
+  if (auto d = numberField(doc, key)) out = win::toInt(*d);
 }
 
 }  // namespace
@@ -107,17 +107,17 @@ void scene_HomeV2::buildLayers() {
   fetch_.showIn(chrome);
   fetch_.spreadOverFrames();
 
-  homeBar_ = win::homeBar("", "", [this](TapEvent&) {
-    toggleMenu();
-    return true;
-  });
+  homeBar_ = win::homeBar("", "", whileShown(*this, [this](TapEvent&) {
+                            toggleMenu();
+                            return true;
+                          }));
   auto star = homeBar_->addImage(g.star.empty() ? "gear128c.png" : win::teamLogo(128, g.star),
                                  BaseDir::Resource, 44, 44);
   star->x = w - 32;
   star->y = g.bheight / 2 + g.soffset - 4;
   star->alpha = g.star.empty() ? 0.3 : 1;
   star->name = "star";
-  star->onTap = [this](TapEvent&) { return favouriteTap(); };
+  star->onTap = whileShown(*this, [this](TapEvent&) { return favouriteTap(); });
   globals().starOBJ = star;
 
   notify_ = makeGroup();
@@ -128,22 +128,25 @@ void scene_HomeV2::buildLayers() {
   auto block = overlay_->addRect(w / 2, top + (h - top) / 2, w, h - top);
   block->fill = Color{0, 0, 0, g.iBlockAlpha};
   app::returnTrue(*block);
-  block->onTap = [this](TapEvent&) { return overlayTap(); };
+  block->onTap = whileShown(*this, [this](TapEvent&) { return overlayTap(); });
   overlay_->y = 1.5 * h;
 
   // The side menu's entries do not depend on the document: they are there from the start.
   globals().wmenu = w;
   menu_ = makeGroup();
   menu_->name = "menu";
-  menu_->insert(win::homeMenu([this](TapEvent& e) { return menuRowTap(e); }));
+  menu_->insert(win::homeMenu(whileShown(*this, [this](TapEvent& e) { return menuRowTap(e); })));
   menu_->x = -(g.wmenu + 10);
 
-  for (const auto& layer : {homeBar_, notify_, overlay_, menu_}) root_->insert(layer);
+  root_->insert(homeBar_);
+  backdrop_ = std::make_unique<win::StatusBackdrop>(*root_, Color{0, 0, 0, 1});
+  for (const auto& layer : {notify_, overlay_, menu_}) root_->insert(layer);
 }
 
 void scene_HomeV2::fetch() {
-  const Globals& g = globals();
-  fetch_.start(service::homeUrl(g.platform, g.notif), isObject,
+  // The notification number goes with the next home request: a pull or a retry carries the one
+  // stored at that moment.
+  fetch_.start([] { return service::homeUrl(globals().platform, globals().notif); }, isObject,
                [this](Json doc) { onDocument(std::move(doc)); });
 }
 
@@ -179,7 +182,7 @@ void scene_HomeV2::copySettings(const Json& doc) {
 // the new one takes its place: a long feed may take several frames to build.
 void scene_HomeV2::buildFeed(Json doc) {
   Globals& g = globals();
-  TapListener listener = [this](TapEvent& e) { return click(e); };
+  TapListener listener = whileShown(*this, [this](TapEvent& e) { return click(e); });
   double top = g.bheight + g.soffset;
   g.yhome = top;
   auto hero = win::homeHero(doc, listener);
@@ -211,6 +214,7 @@ void scene_HomeV2::buildFeed(Json doc) {
       double y = scroll_->contentY();
       homeBar_->y = y * 0.13;
       hero_->y = -y * 0.4;
+      backdrop_->follow(y < -0.5);
     });
 
   // The old feed and its document go over the next frames, once the new feed shows.
@@ -232,11 +236,12 @@ void scene_HomeV2::afterFeed() {
 
   const Json& anot = win::member(document_, "anot");
   if (anot.is_array() && !anot.empty())
-    win::notifications(
-        document_, notify_,
-        [head = win::text(document_, "head")](const std::string& type, const std::string& param) {
-          openNotificationType(type, param, Json{{"head", head}});
-        });
+    win::notifications(document_, notify_,
+                       [this, head = win::text(document_, "head")](const std::string& type,
+                                                                   const std::string& param) {
+                         // A banner tapped just before the home screen was left leads nowhere.
+                         if (onShow(*this)) openNotificationType(type, param, Json{{"head", head}});
+                       });
 }
 
 // --- show, close, keys ------------------------------------------------------------------------
@@ -287,6 +292,8 @@ bool scene_HomeV2::onKey(const KeyEvent& e) {
 // --- side menu ----------------------------------------------------------------------------
 
 void scene_HomeV2::toggleMenu() {
+  // A chosen entry is carried out once the menu has closed: nothing opens it again meanwhile.
+  if (!menuOpen_ && !chosenTipo_.empty()) return;
   const Globals& g = globals();
   Tweens& tweens = rt().tweens();
   scroll_->scrollTo(0, 150);
@@ -326,13 +333,15 @@ void scene_HomeV2::menuClosed() {
   if (!chosenTipo_.empty()) {
     std::string tipo = std::exchange(chosenTipo_, "");
     int row = std::exchange(chosenRow_, 0);
-    fclickMenuAction(tipo, row, links_);
+    // The menu closes in any case; its choice is carried out only on the home screen on show.
+    if (onShow(*this)) fclickMenuAction(tipo, row, links_);
   }
   overlayClosing_ = false;
 }
 
 bool scene_HomeV2::menuRowTap(TapEvent& e) {
-  if (!e.target) return true;
+  // The rows of a menu sliding out choose nothing more.
+  if (!e.target || !menuOpen_) return true;
   chosenRow_ = indexOf(*e.target);
   chosenTipo_ = e.target->fieldText("tipo");
   chosenObj_ = e.target;

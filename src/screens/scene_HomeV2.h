@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "kit/status_backdrop.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"
@@ -64,6 +65,7 @@ class scene_HomeV2 : public Scene {
   int chosenRow_ = 0;
   std::weak_ptr<DisplayObject> chosenObj_;
   int parallax_ = 0;
+  std::unique_ptr<win::StatusBackdrop> backdrop_;  // behind the status bar once the feed scrolls
   int keyListener_ = 0;
   bool keyDown_ = false, keyHandled_ = false;
 

@@ -20,6 +20,7 @@ class scene_Playlist : public TemplateScreen {
 
  protected:
   Json input(Json decoded) const override;
+  bool hasRows(const Json& decoded) const override { return decoded.is_object(); }
   bool onRowTap(TapEvent& event) override;
 
  private:

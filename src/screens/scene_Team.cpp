@@ -40,7 +40,7 @@ scene_Team::~scene_Team() = default;
 
 void scene_Team::create() {
   chrome_ = buildChrome(*this, {.bar = false, .scrollTop = 0.0});
-  spareArrow_ = backArrow([this](TapEvent&) { return back(); });
+  spareArrow_ = backArrow(whileShown(*this, [this](TapEvent&) { return back(); }));
   chrome_.root->insert(spareArrow_);
   fetch_.showIn(chrome_);
   fetch_.start(service::teamUrl(globals().team), isTeamDocument,
@@ -51,14 +51,17 @@ void scene_Team::build(Json doc) {
   Globals& g = globals();
   // A pull's answer replaces the whole page and keeps the tab shown.
   int tab = tabs_ ? shownTab_ : 1;
-  while (chrome_.scroll->content().numChildren() > 0) chrome_.scroll->content().removeChildAt(0);
+  // The new page is built over the old one, which goes at the end: pictures that show already
+  // stay shown.
+  std::vector<std::shared_ptr<DisplayObject>> old = chrome_.scroll->content().children();
   document_ = std::move(doc);
   const Json& d = document_;
-  TapListener tap = [this](TapEvent& e) { return onTap(e); };
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   ScrollView& scroll = *chrome_.scroll;
   double w = rt().device().contentWidth;
 
-  header_ = win::teamHeader(g.animformat, d, [this](TapEvent&) { return back(); });
+  header_ =
+      win::teamHeader(g.animformat, d, whileShown(*this, [this](TapEvent&) { return back(); }));
   scroll.insertContent(header_);
   if (spareArrow_) spareArrow_->remove();
   spareArrow_.reset();
@@ -89,6 +92,7 @@ void scene_Team::build(Json doc) {
   scroll.insertContent(win::teamNext(d, ys));
   scroll.setScrollHeight(lists_[0]->height() + 64 + g.ycal);
   g.ycal2 = g.ycal;
+  for (const auto& o : old) chrome_.scroll->content().removeChild(o.get());
   shownTab_ = 1;
   if (tab != 1) showTab(tab);
 }

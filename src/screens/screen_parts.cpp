@@ -11,6 +11,24 @@
 
 namespace korva::screens {
 
+bool onShow(const Scene& scene) {
+  return rt().scenes().isOnShow(scene.serial());
+}
+
+TapListener whileShown(const Scene& scene, TapListener handler) {
+  if (!handler) return handler;
+  return [serial = scene.serial(), handler = std::move(handler)](TapEvent& e) {
+    return rt().scenes().isOnShow(serial) ? handler(e) : true;
+  };
+}
+
+std::function<void()> whileShown(const Scene& scene, std::function<void()> handler) {
+  if (!handler) return handler;
+  return [serial = scene.serial(), handler = std::move(handler)] {
+    if (rt().scenes().isOnShow(serial)) handler();
+  };
+}
+
 std::string arrive(const ArrivalOptions& o) {
   if (o.stage) rt().setStageBackground(*o.stage);
   if (o.statusBar) rt().setStatusBar(*o.statusBar, "light");
@@ -51,7 +69,7 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
   c.root->name = "root";
   c.root->insert(c.scroll);
   if (o.bar) {
-    c.bar = win::bar(o.title, fa::back, o.onBack);
+    c.bar = win::bar(o.title, fa::back, whileShown(scene, o.onBack));
     c.root->insert(c.bar);
   }
   scene.view().insert(c.root);
@@ -71,11 +89,16 @@ Chrome buildChrome(Scene& scene, const ChromeOptions& o) {
 
 DocumentFetch::~DocumentFetch() {
   if (building_) building_->cancel();
-  if (pending_ && indicator_ && hasRuntime()) globals().fload(false);
+  if (pending_ && indicator_ && hasRuntime()) globals().fload(false, this);
 }
 
 void DocumentFetch::start(const std::string& url, Shape shape, OnDocument done, OnFailure failed) {
-  request_ = {url, std::move(shape), std::move(done), std::move(failed)};
+  request_ = {url, nullptr, std::move(shape), std::move(done), std::move(failed)};
+  send();
+}
+
+void DocumentFetch::start(Address address, Shape shape, OnDocument done, OnFailure failed) {
+  request_ = {"", std::move(address), std::move(shape), std::move(done), std::move(failed)};
   send();
 }
 
@@ -106,22 +129,23 @@ void DocumentFetch::drop() {
   if (pending_) {
     pending_ = false;
     interrupted_ = true;
-    if (indicator_) globals().fload(false);
+    if (indicator_) globals().fload(false, this);
     indicator_ = false;
   }
 }
 
 void DocumentFetch::send(bool quiet) {
+  if (request_.address) request_.url = request_.address();
   token_ = std::make_shared<int>(0);  // an earlier answer still on its way now counts for nothing
   interrupted_ = false;
   pending_ = true;
   indicator_ = !quiet;
-  if (indicator_) globals().fload(true);
+  if (indicator_) globals().fload(true, this);
   std::weak_ptr<int> token = token_;
   auto answered = [this, token](const HttpResponse& event) {
     if (token.expired()) return;  // dropped, superseded or destroyed: the indicator is already off
     pending_ = false;
-    if (indicator_) globals().fload(false);
+    if (indicator_) globals().fload(false, this);
     indicator_ = false;
     Request r = request_;  // a handler may start the next request
     if (event.isError) return failedWith(Failure::Error, r);
@@ -140,8 +164,9 @@ void DocumentFetch::send(bool quiet) {
   };
   bool asked = loadsave::loadJSON(request_.url, answered, quiet);
   if (!asked) {
-    // Offline: loadJSON has shown the alert and turned the indicator off (a quiet request
-    // neither shows nor hides anything, and tells nobody).
+    // Offline: loadJSON has shown the alert (a quiet request shows nothing and tells nobody);
+    // this fetch's hold on the indicator goes.
+    if (indicator_) globals().fload(false, this);
     pending_ = indicator_ = false;
     if (!quiet) failedWith(Failure::Offline, request_);
   }
@@ -231,6 +256,20 @@ DocumentFetch::Shape objectWithList(const char* key) {
     if (!doc.is_object()) return false;
     auto it = doc.find(key);
     return it != doc.end() && it->is_array();
+  };
+}
+
+bool isRecordList(const Json& list) {
+  return list.is_array() &&
+         (list.empty() ||
+          std::any_of(list.begin(), list.end(), [](const Json& row) { return row.is_object(); }));
+}
+
+DocumentFetch::Shape objectWithRecords(const char* key) {
+  return [key](const Json& doc) {
+    if (!doc.is_object()) return false;
+    auto it = doc.find(key);
+    return it != doc.end() && isRecordList(*it);
   };
 }
 

@@ -23,6 +23,14 @@ inline constexpr Color kStageGrey{15 / 255.0, 15 / 255.0, 15 / 255.0, 1};
 // The plain dark fill behind the rows of the list screens.
 inline constexpr Color kScrollGrey{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
 
+// Whether `scene` is the screen on show: the current one, neither leaving nor being removed.
+bool onShow(const Scene& scene);
+// A handler of `scene` that acts only while the scene is on show: a tap, timer or completion of a
+// screen that was left (or is being removed) changes nothing and moves nowhere. Made from create
+// on (the scene must be loaded); a tap refused so counts as handled.
+TapListener whileShown(const Scene& scene, TapListener handler);
+std::function<void()> whileShown(const Scene& scene, std::function<void()> handler);
+
 // What a screen does when its module loads: the stage colour (none keeps the stage as it is),
 // the status bar (unset leaves it), and `isReady` of globals false until the screen has shown.
 struct ArrivalOptions {
@@ -86,6 +94,10 @@ class DocumentFetch {
   // `shape` accepts; `failed` (when given) any other outcome, offline included. Neither is
   // called for a dropped request.
   void start(const std::string& url, Shape shape, OnDocument done, OnFailure failed = {});
+  // The same, with an address made afresh for every request: the first, and each retry, pull or
+  // refresh (for addresses that carry state of the moment).
+  using Address = std::function<std::string()>;
+  void start(Address address, Shape shape, OnDocument done, OnFailure failed = {});
   // The same request again (after a drop or a failure).
   void retry();
   // The same request again as a fresh visit makes it (indicator, probe, the offline alert), when
@@ -112,6 +124,7 @@ class DocumentFetch {
  private:
   struct Request {
     std::string url;
+    Address address;  // when set, makes `url` for every request
     Shape shape;
     OnDocument done;
     OnFailure failed;
@@ -138,6 +151,10 @@ bool isObject(const Json& document);
 bool isList(const Json& document);
 // An object whose `key` is a list.
 DocumentFetch::Shape objectWithList(const char* key);
+// A list of rows: empty, or holding at least one record (`[1, 2, 3]` is not one).
+bool isRecordList(const Json& list);
+// An object whose `key` is a list of rows.
+DocumentFetch::Shape objectWithRecords(const char* key);
 
 // What show "did" does: `isReady` true, the screen shown before removed when it is on
 // `removes`, then the status bar shown (light) or hidden when `statusBar` says so.

@@ -19,7 +19,11 @@ void TemplateScreen::create() {
               .scrollBackground = row_.darkBackground ? Paint(kScrollGrey) : Paint::none()});
   fetch_.showIn(chrome_);
   fetch_.spreadOverFrames();
-  fetch_.start(row_.address(), nullptr, [this](Json doc) { onDocument(std::move(doc)); });
+  // An answer without the screen's list of rows (null, a text, a list of numbers, the list of
+  // another type) fails as an unparsable one does: the notice and its button over no rows.
+  fetch_.start(
+      row_.address(), [this](const Json& doc) { return hasRows(doc); },
+      [this](Json doc) { onDocument(std::move(doc)); });
 }
 
 void TemplateScreen::onDocument(Json decoded) {
@@ -29,7 +33,7 @@ void TemplateScreen::onDocument(Json decoded) {
   // stay until the new rows are built: a long list may take several frames to build.
   std::shared_ptr<Group> built;
   if (list && !list->empty()) {
-    built = row_.build(doc, [this](TapEvent& e) { return onRowTap(e); });
+    built = row_.build(doc, whileShown(*this, [this](TapEvent& e) { return onRowTap(e); }));
     measureTexts(*built);
   }
   SlicedWork::pauseBeforeShowing();
@@ -45,6 +49,11 @@ void TemplateScreen::onDocument(Json decoded) {
   SlicedWork::pauseAfterShowing();
   releaseInSlices(std::move(old));
   releaseInSlices(std::move(oldDocument));
+}
+
+bool TemplateScreen::hasRows(const Json& decoded) const {
+  const Json* list = row_.rows(decoded);
+  return list && isRecordList(*list);
 }
 
 void TemplateScreen::show(Phase phase) {
@@ -64,7 +73,7 @@ bool TemplateScreen::back() {
 
 int tapIndex(const TapEvent& event) {
   if (!event.target) return 0;
-  return static_cast<int>(win::number(event.target->fields, "idx"));
+  return win::integer(event.target->fields, "idx");
 }
 
 }  // namespace korva::screens

@@ -65,6 +65,8 @@ class TemplateScreen : public Scene {
  protected:
   // The builder's input made from the decoded document (the document itself by default).
   virtual Json input(Json decoded) const { return decoded; }
+  // Whether the decoded document is the one the screen expects: it holds the list of rows.
+  virtual bool hasRows(const Json& decoded) const;
   // The screen's click handler for every tap target of its rows.
   virtual bool onRowTap(TapEvent& event) = 0;
 

@@ -9,16 +9,20 @@ namespace {
 
 // --- home ------------------------------------------------------------------------------------
 
-const Record kHomeGame{
-    "game of the home strip",
-    {req("nr", T::TextOrNumber, "game number", "a tap opens no box score"),
-     req("v", T::TeamCode, "visitor team code", "the row shows a grey logo"),
-     req("h", T::TeamCode, "home team code", "the row shows a grey logo"),
-     req("vs", T::Text, "visitor points", kNoScore), req("hs", T::Text, "home points", kNoScore),
-     opt("f", T::Text, "date text", "the row shows no date"),
-     opt("t", T::Text, "start time", "the row shows no time"),
-     opt("s1", T::Text, "live flag (Y)", "the game does not show as live"),
-     opt("url", T::Address, "link of a live game", "a tap on the live game opens nothing")}};
+const Record kHomeGame = [] {
+  Record r{
+      "game of the home strip",
+      {req("nr", T::TextOrNumber, "game number", "a tap opens no box score"),
+       req("v", T::TeamCode, "visitor team code", "the row shows a grey logo"),
+       req("h", T::TeamCode, "home team code", "the row shows a grey logo"),
+       req("vs", T::Text, "visitor points", kNoScore), req("hs", T::Text, "home points", kNoScore),
+       opt("f", T::Text, "date text", "the row shows no date"),
+       opt("t", T::Text, "start time", "the row shows no time"),
+       opt("s1", T::Text, "live flag (Y)", "the game does not show as live"),
+       opt("url", T::Address, "link of a live game", "a tap on the live game opens nothing")}};
+  flagSet(r, "s1", {"Y", "N", ""});
+  return r;
+}();
 
 const Record kFeedItem = [] {
   Record r{"feed item",
@@ -85,7 +89,11 @@ const Record kNotification = [] {
   r.fields[3].leadNowhere = {"BLOGS", "SECTI", "BIDS1", "HERO1"};
   r.kindKey = "type";
   r.variants = {
-      {{"URL01", "VID01"}, {req("url", T::Address, "address to open", "opening it does nothing")}}};
+      {{"URL01", "VID01"}, {req("url", T::Address, "address to open", "opening it does nothing")}},
+      {{"BOXSC"}, {}, {}, {}, "/app_krv4/box_jsonV23.asp?nr=", "the box score of game"},
+      {{"TEAMS"}, {}, {}, {}, "/app_krv4/team_json_2023.asp?team=", "the page of team"},
+      {{"NEWSW"}, {}, {}, {}, "/app_krv4/app_not.asp?r=", "the story"},
+      {{"HTML1"}, {}, {}, {}, "/app_mardo/app_html.asp?lang=es&nr=", "the page"}};
   return r;
 }();
 
@@ -123,18 +131,22 @@ const Record kHome = [] {
       {{.file = "img", .width = "ww", .height = "hh", .what = "hero picture"}, banner()}};
   r.fields[12].min = 1;
   r.fields[12].max = 2;
+  fieldOf(r, "hoy").date = true;
+  fieldOf(r, "ext").min = 0;
+  fieldOf(r, "ext").max = 1;
   for (auto& f : bannerFields(false)) r.fields.push_back(f);
   r.checks.push_back([](const Json& d, const Report& report) {
     const Json& ver = win::member(d, "ver");
     if (ver.is_string() && win::text(d, "ver") != appVersion())
-      report(Severity::Warning, "ver",
+      report(Severity::Warning, "update-alert", "ver",
              "ver is \"" + win::text(d, "ver") + "\", not \"" + appVersion() +
                  "\": every fan sees the update alert 5 s after the feed");
     if (win::member(d, "isAlert").is_number() && win::number(d, "isAlert") == 1)
-      report(Severity::Warning, "isAlert",
+      report(Severity::Warning, "diagnostic-alerts", "isAlert",
              "isAlert is 1: every fan sees diagnostic alerts and the vote forms of closed polls");
     if (win::member(d, "news").is_array() && win::member(d, "news").empty())
-      report(Severity::Error, "news", "the feed has no items: the home screen shows no news");
+      report(Severity::Error, "empty-list", "news",
+             "the feed has no items: the home screen shows no news");
   });
   return r;
 }();
@@ -173,6 +185,7 @@ const Record kRelatedNews{
      opt("ww", T::Number, "picture width", "none: the thumbnail is square"),
      opt("hh", T::Number, "picture height", "none: the thumbnail is square"),
      opt("head", T::Text, "small line", "no small line"),
+     opt("descrip", T::Any, "summary (carried, not read)", "none"),
      withRoom(req("title", T::Text, "title", "the row has no title"),
               {.font = "bold",
                .fontSize = 16,
@@ -197,9 +210,16 @@ std::vector<Field> calendarGameFields() {
           opt("url2", T::Address, "web page of a game without a score", "a tap does nothing")};
 }
 
+void gameFlags(Record& r) {
+  flagSet(r, "lv", {"Y", "N", ""});
+  flagSet(r, "tv", {"S", "2", ""});
+}
+
 const Record kCalendarGame = [] {
   Record r{"calendar game", calendarGameFields()};
   r.fields.push_back(opt("d", T::Text, "the game's date (YYYY-MM-DD)", "buy buttons stay"));
+  r.fields.back().date = true;
+  gameFlags(r);
   return r;
 }();
 
@@ -210,6 +230,7 @@ const Record kCalendarDirectiveGame = [] {
                       .required = true,
                       .what = "days from today",
                       .wrong = "the demo server leaves the game out"});
+  gameFlags(r);
   return r;
 }();
 
@@ -239,7 +260,7 @@ const Record kCalendar = [] {
   r.checks.push_back([](const Json& d, const Report& report) {
     const Json& first = win::at(win::member(d, "all"), 1);
     if (first.is_object() && !first.contains("mesidx"))
-      report(Severity::Error, "all/0",
+      report(Severity::Error, "missing-key", "all/0",
              "missing mesidx (month shown on arrival): the calendar "
              "opens on no month");
   });
@@ -263,6 +284,7 @@ const Record kBoxHeader = [] {
                 "the calendar or home row it was opened from decides")}};
   for (const char* key : {"vp1", "vp2", "vp3", "vp4", "hp1", "hp2", "hp3", "hp4"})
     r.fields.push_back(opt(key, T::Text, "points of a quarter", "the quarter shows nothing"));
+  flagSet(r, "lv", {"Y", "N", ""});
   return r;
 }();
 
@@ -294,10 +316,11 @@ const Record kBox = [] {
             list("news", false, kRelatedNews, "related stories", "no related stories"),
             opt("lv", T::Text, "\"Y\": the game is in progress, when the header does not say",
                 "the calendar or home row it was opened from decides")}};
+  flagSet(r, "lv", {"Y", "N", ""});
   r.checks.push_back([](const Json& d, const Report& report) {
     const Json& video = win::member(d, "video");
     if (!win::text(d, "img").empty() && (!video.is_array() || video.empty()))
-      report(Severity::Error, "video",
+      report(Severity::Error, "consistency", "video",
              "img says the game has a video but video is empty: the "
              "video row has nothing to show");
   });

@@ -27,7 +27,8 @@ enum class ValueType {
   Any,           // carried by the service, not read
 };
 
-enum class Severity { Error, Warning };
+// Errors break a screen, warnings work but look wrong, notes work as they stand.
+enum class Severity { Error, Warning, Note };
 
 struct Record;
 
@@ -62,6 +63,7 @@ struct Field {
   bool nonEmpty = false;           // a text that must not be ""
   std::optional<Room> room;        // texts with a fixed room on screen
   bool calendarDirective = false;  // a list the demo server may build from {"$calendar"}
+  bool date = false;               // a text that reads as YYYY-MM-DD (once filled)
   When when{};                     // checked only when this holds
 };
 
@@ -80,9 +82,11 @@ struct Picture {
   When when{};
 };
 
-// Reports a finding of a check: `key` is a path below the record ("p1", "news/2/title", "" for
-// the record itself).
-using Report = std::function<void(Severity, const std::string& key, const std::string& message)>;
+// Reports a finding of a check: `rule` names it ("update-alert"), `key` is a path below the
+// record ("p1", "news/2/title", "" for the record itself); the message says what is wrong, then
+// after ": " what it does on screen.
+using Report = std::function<void(Severity, const char* rule, const std::string& key,
+                                  const std::string& message)>;
 using Check = std::function<void(const Json& record, const Report& report)>;
 
 // Fields by the value of the record's `kindKey` (feed kinds, notification types).
@@ -91,6 +95,10 @@ struct Variant {
   std::vector<Field> fields;
   std::vector<Picture> pictures;
   std::vector<Check> checks;
+  // The request the record's `url` opens ("/app_krv4/box_jsonV23.asp?nr="), checked against
+  // the folder; `what` names the document it should find.
+  const char* opens = nullptr;
+  const char* opensWhat = nullptr;
 };
 
 struct Record {
@@ -103,6 +111,9 @@ struct Record {
   // The app leaves the record out when this key is not a record (a deleted or private video of
   // a playlist): nothing of it is checked then.
   const char* leftOutWithout = nullptr;
+  // Keys beyond the described ones are expected (a document of another service): none is
+  // reported as unknown.
+  bool openKeys = false;
 };
 
 // A kind of document and the endpoint that serves it.
@@ -117,6 +128,8 @@ struct DocumentKind {
   // Records the app makes from the document and its builders read back (not checked: the app
   // writes them itself).
   const Record* derived = nullptr;
+  // A list document that its screen shows as rows: an empty list leaves the screen blank.
+  bool needsRows = false;
 };
 
 // Every document kind of the content service, by endpoint.
@@ -126,6 +139,10 @@ const DocumentKind& pushPayloadKind();
 
 // Every key a kind describes, at any depth (record fields, variants, picture keys).
 std::set<std::string> describedKeys(const DocumentKind& kind);
+
+// What the key means in a kind's documents ("player name"), from the first field of that key at
+// any depth; "" when no field of the kind has it.
+std::string keyMeaning(const DocumentKind& kind, const std::string& key);
 
 // The app version that the home document's `ver` is compared with.
 std::string appVersion();

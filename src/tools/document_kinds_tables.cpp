@@ -1,5 +1,7 @@
 // The documents of the lists, the team page and the settings, the push payload, and the table
 // of every document kind by endpoint.
+#include <functional>
+
 #include "app/globals.h"
 #include "tools/document_records.h"
 
@@ -26,42 +28,64 @@ const Record kLiveItem{"live item",
                         opt("days", T::Text, "not \"\" for the live badge", "no live badge")},
                        {photo("live picture")}};
 
-const Record kThumbnail{"thumbnail",
-                        {req("url", T::Address, "thumbnail address", "the row has no picture"),
-                         req("width", T::Number, "thumbnail width", "the row is 0 high"),
-                         req("height", T::Number, "thumbnail height", "the row is 0 high")},
-                        {{.file = "url",
-                          .width = "width",
-                          .height = "height",
-                          .what = "thumbnail",
-                          .inPhotos = false}}};
+// A record of the video service: its other keys are the service's own.
+const Record kThumbnail = [] {
+  Record r{"thumbnail",
+           {req("url", T::Address, "thumbnail address", "the row has no picture"),
+            req("width", T::Number, "thumbnail width", "the row is 0 high"),
+            req("height", T::Number, "thumbnail height", "the row is 0 high")},
+           {{.file = "url",
+             .width = "width",
+             .height = "height",
+             .what = "thumbnail",
+             .inPhotos = false}}};
+  r.openKeys = true;
+  return r;
+}();
 
-const Record kThumbnails{
-    "thumbnails",
-    {opt("default", T::Record, "default thumbnail (only its presence counts)",
-         "the entry is left out"),
-     record("medium", true, kThumbnail, "thumbnail shown", "the row has no picture")},
-    {},
-    {},
-    nullptr,
-    {},
-    "default"};
+// A record of the video service: its other keys are the service's own.
+const Record kThumbnails = [] {
+  Record r{"thumbnails",
+           {opt("default", T::Record, "default thumbnail (only its presence counts)",
+                "the entry is left out"),
+            record("medium", true, kThumbnail, "thumbnail shown", "the row has no picture")},
+           {},
+           {},
+           nullptr,
+           {},
+           "default"};
+  r.openKeys = true;
+  return r;
+}();
 
-const Record kResource{"resource", {req("videoId", T::Text, "video id", "a tap opens no video")}};
+// A record of the video service: its other keys are the service's own.
+const Record kResource = [] {
+  Record r{"resource", {req("videoId", T::Text, "video id", "a tap opens no video")}};
+  r.openKeys = true;
+  return r;
+}();
 
-const Record kSnippet{
-    "snippet",
-    {withRoom(req("title", T::Text, "video title", "the row has no title"),
-              {.font = "regular",
-               .fontSize = 15,
-               .inset = 40,
-               .lines = 3,
-               .shows = "is shortened at the end of its third line"}),
-     record("resourceId", true, kResource, "the video", "a tap opens no video"),
-     record("thumbnails", true, kThumbnails, "thumbnails", "the entry is left out")}};
+// A record of the video service: its other keys are the service's own.
+const Record kSnippet = [] {
+  Record r{"snippet",
+           {withRoom(req("title", T::Text, "video title", "the row has no title"),
+                     {.font = "regular",
+                      .fontSize = 15,
+                      .inset = 40,
+                      .lines = 3,
+                      .shows = "is shortened at the end of its third line"}),
+            record("resourceId", true, kResource, "the video", "a tap opens no video"),
+            record("thumbnails", true, kThumbnails, "thumbnails", "the entry is left out")}};
+  r.openKeys = true;
+  return r;
+}();
 
-const Record kPlaylistEntry{"playlist entry",
-                            {record("snippet", true, kSnippet, "the video", "no row")}};
+// A record of the video service: its other keys are the service's own.
+const Record kPlaylistEntry = [] {
+  Record r{"playlist entry", {record("snippet", true, kSnippet, "the video", "no row")}};
+  r.openKeys = true;
+  return r;
+}();
 
 // The row the playlist screen makes of each entry for its builder.
 const Record kVideoRow{
@@ -73,8 +97,13 @@ const Record kVideoRow{
      opt("url", T::Address, "the watch page", ""), opt("days", T::Text, "\"0\"", ""),
      opt("live", T::Text, "none: no live badge", "")}};
 
-const Record kPlaylist{"playlist document",
-                       {list("items", true, kPlaylistEntry, "the videos", "the list is empty")}};
+// A record of the video service: its other keys are the service's own.
+const Record kPlaylist = [] {
+  Record r{"playlist document",
+           {list("items", true, kPlaylistEntry, "the videos", "the list is empty")}};
+  r.openKeys = true;
+  return r;
+}();
 
 // The offer's text: two lines beside the arrow of a row with a link, two lines across the row
 // without one.
@@ -115,6 +144,7 @@ const Record kStandings = [] {
            {list("standing", true, kStandingRow, "the table", "the screen is empty")},
            {banner()}};
   for (auto& f : bannerFields(true)) r.fields.push_back(f);
+  fieldOf(r, "standing").nonEmpty = true;
   return r;
 }();
 
@@ -193,6 +223,7 @@ const Record kTeam = [] {
            {req("descrip", T::Text, "team name", "the header has no name"),
             req("name", T::Text, "name of the watermark and the news title", "no watermark"),
             opt("nick2", T::Text, "nickname watermark", "no second watermark"),
+            opt("nr", T::Any, "team number (carried, not read)", "none"),
             req("ioc", T::TeamCode, "team code", "the header shows a grey logo"),
             req("color", T::Colour, "team colour", "the header has no colour"),
             opt("win", T::TextOrNumber, "wins", "no record"),
@@ -234,7 +265,7 @@ const Record kTeam = [] {
         if (!v.is_number()) continue;
         double n = v.get<double>(), size = count(key == std::string("d") ? "dias" : "grupo");
         if (n < 1 || n > size)
-          report(Severity::Error, "cal/" + std::to_string(i) + "/" + key,
+          report(Severity::Error, "consistency", "cal/" + std::to_string(i) + "/" + key,
                  std::string(key) + " is " + jsonText(v) + " but the list " +
                      (key == std::string("d") ? "dias" : "grupo") + " has " + jsonText(Json(size)) +
                      " entries: the " + (key == std::string("d") ? "day label" : "group heading") +
@@ -279,14 +310,15 @@ const Record kPushPayload = [] {
             opt("jjparam", T::TextOrNumber, "notification number (Android)",
                 "Android devices read no number")}};
   r.fields[0].oneOf = {"remote"};
+  r.openKeys = true;  // the push services add keys of their own
   r.checks.push_back([](const Json& p, const Report& report) {
     if (!p.contains("gcm.notification.custom") && !p.contains("jjparam"))
-      report(Severity::Error, "",
+      report(Severity::Error, "push-number", "",
              "the payload names no notification number (gcm.notification.custom for iOS, "
              "jjparam for Android)");
     for (const char* key : {"gcm.notification.custom", "jjparam"})
       if (win::text(p, key).size() > 32)
-        report(Severity::Warning, key, "the app keeps only the first 32 characters");
+        report(Severity::Warning, "push-number", key, "the app keeps only the first 32 characters");
   });
   return r;
 }();
@@ -360,7 +392,15 @@ const std::vector<DocumentKind>& documentKinds() {
        false,
        &standingsRecord()},
       {"leaders", "app_krv4/leaders_json", {}, "the leaders screen", true, true, &leaderRecord()},
-      {"teams", "app_krv4/teams_json", {}, "the teams list", true, true, &teamListRecord()},
+      {"teams",
+       "app_krv4/teams_json",
+       {},
+       "the teams list",
+       true,
+       true,
+       &teamListRecord(),
+       nullptr,
+       true},
       {"team page",
        "app_krv4/team_json_2023",
        {"team"},
@@ -411,6 +451,26 @@ void collect(const Record& r, std::set<std::string>& keys, std::set<const Record
   }
 }
 }  // namespace
+
+std::string keyMeaning(const DocumentKind& kind, const std::string& key) {
+  std::set<const Record*> seen;
+  std::function<std::string(const Record&)> find = [&](const Record& r) -> std::string {
+    if (!seen.insert(&r).second) return "";
+    auto fields = [&](const std::vector<Field>& list) -> std::string {
+      for (const Field& f : list)
+        if (key == f.key) return f.what;
+      for (const Field& f : list)
+        if (f.record)
+          if (std::string w = find(*f.record); !w.empty()) return w;
+      return "";
+    };
+    if (std::string w = fields(r.fields); !w.empty()) return w;
+    for (const Variant& v : r.variants)
+      if (std::string w = fields(v.fields); !w.empty()) return w;
+    return "";
+  };
+  return kind.record ? find(*kind.record) : "";
+}
 
 std::set<std::string> describedKeys(const DocumentKind& kind) {
   std::set<std::string> keys;

@@ -2,6 +2,7 @@
 // description module: document_kinds*.cpp).
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ inline Field withRoom(Field f, Room room) {
   f.room = room;
   return f;
 }
+// The field `key` of a record being written.
+inline Field& fieldOf(Record& r, const char* key) {
+  for (Field& f : r.fields)
+    if (std::string(f.key) == key) return f;
+  throw std::logic_error(std::string("no field ") + key + " in " + r.name);
+}
+// A flag text: its set of values and what another value does.
+inline void flagSet(Record& r, const char* key, std::vector<std::string> values) {
+  fieldOf(r, key).oneOf = std::move(values);
+}
+
 inline Field when(Field f, When w) {
   f.when = w;
   return f;
@@ -75,7 +87,8 @@ inline constexpr const char* kNoScore = "the game shows no score and opens no bo
 inline Check titleOrDescrip(const char* what) {
   return [what](const Json& r, const Report& report) {
     if (win::text(r, "title").empty() && win::text(r, "descrip").empty())
-      report(Severity::Error, "", std::string(what) + " has no title (title or descrip)");
+      report(Severity::Error, "missing-key", "",
+             std::string(what) + " has no title (title or descrip): it shows no title");
   };
 }
 
@@ -87,13 +100,14 @@ inline Check pollOptions(int count) {
     for (int i = 1; i <= count; ++i)
       any = any || !win::text(r, ("p" + std::to_string(i)).c_str()).empty();
     if (!any) {
-      report(Severity::Error, "",
+      report(Severity::Error, "poll-options", "",
              "the poll's options are all empty: the form shows only its question");
       return;
     }
     for (const char* key : {"p1", "p2"})
       if (win::member(r, key).is_string() && win::text(r, key).empty())
-        report(Severity::Error, key, "poll option is empty: the form offers an empty box");
+        report(Severity::Error, "poll-options", key,
+               "poll option is empty: the form offers an empty box");
   };
 }
 

@@ -61,7 +61,9 @@ std::optional<EditorFolder> readFolder(const fs::path& root, std::string& error)
   for (const std::string& top : tops) {
     fs::path dir = root / top;
     if (!fs::is_directory(dir, ec)) continue;
-    fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
+    // Documents and folders linked in from elsewhere are served like the folder's own.
+    fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec),
+        end;
     if (ec) {
       error = "cannot read " + dir.string() + ": " + ec.message();
       return std::nullopt;
@@ -71,10 +73,12 @@ std::optional<EditorFolder> readFolder(const fs::path& root, std::string& error)
         error = "cannot read " + dir.string() + ": " + ec.message();
         return std::nullopt;
       }
+      // A link back up a folder would lead round for ever.
+      if (it.depth() > 8) it.disable_recursion_pending();
       if (!it->is_regular_file(ec)) continue;
       std::string ext = it->path().extension().string();
       if (ext != ".json" && ext != ".html") continue;
-      folder.files.push_back(classify(fs::relative(it->path(), root, ec).generic_string()));
+      folder.files.push_back(classify(it->path().lexically_relative(root).generic_string()));
     }
   }
   std::sort(folder.files.begin(), folder.files.end(),

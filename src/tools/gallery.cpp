@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -20,6 +22,7 @@
 #include "platform/device_profiles.h"
 #include "platform/json_read.h"
 #include "routing.h"
+#include "screens/routes.h"
 #include "tools/editor_folder.h"
 #include "tools/json_values.h"
 
@@ -32,9 +35,9 @@ namespace fs = std::filesystem;
 Json jobJson(const GalleryJob& j) {
   Json shots = Json::array();
   for (const Shot& s : j.shots) shots.push_back(shotJson(s));
-  return {{"root", j.root.string()},    {"today", j.today},         {"device", j.device},
-          {"scale", j.scale},           {"outDir", j.outDir},       {"prefix", j.prefix},
-          {"resultFile", j.resultFile}, {"shots", std::move(shots)}};
+  return {{"root", j.root.string()},    {"today", j.today},          {"device", j.device},
+          {"scale", j.scale},           {"outDir", j.outDir},        {"prefix", j.prefix},
+          {"resultFile", j.resultFile}, {"shots", std::move(shots)}, {"webEngine", j.webEngine}};
 }
 
 GalleryJob jobFromJson(const Json& j) {
@@ -46,6 +49,7 @@ GalleryJob jobFromJson(const Json& j) {
   job.outDir = json::text(j, "outDir");
   job.prefix = json::text(j, "prefix");
   job.resultFile = json::text(j, "resultFile");
+  job.webEngine = json::at(j, "webEngine").is_boolean() && j["webEngine"].get<bool>();
   if (json::at(j, "shots").is_array())
     for (const Json& s : j["shots"]) job.shots.push_back(shotFromJson(s));
   return job;
@@ -110,12 +114,81 @@ std::vector<std::string> documentsOf(const fs::path& root, const Json& requests)
     if (!json::text(r, "query").empty()) target += "?" + json::text(r, "query");
     demo::Resolution res = demo::resolveTarget(root, target);
     if (res.status != 200) continue;
-    std::error_code ec;
-    std::string rel = fs::relative(res.file, root, ec).generic_string();
+    std::string rel =
+        res.file.lexically_normal().lexically_relative(root.lexically_normal()).generic_string();
     if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
   }
   return out;
 }
+
+// The same pixels: a shot's file by its content.
+std::size_t fileHash(const fs::path& file) {
+  std::string bytes;
+  return readText(file, bytes) ? std::hash<std::string>{}(bytes) : 0;
+}
+
+// What each text of a folder's documents is, by the meaning of its key ("player name"), for
+// grouping the texts shortened on screen.
+class TextFields {
+ public:
+  TextFields(const fs::path& root, const std::string& today) : root_(root) {
+    fill_.base = "http://127.0.0.1";
+    if (auto day = demo::parseIsoDate(today)) fill_.today = *day;
+    std::string error;
+    if (auto folder = readFolder(root, error))
+      for (const FolderFile& f : folder->files) kinds_[f.relative] = f.kind;
+  }
+
+  // The field of `text` in one of `documents`; "" when none holds it.
+  std::string fieldOf(const std::string& text, const std::vector<std::string>& documents) {
+    for (const std::string& doc : documents) {
+      const auto& texts = textsOf(doc);
+      if (auto it = texts.find(folded(text)); it != texts.end()) return it->second;
+    }
+    return "";
+  }
+
+ private:
+  fs::path root_;
+  demo::FillContext fill_;
+  std::map<std::string, const DocumentKind*> kinds_;
+  std::map<std::string, std::map<std::string, std::string>> texts_;
+
+  static std::string folded(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) out += static_cast<char>(std::tolower(c));
+    return out;
+  }
+
+  const std::map<std::string, std::string>& textsOf(const std::string& doc) {
+    auto [it, fresh] = texts_.try_emplace(doc);
+    if (!fresh) return it->second;
+    auto kind = kinds_.find(doc);
+    std::string text;
+    if (kind == kinds_.end() || !kind->second || !readText(root_ / doc, text)) return it->second;
+    Json d = parseJson(demo::fillPlaceholders(text, fill_));
+    std::map<std::string, std::string> meanings;
+    std::function<void(const Json&, const std::string&)> walk = [&](const Json& v,
+                                                                    const std::string& key) {
+      if (v.is_object()) {
+        for (const auto& [k, item] : v.items()) walk(item, k);
+      } else if (v.is_array()) {
+        for (const Json& item : v) walk(item, key);
+      } else if (v.is_string() && !key.empty()) {
+        auto [m, added] = meanings.try_emplace(key);
+        if (added) {
+          // "notice above the roster (\"\": none)" is grouped as "notice above the roster".
+          m->second = keyMeaning(*kind->second, key);
+          m->second = m->second.substr(0, m->second.find(" ("));
+          if (m->second.empty()) m->second = key;
+        }
+        it->second.try_emplace(folded(v.get<std::string>()), m->second);
+      }
+    };
+    walk(d, "");
+    return it->second;
+  }
+};
 
 }  // namespace
 
@@ -156,7 +229,8 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
                o.out.string(),
                "shots/" + device + "/",
                (work / ("result-" + n + ".json")).string(),
-               std::move(part)};
+               std::move(part),
+               o.webEngine};
       w.log = (work / ("worker-" + n + ".log")).string();
       pending.push_back(std::move(w));
     }
@@ -230,6 +304,9 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
   }
   std::vector<GalleryScreen> page;
   int taken = 0, marks = 0, missing = 0;
+  TextFields fields(o.root, todayText);
+  // Screens whose shots are the same pixels on every phone are shown once.
+  std::map<std::vector<std::size_t>, std::size_t> seen;  // hashes by device -> page index
   for (const std::string& id : order) {
     GalleryScreen screen{id};
     for (const std::string& d : o.devices) {
@@ -245,12 +322,49 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
         ++missing;
         err << "korva gallery: no shot " << d << "/" << id << ": " << r.error << '\n';
       }
-      marks += static_cast<int>(r.marks.size());
       for (const std::string& doc : documentsOf(o.root, r.requests))
         if (std::find(screen.documents.begin(), screen.documents.end(), doc) ==
             screen.documents.end())
           screen.documents.push_back(doc);
       screen.shots.emplace_back(d, r);
+    }
+    // The home screen read its document when the app started, before any shot; the home
+    // screen's own requests while a shot went back to it are no part of another screen.
+    demo::Resolution home = demo::resolveTarget(o.root, "/app_krv4/home_jsonV24.asp");
+    if (home.status == 200) {
+      std::string rel = home.file.lexically_normal()
+                            .lexically_relative(o.root.lexically_normal())
+                            .generic_string();
+      auto at = std::find(screen.documents.begin(), screen.documents.end(), rel);
+      if (screen.scene == screens::scene::HomeV2 && at == screen.documents.end())
+        screen.documents.insert(screen.documents.begin(), rel);
+      else if (screen.scene != screens::scene::HomeV2 && at != screen.documents.end())
+        screen.documents.erase(at);
+    }
+    std::vector<std::size_t> hashes;
+    for (const auto& [d, r] : screen.shots)
+      hashes.push_back(r.error.empty() ? fileHash(o.out / r.png)
+                                       : std::hash<std::string>{}(r.error));
+    if (auto same = seen.find(hashes); !hashes.empty() && same != seen.end()) {
+      page[same->second].sameAs.push_back(screen.title);
+      for (const auto& [d, r] : screen.shots) {
+        if (r.error.empty()) {
+          --taken;
+          fs::remove(o.out / r.png, ec);
+        } else {
+          --missing;
+        }
+      }
+      continue;
+    }
+    seen.emplace(hashes, page.size());
+    for (auto& [d, r] : screen.shots) {
+      marks += static_cast<int>(r.marks.size());
+      for (Json& m : r.marks)
+        if (m.value("kind", "") == "shortened") {
+          std::string field = fields.fieldOf(m.value("text", ""), screen.documents);
+          m["field"] = field.empty() ? "texts the app composes" : field;
+        }
     }
     page.push_back(std::move(screen));
   }
@@ -275,7 +389,7 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
                 const fs::path& resourceDir) {
   static const char* usage =
       "usage: korva gallery DIR --out OUT [--today YYYY-MM-DD] [--jobs N] [--scale S]\n"
-      "                     [--device ios|ios-tall|android]... [--per-screen N]\n"
+      "                     [--device ios|ios-tall|android]... [--per-screen N] [--web-engine]\n"
       "  renders every screen the documents of DIR reach, on the phone profiles, into OUT\n";
   GalleryOptions o;
   o.teamList = resourceDir / "team.json";
@@ -307,6 +421,11 @@ int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::os
       auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), o.perScreen);
       if (ec != std::errc() || o.perScreen < 1)
         return err << "korva gallery: --per-screen: expected a number above 0\n", 2;
+    } else if (a == "--web-engine") {
+      // Windows on the display there is: story pages as the system's web engine draws them.
+      if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return err << "korva gallery: --web-engine needs a display (run under xvfb-run -a)\n", 2;
+      o.webEngine = true;
     } else if (a == "--device" && (v = value())) {
       if (!deviceProfile(*v)) return err << "korva gallery: unknown device " << *v << '\n', 2;
       devices.push_back(*v);

@@ -24,6 +24,7 @@ struct GalleryOptions {
   std::vector<std::string> devices{"ios", "ios-tall", "android"};
   std::filesystem::path teamList;  // the league's team list, for the lint
   std::string workerExe;           // the korva executable the workers run; "" = this one
+  bool webEngine = false;          // story pages through the window's engine (needs a display)
   // What runs the workers' executable (an emulator's command and its arguments); {} = itself.
   std::vector<std::string> workerLauncher;
 };
@@ -36,6 +37,7 @@ struct GalleryJob {
   std::string outDir, prefix;  // PNGs go to outDir/prefix + id + ".png"
   std::string resultFile;      // the results as JSON
   std::vector<Shot> shots;
+  bool webEngine = false;  // shots in windows, story pages drawn by the web engine
 };
 Json jobJson(const GalleryJob& job);
 GalleryJob jobFromJson(const Json& j);
@@ -45,7 +47,7 @@ GalleryJob jobFromJson(const Json& j);
 int runGallery(const GalleryOptions& options, std::ostream& out, std::ostream& err);
 
 // The command line: `korva gallery DIR --out OUT [--today D] [--jobs N] [--scale S]
-// [--device NAME]... [--per-screen N]`.
+// [--device NAME]... [--per-screen N] [--web-engine]`.
 int galleryMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const std::filesystem::path& resourceDir);
 
@@ -54,6 +56,7 @@ struct GalleryScreen {
   std::string id, title, group, scene;
   std::vector<std::pair<std::string, ShotResult>> shots;  // by device
   std::vector<std::string> documents;                     // files the screen read
+  std::vector<std::string> sameAs;  // titles of later screens whose shots were the same pixels
 };
 std::string galleryPage(const std::vector<GalleryScreen>& screens, const LintReport& lint,
                         const std::vector<std::string>& devices, const std::string& folder);

@@ -11,6 +11,7 @@
 #include "platform/json_read.h"
 #include "routing.h"
 #include "screens/routes.h"
+#include "tools/document_kinds.h"
 #include "tools/editor_folder.h"
 #include "tools/json_values.h"
 
@@ -28,7 +29,8 @@ Json shotJson(const Shot& s) {
           {"steps", std::move(steps)},
           {"continues", s.continues},
           {"settleMs", s.settleMs},
-          {"pages", s.pages}};
+          {"pages", s.pages},
+          {"updateAlert", s.updateAlert}};
 }
 
 Shot shotFromJson(const Json& j) {
@@ -43,6 +45,7 @@ Shot shotFromJson(const Json& j) {
   s.continues = json::flag(j, "continues");
   s.settleMs = json::number(j, "settleMs");
   s.pages = static_cast<int>(json::number(j, "pages"));
+  s.updateAlert = json::flag(j, "updateAlert");
   return s;
 }
 
@@ -96,7 +99,7 @@ bool scored(const Json& game) {
 
 using Recipe = std::function<std::vector<Shot>(const Served&)>;
 
-std::vector<Shot> home(const Served&) {
+std::vector<Shot> home(const Served& docs) {
   Shot top{.id = "home",
            .title = "Home",
            .group = "Home",
@@ -112,6 +115,19 @@ std::vector<Shot> home(const Served&) {
       .steps = {{{{"scrollTop", true}}}, {{{"closeBanners", true}}}, {{{"tapText", "\uf0c9"}}}},
       .continues = true,
       .settleMs = 700};
+  // A feed made for another version of the app brings every fan the update alert, once, five
+  // seconds after the feed: its shot comes first, while the worker's app is fresh.
+  const Json doc = docs.get("/app_krv4/home_jsonV24.asp");
+  if (win::member(doc, "ver").is_string() && win::text(doc, "ver") != appVersion()) {
+    Shot alert{.id = "update-alert",
+               .title = "Update alert (ver \"" + win::text(doc, "ver") + "\")",
+               .group = "Home",
+               .scene = screens::scene::HomeV2,
+               .steps = {moveTo(screens::scene::HomeV2)},
+               .settleMs = 6500,
+               .updateAlert = true};
+    return {alert, top, menu};
+  }
   return {top, menu};
 }
 
@@ -351,6 +367,10 @@ std::vector<Shot> firstOfEachScreen(const std::vector<Shot>& shots, int perScree
   for (const Shot& s : shots) {
     // A shot that goes on from another is a part of it (a tab, a page further down) when its
     // id extends the other's, else a screen of its own (the next day of the calendar).
+    if (s.updateAlert) {
+      out.push_back(s);  // a state of the home screen, beside its own shots
+      continue;
+    }
     if (!s.continues) {
       head = s.id;
       keeping = ++taken[s.scene] <= perScreen;

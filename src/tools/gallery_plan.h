@@ -33,6 +33,9 @@ struct Shot {
   bool continues = false;  // goes on from the previous shot instead of from the home screen
   double settleMs = 1200;  // time for the screen to load and its animations to end
   int pages = 0;           // above 0: after the shot, one more a screen further down, up to this
+  // The update alert that a home document of another version brings shows in this shot only;
+  // every other shot closes it, as it is no part of their screen.
+  bool updateAlert = false;
 };
 
 Json shotJson(const Shot& shot);

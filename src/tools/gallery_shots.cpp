@@ -124,6 +124,9 @@ std::shared_ptr<ScrollView> mainScroll(Runtime& rt) {
   return best;
 }
 
+// The title of the alert that a feed made for another version of the app brings.
+constexpr const char* kUpdateAlertTitle = "KORVA";
+
 class Runner {
  public:
   Runner(driver::Host& host, std::string baseUrl) : host_(host), baseUrl_(std::move(baseUrl)) {}
@@ -230,9 +233,18 @@ std::vector<ShotResult> takeShots(driver::Host& host, const std::string& baseUrl
         if (name != std::string(screens::scene::HomeV2)) rt.scenes().remove(name);
       if (ok) ok = run.advance(kInputMs);
     }
-    for (const Step& s : shot.steps)
+    // The update alert belongs to its own shot: any other closes it wherever it comes up.
+    auto closeUpdateAlert = [&] {
+      if (shot.updateAlert) return;
+      for (int i = 0; i < 4 && rt.openAlert() && rt.openAlert()->title == kUpdateAlertTitle; ++i)
+        rt.pressAlertButton(1);
+    };
+    for (const Step& s : shot.steps) {
+      closeUpdateAlert();
       if (ok) ok = run.step(s.spec, error);
+    }
     if (ok) ok = run.advance(shot.settleMs);
+    closeUpdateAlert();
 
     auto take = [&](const std::string& id, const std::string& title) {
       ShotResult r{id, title, shot.group, rt.scenes().current(), prefix + id + ".png"};
@@ -259,6 +271,7 @@ std::vector<ShotResult> takeShots(driver::Host& host, const std::string& baseUrl
       if (!scroll || scroll->contentY() <= scroll->minOffset() + 1) break;
       scroll->scrollTo(scroll->contentY() - (scroll->viewHeight() - 100), 0);
       ok = run.advance(400);
+      closeUpdateAlert();
       take(shot.id + "-p" + std::to_string(page + 1),
            shot.title + " (" + std::to_string(page + 1) + ")");
     }

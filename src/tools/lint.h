@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/document_check.h"
+#include "tools/editor_folder.h"
 
 namespace korva::tools {
 
@@ -22,14 +23,19 @@ struct LintOptions {
 struct LintReport {
   std::vector<Finding> findings;  // in file order, then document order
   int documents = 0;
-  int errors = 0, warnings = 0;
+  int errors = 0, warnings = 0, notes = 0;
   bool teamsChecked = false;
 };
 
-// Nothing, with the reason, when the folder cannot be read.
+// Why a folder whose documents were read is no league's root ("" when it is one): it holds no
+// document the app asks, and where the root would be when it can be seen.
+std::string leagueRootProblem(const std::filesystem::path& root, const EditorFolder& folder);
+
+// Nothing, with the reason, when the folder cannot be read or is no league's root.
 std::optional<LintReport> lintFolder(const LintOptions& options, std::string& error);
 
-// "app_krv4/home_jsonV24.json:/news/3/ww: error: picture width is 0: ..."
+// "app_krv4/home_jsonV24.json:12:7:/news/3/ww: error: picture width is 0: ..." (line and
+// column in characters; bytes that are not UTF-8 written as \xNN).
 std::string formatFinding(const Finding& f);
 Json findingJson(const Finding& f);
 Json reportJson(const LintReport& report);

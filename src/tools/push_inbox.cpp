@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,6 +20,7 @@
 #include <thread>
 
 #include "app/push.h"
+#include "platform/display.h"
 #include "platform/json_read.h"
 #include "tools/document_check.h"
 
@@ -67,7 +72,8 @@ void timeouts(int fd) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-// Reads until the peer closes its side; false past `limit` bytes or on an error.
+// Reads until the peer closes its side; false past `limit` bytes or on an error (the sender's
+// end, which waits for the answer with a blocking socket).
 bool readAll(int fd, std::string& out, std::size_t limit) {
   char buf[4096];
   while (true) {
@@ -93,6 +99,55 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// The keys a payload's rules apply to: the payload's own, and those of its nested form
+// {"data": {...}}, which the app reads as well (it looks for the number's key at any depth).
+Json checkedView(const Json& payload) {
+  const Json* data = payload.contains("data") ? &payload["data"] : nullptr;
+  if (!data || !data->is_object()) return payload;
+  Json view = payload;
+  view.erase("data");
+  for (const auto& [key, value] : data->items())
+    if (!view.contains(key)) view[key] = value;
+  return view;
+}
+
+// What a device of each platform makes of the payload: a warning per surprise.
+std::vector<std::string> platformWarnings(const Json& payload, const std::string& platform) {
+  std::vector<std::string> out;
+  const Json view = checkedView(payload);
+  const bool hasIos = view.contains("gcm.notification.custom"),
+             hasAndroid = view.contains("jjparam");
+  auto prefixed = [](const std::string& v) {
+    return v.size() > 3 && std::isalpha(static_cast<unsigned char>(v[0])) &&
+           std::isalpha(static_cast<unsigned char>(v[1])) && v[2] == '=';
+  };
+  if (hasIos) {
+    const std::string v = jsonText(view["gcm.notification.custom"]);
+    if (!prefixed(v))
+      out.push_back("gcm.notification.custom \"" + v +
+                    "\" has no prefix such as \"nr=\": an iOS device reads it from its fourth "
+                    "character, \"" +
+                    (v.size() > 3 ? v.substr(3) : "") + "\"");
+  }
+  if (hasAndroid) {
+    const std::string v = jsonText(view["jjparam"]);
+    if (prefixed(v))
+      out.push_back("jjparam \"" + v +
+                    "\" starts with a prefix: an Android device reads all of it, "
+                    "\"" +
+                    v + "\"");
+  }
+  if (platform == "ios" && !hasIos)
+    out.push_back(
+        "the window is an iOS device, which reads gcm.notification.custom: this payload "
+        "gives it no number");
+  if (platform == "android" && !hasAndroid)
+    out.push_back(
+        "the window is an Android device, which reads jjparam: this payload gives it no "
+        "number");
+  return out;
+}
+
 std::optional<Json> checked(const std::string& text, std::string& why,
                             std::vector<std::string>* warnings) {
   if (text.size() > kMaxPayload) {
@@ -104,7 +159,10 @@ std::optional<Json> checked(const std::string& text, std::string& why,
     why = "the payload is not a JSON object";
     return std::nullopt;
   }
-  for (const Finding& f : checkDocument(pushPayloadKind(), payload, CheckContext{})) {
+  auto mark = payload.find(kPreviewOnlyKey);
+  const bool previewOnly = mark != payload.end() && mark->is_boolean() && mark->get<bool>();
+  payload.erase(kPreviewOnlyKey);
+  for (const Finding& f : checkDocument(pushPayloadKind(), checkedView(payload), CheckContext{})) {
     std::string line = (f.path.empty() ? "" : f.path + ": ") + f.message;
     if (f.severity == Severity::Error) {
       why = line;
@@ -116,6 +174,7 @@ std::optional<Json> checked(const std::string& text, std::string& why,
   event["type"] = "remote";
   for (const auto& [key, value] : payload.items())
     if (key != "type") event[key] = value;
+  if (previewOnly) event[kPreviewOnlyKey] = true;
   return event;
 }
 
@@ -128,8 +187,16 @@ std::string runtimeDir(const std::string& dataDir) {
     return root + "/run";
   }
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/korva-run";
-  return "/tmp/korva-run-" + std::to_string(::getuid());
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/korva";
+  // Without a runtime directory, the user's state directory: a path under /tmp could be taken
+  // by another user first.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::string(state) + "/korva/run";
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] == '/' ? home : "";
+  if (h.empty())
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  return (h.empty() ? std::string("/nonexistent") : h) + "/.local/state/korva/run";
 }
 
 std::string pushSocket(const std::string& dataDir) {
@@ -142,41 +209,114 @@ std::optional<Json> remoteNotification(const std::string& text, std::string& why
 
 // --- the app's end ----------------------------------------------------------------------------
 
+// Connections are read side by side on the inbox's thread, each with a deadline for its whole
+// payload: a sender that drips its bytes or sends nothing holds its connection for 2 s at most,
+// and at most kMaxConnections are open (the oldest goes for a new one), so that `korva push`
+// gets through whatever other clients of the same user do.
+constexpr auto kPayloadDeadline = std::chrono::seconds(2);
+constexpr std::size_t kMaxConnections = 16;
+
 struct PushInbox::Impl {
+  using Clock = std::chrono::steady_clock;
+  struct Connection {
+    int fd;
+    Clock::time_point deadline;
+    std::string text;
+  };
+
   std::string path;
+  std::string platform;  // told to each sender
   int listenFd = -1;
   int wake[2] = {-1, -1};
   std::thread thread;
   std::mutex mutex;
   std::vector<Json> queue;
+  std::vector<Connection> open;  // oldest first; only the inbox's thread touches it
 
   void serve() {
+    std::vector<pollfd> fds;
     while (true) {
-      pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
+      Clock::time_point now = Clock::now();
+      int timeout = -1;
+      for (const auto& c : open) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(c.deadline - now).count();
+        timeout = timeout < 0 ? static_cast<int>(std::max<long long>(0, left))
+                              : std::min(timeout, static_cast<int>(std::max<long long>(0, left)));
       }
-      if (fds[1].revents) return;
-      if (!(fds[0].revents & POLLIN)) continue;
-      int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      handle(fd);
-      ::close(fd);
+      fds.assign({{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}});
+      for (const auto& c : open) fds.push_back({c.fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), timeout) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (fds[1].revents) break;
+      // Connections first (their slots in `fds` follow `open`), then the deadlines, then new ones.
+      std::vector<Connection> still;
+      now = Clock::now();
+      for (std::size_t i = 0; i < open.size(); ++i) {
+        Connection& c = open[i];
+        if (fds[i + 2].revents && !readSome(c)) continue;
+        if (now >= c.deadline) {
+          refuse(c.fd, "the payload did not arrive whole within 2 s");
+          continue;
+        }
+        still.push_back(std::move(c));
+      }
+      open = std::move(still);
+      if (fds[0].revents & POLLIN) acceptAll();
+    }
+    for (const auto& c : open) ::close(c.fd);
+    open.clear();
+  }
+
+  static void refuse(int fd, const std::string& why) {
+    writeAll(fd, "refused: " + why + "\n");
+    ::close(fd);
+  }
+
+  void acceptAll() {
+    while (true) {
+      int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      if (!sameUser(fd)) {
+        refuse(fd, "only processes of the app's own user may send pushes");
+        continue;
+      }
+      if (open.size() >= kMaxConnections) {
+        refuse(open.front().fd, "too many connections at once");
+        open.erase(open.begin());
+      }
+      open.push_back({fd, Clock::now() + kPayloadDeadline, {}});
     }
   }
 
-  void handle(int fd) {
-    if (!sameUser(fd)) {
-      writeAll(fd, "refused: only processes of the app's own user may send pushes\n");
-      return;
+  // Reads what has arrived; false when the connection is done with (answered and closed).
+  bool readSome(Connection& c) {
+    char buf[4096];
+    while (true) {
+      ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+      if (n > 0) {
+        c.text.append(buf, static_cast<std::size_t>(n));
+        if (c.text.size() > kMaxPayload) {
+          refuse(c.fd, "the payload is over 64 KiB");
+          return false;
+        }
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n < 0) {
+        ::close(c.fd);
+        return false;
+      }
+      handle(c.fd, c.text);  // the sender closed its side: the payload is whole
+      ::close(c.fd);
+      return false;
     }
-    timeouts(fd);
-    std::string text, why;
-    if (!readAll(fd, text, kMaxPayload)) {
-      writeAll(fd, "refused: the payload did not arrive whole (over 64 KiB, or too slow)\n");
-      return;
-    }
+  }
+
+  void handle(int fd, const std::string& text) {
+    std::string why;
     auto event = remoteNotification(text, why);
     if (!event) {
       writeAll(fd, "refused: " + why + "\n");
@@ -186,12 +326,14 @@ struct PushInbox::Impl {
       std::lock_guard<std::mutex> lock(mutex);
       queue.push_back(std::move(*event));
     }
-    writeAll(fd, "ok\n");
+    writeAll(fd, platform.empty() ? "ok\n" : "ok " + platform + "\n");
   }
 };
 
-PushInbox::PushInbox(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
+PushInbox::PushInbox(const std::string& dataDir, const std::string& platform)
+    : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
+  m.platform = platform;
   privateDir(runtimeDir(dataDir));
   m.path = pushSocket(dataDir);
   sockaddr_un addr{};
@@ -215,8 +357,8 @@ PushInbox::PushInbox(const std::string& dataDir) : impl_(std::make_unique<Impl>(
   m.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (m.listenFd < 0) throw std::runtime_error("cannot make a socket: " + lastError());
   if (::bind(m.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::chmod(m.path.c_str(), 0600) != 0 || ::listen(m.listenFd, 8) != 0 ||
-      ::pipe2(m.wake, O_CLOEXEC) != 0) {
+      ::chmod(m.path.c_str(), 0600) != 0 || ::listen(m.listenFd, 64) != 0 ||
+      ::fcntl(m.listenFd, F_SETFL, O_NONBLOCK) != 0 || ::pipe2(m.wake, O_CLOEXEC) != 0) {
     std::string why = lastError();
     ::close(m.listenFd);
     ::unlink(m.path.c_str());
@@ -251,11 +393,11 @@ const std::string& PushInbox::socketPath() const {
 
 // --- the sender -------------------------------------------------------------------------------
 
-int sendPush(const std::string& dataDir, const std::string& payload, std::ostream& out,
-             std::ostream& err) {
+int sendPush(const std::string& dataDir, const std::string& payloadText, std::ostream& out,
+             std::ostream& err, bool previewOnly) {
   std::string why;
   std::vector<std::string> warnings;
-  std::optional<Json> event = checked(payload, why, &warnings);
+  std::optional<Json> event = checked(payloadText, why, &warnings);
   if (!event) {
     err << "korva push: " << why << "; nothing was sent\n";
     return 2;
@@ -278,11 +420,32 @@ int sendPush(const std::string& dataDir, const std::string& payload, std::ostrea
     return 1;
   }
   timeouts(fd);
+  // A preview carries its mark; any other payload goes as it was written.
+  std::string payload = payloadText;
+  if (previewOnly) {
+    Json marked = parseJson(payloadText);
+    marked[kPreviewOnlyKey] = true;
+    payload = marked.dump();
+  }
   std::string reply;
   bool sent = writeAll(fd, payload) && ::shutdown(fd, SHUT_WR) == 0 && readAll(fd, reply, 4096);
   ::close(fd);
   while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+  // "ok", or "ok PLATFORM" from a window that says which platform it is.
+  std::string platform;
+  if (reply.rfind("ok ", 0) == 0) {
+    platform = reply.substr(3);
+    reply = "ok";
+  }
   if (sent && reply == "ok") {
+    event->erase(kPreviewOnlyKey);
+    for (const std::string& w : platformWarnings(*event, platform))
+      err << "korva push: warning: " << w << '\n';
+    if (previewOnly) {
+      out << "korva push: shown as a preview in the window at " << path
+          << " (the app's stored number is unchanged)\n";
+      return 0;
+    }
     out << "korva push: delivered to the app at " << path << " (an iOS device reads the number \""
         << notificationNumber(*event, true) << "\", an Android device \""
         << notificationNumber(*event, false) << "\")\n";
@@ -294,15 +457,20 @@ int sendPush(const std::string& dataDir, const std::string& payload, std::ostrea
 
 int pushMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   static const char* usage =
-      "usage: korva push [--data DIR] JSON\n"
+      "usage: korva push [--data DIR] [--preview-only] JSON\n"
       "  sends a remote notification to the KORVA window running with that data folder;\n"
+      "  the window shows it as the phone's banner (--preview-only: only the banner, the app's\n"
+      "  stored number stays); the nested form {\"data\": {...}} is taken too;\n"
       "  JSON is the payload, e.g. '{\"gcm.notification.custom\": \"8001\"}' (iOS) or\n"
       "  '{\"jjparam\": \"8001\"}' (Android); \"-\" reads it from standard input\n";
   std::string dataDir;
   std::optional<std::string> payload;
+  bool previewOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--data" && i + 1 < args.size()) {
+    if (a == "--preview-only") {
+      previewOnly = true;
+    } else if (a == "--data" && i + 1 < args.size()) {
       dataDir = args[++i];
     } else if (a.rfind("--data=", 0) == 0) {
       dataDir = a.substr(7);
@@ -327,7 +495,7 @@ int pushMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     text.resize(static_cast<std::size_t>(std::cin.gcount()));
     payload = std::move(text);
   }
-  return sendPush(dataDir, *payload, out, err);
+  return sendPush(dataDir, *payload, out, err, previewOnly);
 }
 
 }  // namespace korva::tools

@@ -80,7 +80,7 @@ litehtml::uint_ptr HtmlContainer::create_font(const char* faceName, int size, in
   if (isMonospace(family) && size == kDefaultFontSize) size = kMonospaceDefaultSize;
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, family.c_str());
-  pango_font_description_set_absolute_size(desc, std::max(1, size) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc, std::clamp(size, 1, kMaxFontSize) * PANGO_SCALE);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(
       desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -96,7 +96,7 @@ litehtml::uint_ptr HtmlContainer::create_font(const char* faceName, int size, in
     fm->x_height = std::max(1, ascent / 2);
     fm->draw_spaces = decoration != litehtml::font_decoration_none;
   }
-  return reinterpret_cast<litehtml::uint_ptr>(new Font{desc, ascent, decoration});
+  return reinterpret_cast<litehtml::uint_ptr>(new Font{desc, ascent, decoration, ascent + descent});
 }
 
 void HtmlContainer::delete_font(litehtml::uint_ptr font) {
@@ -146,13 +146,16 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
   applyClips(cr);
   setColour(cr, color);
   PangoLayout* l = layout(text, font);
-  // The layout's first baseline sits on the box's baseline.
+  // The layout's first baseline sits on the box's baseline. A box taller than the font is a
+  // list item's number, given its item's whole line: its text stands in the middle of that line,
+  // as the line's own text does, so that both share one baseline.
   double baseline = pango_layout_get_baseline(l) / double(PANGO_SCALE);
-  cairo_move_to(cr, pos.x, pos.y + f->ascent - baseline);
+  double top = pos.y + (pos.height > f->height ? (pos.height - f->height) / 2.0 : 0);
+  cairo_move_to(cr, pos.x, top + f->ascent - baseline);
   pango_cairo_show_layout(cr, l);
   double lineY = 0;
-  if (f->decoration & litehtml::font_decoration_underline) lineY = pos.y + f->ascent + 1.5;
-  if (f->decoration & litehtml::font_decoration_linethrough) lineY = pos.y + f->ascent * 0.65;
+  if (f->decoration & litehtml::font_decoration_underline) lineY = top + f->ascent + 1.5;
+  if (f->decoration & litehtml::font_decoration_linethrough) lineY = top + f->ascent * 0.65;
   if (lineY != 0) {
     cairo_set_line_width(cr, 1);
     cairo_move_to(cr, pos.x, lineY);
@@ -313,7 +316,9 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
                                litehtml::tstring& baseurl) {
   std::string resolved = resolve(url, baseurl);
   auto it = sheets_.find(resolved);
-  if (it == sheets_.end()) return;
+  // A sheet imported before, or one importing itself while it is read, is not read again: the
+  // layout library would read it without end.
+  if (it == sheets_.end() || !imported_.insert(resolved).second) return;
   text = it->second;
   baseurl = resolved;  // addresses inside the sheet are relative to the sheet
 }

@@ -15,11 +15,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/types.h"
 #include "render/surface_lru.h"
 
 namespace korva::web {
@@ -43,6 +45,8 @@ class HtmlContainer : public litehtml::document_container {
   void setPage(const std::string& url) { base_ = url; }
   // Stylesheets by resolved address, for the page's <link> and @import (already fetched).
   void setStylesheets(std::map<std::string, std::string> sheets) { sheets_ = std::move(sheets); }
+  // The page is parsed anew (cut shorter): its sheets may be imported again.
+  void restartImports() { imported_.clear(); }
   // A picture has arrived (decoded); the page needs laying out again.
   void setPicture(const std::string& url, render::SurfaceRef picture);
   // The picture addresses the page named since the last call (resolved, each once).
@@ -59,7 +63,7 @@ class HtmlContainer : public litehtml::document_container {
   int text_width(const char* text, litehtml::uint_ptr font) override;
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
                  litehtml::web_color color, const litehtml::position& pos) override;
-  int pt_to_px(int pt) const override { return pt * 4 / 3; }
+  int pt_to_px(int pt) const override { return saturatingCast<int>(pt * 4.0 / 3); }
   int get_default_font_size() const override { return kDefaultFontSize; }
   const char* get_default_font_name() const override { return "sans-serif"; }
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
@@ -98,6 +102,9 @@ class HtmlContainer : public litehtml::document_container {
 
  private:
   static constexpr int kDefaultFontSize = 16;
+  // Fonts are drawn at most this large (pixels): glyphs of a larger one would be masks of
+  // gigabytes.
+  static constexpr int kMaxFontSize = 1000;
   // The monospace face at the default size is drawn at 13, as browsers do.
   static constexpr int kMonospaceDefaultSize = 13;
   static constexpr std::size_t kMaxLayouts = 8192;
@@ -107,6 +114,7 @@ class HtmlContainer : public litehtml::document_container {
     PangoFontDescription* desc;
     int ascent;
     unsigned decoration;
+    int height = 0;  // ascent and descent
   };
   PangoFontMap* fontMap_;
   PangoContext* context_;
@@ -115,6 +123,7 @@ class HtmlContainer : public litehtml::document_container {
   int viewW_ = 0, viewH_ = 0;
   std::vector<litehtml::position> clips_;
   std::map<std::string, std::string> sheets_;
+  std::set<std::string> imported_;  // each sheet is imported once per page
   std::unordered_map<std::string, render::SurfaceRef> pictures_;  // empty while on its way
   // Pictures at the sizes drawn, most recent kept: the tiles hold what was drawn already.
   render::SurfaceLru scaled_{kScaledBudget};

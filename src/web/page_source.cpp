@@ -4,6 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <string>
+
+#include "platform/types.h"
+#include "web/page_tree.h"
 
 namespace korva::web {
 
@@ -143,6 +147,109 @@ std::string rewriteWeights(std::string_view css, bool inBlock) {
   return out;
 }
 
+// The largest number a style or a size attribute may give: far more than any page needs, far
+// from where the layout's integers overflow (a font size times 4/3, a length times 64).
+constexpr double kMaxCssNumber = 100000;
+// Cells spanning more columns or rows than this span this many (as browsers clamp them).
+constexpr double kMaxSpan = 1000;
+
+std::string clampedNumber(double v, double limit) {
+  v = std::clamp(v, -limit, limit);
+  return std::to_string(saturatingCast<long long>(v));
+}
+
+// `css` with every number beyond the limit (as 1e18px, 2147483647pt) brought within it; hex
+// colours, names with digits, strings and comments stay as they are.
+std::string clampNumbers(std::string_view css) {
+  std::string out;
+  std::size_t i = 0, copied = 0;
+  while (i < css.size()) {
+    char c = css[i];
+    if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+      std::size_t end = css.find("*/", i + 2);
+      i = end == std::string_view::npos ? css.size() : end + 2;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      std::size_t end = i + 1;
+      while (end < css.size() && css[end] != c) end += css[end] == '\\' ? 2 : 1;
+      i = std::min(css.size(), end + 1);
+      continue;
+    }
+    bool digit =
+        std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < css.size() && std::isdigit(static_cast<unsigned char>(css[i + 1])));
+    char before = i > 0 ? css[i - 1] : ' ';
+    // A sign before the number is kept as it is ("-1e18px"); a "-" inside a name is no sign.
+    if ((before == '-' || before == '+') && (i < 2 || !isIdentChar(css[i - 2]))) before = ' ';
+    if (!digit || isIdentChar(before) || before == '#' || before == '.') {
+      ++i;
+      continue;
+    }
+    std::size_t e = i;
+    while (e < css.size() && (std::isdigit(static_cast<unsigned char>(css[e])) || css[e] == '.'))
+      ++e;
+    if (e + 1 < css.size() && (css[e] == 'e' || css[e] == 'E') &&
+        (std::isdigit(static_cast<unsigned char>(css[e + 1])) ||
+         ((css[e + 1] == '+' || css[e + 1] == '-') && e + 2 < css.size() &&
+          std::isdigit(static_cast<unsigned char>(css[e + 2]))))) {
+      e += 2;
+      while (e < css.size() && std::isdigit(static_cast<unsigned char>(css[e]))) ++e;
+    }
+    double v = std::strtod(std::string(css.substr(i, e - i)).c_str(), nullptr);
+    if (!(v <= kMaxCssNumber)) {
+      out += css.substr(copied, i - copied);
+      out += clampedNumber(v, kMaxCssNumber);
+      copied = e;
+    }
+    i = e;
+  }
+  if (copied == 0) return std::string(css);
+  out += css.substr(copied);
+  return out;
+}
+
+// A selector longer than this is replaced by one that matches nothing: the layout library parses
+// a selector by recursion over its combinators, copying what is left at every step, so that a
+// selector of 100 KB takes gigabytes. Real selectors are a few dozen characters.
+constexpr std::size_t kMaxPrelude = 1024;
+
+// `css` with every rule prelude (a selector list, an at-rule's condition) over kMaxPrelude
+// replaced: a style rule's by a selector of no element, an at-rule's by a media type the view
+// is not.
+std::string limitSelectors(std::string_view css) {
+  std::string out;
+  std::size_t start = 0, copied = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < css.size(); ++i) {
+    char c = css[i];
+    if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+      std::size_t end = css.find("*/", i + 2);
+      i = end == std::string_view::npos ? css.size() : end + 1;
+      continue;
+    }
+    // Quotes are not followed: a quote left open would hide the rest from this pass, not from
+    // the parser. Outside any block the parser runs a selector on over semicolons.
+    if (c == '}') depth = std::max(0, depth - 1);
+    if ((c == ';' && depth > 0) || c == '}') start = i + 1;
+    if (c != '{') continue;
+    ++depth;
+    std::string_view prelude = css.substr(start, i - start);
+    if (prelude.size() > kMaxPrelude) {
+      std::size_t lead = 0;
+      while (lead < prelude.size() && isSpace(prelude[lead])) ++lead;
+      bool atRule = lead < prelude.size() && prelude[lead] == '@';
+      out += css.substr(copied, start - copied);
+      out += atRule ? "@media print " : "korva-none ";
+      copied = i;
+    }
+    start = i + 1;
+  }
+  if (copied == 0) return std::string(css);
+  out += css.substr(copied);
+  return out;
+}
+
 // --- HTML -------------------------------------------------------------------------------------
 
 struct Attribute {
@@ -222,7 +329,7 @@ bool isBlockTag(std::string_view name) {
 }
 
 // An attribute value (as written in the page) inside double quotes.
-std::string quoted(std::string_view raw) {
+std::string quotedValue(std::string_view raw) {
   std::string out;
   for (char c : raw) {
     if (c == '"')
@@ -267,15 +374,16 @@ double styleHeight(const std::string& style) {
 std::string embedPlaceholder(const Tag& tag, const std::string& src) {
   std::string width = attributeLength(tag.value("width"), "300px");
   std::string height = attributeLength(tag.value("height"), "150px");
-  double h = styleHeight(tag.value("style"));
+  std::string style = clampNumbers(tag.value("style"));
+  double h = std::min(styleHeight(style), kMaxCssNumber);
   if (h == 0 && height.back() == 'x') h = std::atof(height.c_str());
   // The play mark and the host (64 high together) sit in the middle of the placeholder.
-  int pad = h > 0 ? std::max(0, static_cast<int>((h - 64) / 2)) : 40;
+  int pad = h > 0 ? std::max(0, saturatingCast<int>((h - 64) / 2)) : 40;
   std::string host = hostOf(src);
   std::string out = "<a class=\"korva-embed\" ";
   out += kEmbedAttribute;
-  out += "=\"1\" href=\"" + quoted(src) + "\" style=\"width:" + width + ";height:" + height + ";" +
-         quoted(rewriteWeights(tag.value("style"), true)) + "\">";
+  out += "=\"1\" href=\"" + quotedValue(src) + "\" style=\"width:" + width + ";height:" + height +
+         ";" + quotedValue(rewriteWeights(style, true)) + "\">";
   out += "<span class=\"korva-play\" style=\"padding-top:" + std::to_string(pad) +
          "px\">\xE2\x96\xB6</span> ";
   out +=
@@ -283,13 +391,38 @@ std::string embedPlaceholder(const Tag& tag, const std::string& src) {
   return out;
 }
 
-// The tag's text with its style attribute's font weights rewritten.
+// A size attribute's value with a number beyond the attribute's limit brought within it; "" when
+// it needs no change.
+std::string clampedAttribute(const Attribute& a) {
+  static constexpr std::string_view kSizes[] = {"width",       "height", "border", "cellpadding",
+                                                "cellspacing", "hspace", "vspace", "size"};
+  bool span = a.name == "colspan" || a.name == "rowspan" || a.name == "span";
+  if (!span && std::find(std::begin(kSizes), std::end(kSizes), a.name) == std::end(kSizes))
+    return "";
+  std::size_t digits = 0;
+  while (digits < a.value.size() && (std::isdigit(static_cast<unsigned char>(a.value[digits])) ||
+                                     a.value[digits] == '-' || a.value[digits] == '+'))
+    ++digits;
+  if (digits == 0) return "";
+  double v = std::strtod(a.value.substr(0, digits).c_str(), nullptr);
+  double limit = span ? kMaxSpan : kMaxCssNumber;
+  if (v <= limit && v >= -limit) return "";
+  return clampedNumber(v, limit) + a.value.substr(digits);
+}
+
+// The tag's text with its style attribute's font weights rewritten and the numbers of its style
+// and size attributes clamped.
 std::string tagText(std::string_view s, std::size_t at, const Tag& tag) {
   std::string text(s.substr(at, tag.end - at));
-  const Attribute* style = tag.find("style");
-  if (!style || style->valueEnd <= style->valueStart) return text;
-  return text.substr(0, style->valueStart) + rewriteWeights(style->value, true) +
-         text.substr(style->valueEnd);
+  // From the last attribute to the first, so that the positions before stay right.
+  for (auto a = tag.attributes.rbegin(); a != tag.attributes.rend(); ++a) {
+    if (a->valueEnd <= a->valueStart) continue;
+    std::string value =
+        a->name == "style" ? rewriteWeights(clampNumbers(a->value), true) : clampedAttribute(*a);
+    if (a->name != "style" && value.empty()) continue;
+    text = text.substr(0, a->valueStart) + value + text.substr(a->valueEnd);
+  }
+  return text;
 }
 
 // The end of an element with raw content ("</script>", "</style>", ...): the position of its
@@ -308,7 +441,7 @@ std::size_t pastTag(std::string_view s, std::size_t at) {
 }  // namespace
 
 std::string prepareStylesheet(std::string_view css) {
-  return rewriteWeights(css, false);
+  return limitSelectors(clampNumbers(rewriteWeights(css, false)));
 }
 
 std::vector<std::string> cssImports(std::string_view css) {
@@ -446,6 +579,10 @@ PreparedPage preparePage(std::string_view s) {
     if (name == "img" || name == "input" || name == "svg" || name == "object") lineStart = false;
     i = tag.end;
   }
+  LimitedTree tree = limitTree(out);
+  page.flattened = tree.flattened;
+  page.cut = tree.cutAt > 0;
+  if (tree.flattened > 0 || page.cut) out = std::move(tree.html);
   return page;
 }
 

@@ -4,7 +4,10 @@
 //   space before it, so that blank lines keep their height instead of collapsing;
 // - numeric font weights are written in a form litehtml reads (it takes 100 to 700 for 400);
 // - <iframe> and <video> become a tappable placeholder: a play mark and the address's host;
-// - the linked stylesheets (<link rel=stylesheet>, @import) are listed for fetching.
+// - the linked stylesheets (<link rel=stylesheet>, @import) are listed for fetching;
+// - numbers in styles and in size attributes are clamped to what a page can use (a length of
+//   1e18px or a font of 2147483647pt would overflow the layout's integers);
+// - the element tree is kept within the depth and size the layout can take (page_tree.h).
 #pragma once
 
 #include <string>
@@ -19,6 +22,8 @@ inline constexpr const char* kEmbedAttribute = "data-korva-embed";
 struct PreparedPage {
   std::string html;
   std::vector<std::string> stylesheets;  // addresses as written, in document order
+  int flattened = 0;  // elements too deep, flattened into their ancestor (page_tree.h)
+  bool cut = false;   // the page ends early: it holds more elements than a page may
 };
 PreparedPage preparePage(std::string_view html);
 

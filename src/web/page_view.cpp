@@ -4,11 +4,13 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "render/images.h"
 #include "web/master_css.h"
 #include "web/page_source.h"
+#include "web/page_tree.h"
 
 namespace korva::web {
 
@@ -69,6 +71,32 @@ std::string collapsed(const std::string& s) {
   return out;
 }
 
+// Leaves out the tables nested inside more than kMaxTableNesting others (with what they hold);
+// how many went.
+int leaveOutDeepTables(litehtml::document& doc) {
+  if (!doc.root()) return 0;
+  int removed = 0;
+  std::vector<std::pair<litehtml::element::ptr, int>> stack{{doc.root(), 0}};
+  std::vector<litehtml::element::ptr> deep;
+  while (!stack.empty()) {
+    auto [el, tables] = stack.back();
+    stack.pop_back();
+    deep.clear();
+    for (int i = 0, n = static_cast<int>(el->get_children_count()); i < n; ++i) {
+      litehtml::element::ptr child = el->get_child(i);
+      litehtml::style_display d = child->get_display();
+      int nested = tables + (d == litehtml::display_table || d == litehtml::display_inline_table);
+      if (nested > PageView::kMaxTableNesting)
+        deep.push_back(child);
+      else
+        stack.emplace_back(child, nested);
+    }
+    for (const auto& child : deep) el->removeChild(child);
+    removed += static_cast<int>(deep.size());
+  }
+  return removed;
+}
+
 }  // namespace
 
 PageView::PageView(std::shared_ptr<ViewWorkers> workers, double x, double y, double w, double h)
@@ -117,6 +145,7 @@ void PageView::onPage(const std::string& url, const HttpResponse& r) {
   if (r.response.size() > kMaxTextBytes) return fail(url, -1, "The page is too large");
   PreparedPage page = preparePage(r.response);
   pageText_ = std::move(page.html);
+  pageLeftOut_ = {page.flattened, page.cut, 0};
   for (const auto& href : page.stylesheets) askStylesheet(href, url);
   if (sheetsPending_ == 0) build();
 }
@@ -154,29 +183,56 @@ void PageView::build() {
   container->setViewport(static_cast<int>(w), static_cast<int>(h));
   auto doc = std::make_shared<litehtml::document::ptr>();
   auto culls = std::make_shared<CullIndex>();
+  auto leftOut = std::make_shared<LeftOut>(std::exchange(pageLeftOut_, {}));
   std::uint64_t build = ++build_;
   ++busy_;  // the new page shares the view's fonts with the one shown
   std::weak_ptr<PageView> self = weak_from_this();
+  bool timed = !workers_->layouts.instant();
   workers_->layouts.submit(
-      [doc, culls, container, context = context_, text = std::exchange(pageText_, ""), w] {
-        *doc = litehtml::document::createFromUTF8(text.c_str(), container.get(), context.get());
-        if (!*doc) return;
-        (*doc)->render(std::max(1, static_cast<int>(w)));
-        *culls = cullIndex(*doc);
+      [doc, culls, leftOut, container, context = context_, text = std::exchange(pageText_, ""), w,
+       timed] {
+        auto layOut = [&](const std::string& html) {
+          auto start = std::chrono::steady_clock::now();
+          *doc = litehtml::document::createFromUTF8(html.c_str(), container.get(), context.get());
+          if (!*doc) return 0.0;
+          leftOut->tables = leaveOutDeepTables(**doc);
+          (*doc)->render(std::max(1, static_cast<int>(w)));
+          return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+        };
+        double ms = layOut(text);
+        // Over the time budget: the first half of the page's elements, then a quarter, ...
+        for (int most = TreeLimits{}.maxElements / 2;
+             timed && *doc && ms > kLayoutBudgetMs && most >= kFewestElements; most /= 2) {
+          LimitedTree cut = limitTree(text, {.maxElements = most});
+          if (cut.cutAt == 0) continue;  // fewer elements than that already
+          container->restartImports();
+          ms = layOut(cut.html);
+          leftOut->end = leftOut->slow = true;
+        }
+        if (*doc) *culls = cullIndex(*doc);
       },
-      [self, build, url, doc, culls, container, w, h] {
+      [self, build, url, doc, culls, leftOut, container, w, h] {
         auto view = self.lock();
         if (!view) return;
         --view->busy_;
         if (!view->removed_ && build == view->build_)
-          view->adopt(url, container, *doc, std::move(*culls), w, h);
+          view->adopt(url, container, *doc, std::move(*culls), w, h, *leftOut);
       });
 }
 
 void PageView::adopt(const std::string& url, std::shared_ptr<HtmlContainer> container,
-                     litehtml::document::ptr doc, CullIndex culls, double width, double height) {
+                     litehtml::document::ptr doc, CullIndex culls, double width, double height,
+                     LeftOut leftOut) {
   ++page_;  // pictures and layouts of the page before count for nothing now
   arrived_.clear();
+  leftOut_ = leftOut;
+  if (leftOut.any() && hasRuntime())
+    rt().log("note", {{"page cut", url},
+                      {"flattened", leftOut.flattened},
+                      {"end", leftOut.end},
+                      {"tables", leftOut.tables},
+                      {"slow", leftOut.slow}});
   doc_ = std::move(doc);
   container_ = std::move(container);
   shown_ = url;
@@ -493,9 +549,10 @@ void PageView::click(double x, double y) {
   std::string target = link->resolved;
   bool embed = link->embed;
   emit(e);
-  // A web link loads in the view; a jump inside the page does not reload it. Embeds are the
-  // listener's to open.
+  // A web link loads in the view; a jump inside the page does not reload it. Embeds, and any
+  // address holding the app's scheme (an order to the app), are the listener's to carry out.
   if (!embed && !removed_ && isWebAddress(target) &&
+      target.find("appcall://") == std::string::npos &&
       withoutFragment(target) != withoutFragment(shown_))
     request(target);
 }
@@ -582,6 +639,11 @@ Json PageView::describe() const {
   j["pageWidth"] = round2(pageWidth());
   j["pageHeight"] = round2(pageHeight());
   j["scroll"] = {round2(scrollX_), round2(scrollY_)};
+  if (leftOut_.any())
+    j["leftOut"] = {{"flattened", leftOut_.flattened},
+                    {"end", leftOut_.end},
+                    {"tables", leftOut_.tables},
+                    {"slow", leftOut_.slow}};
   Json links = Json::array();
   for (const auto& l : this->links())
     links.push_back({{"text", l.text}, {"href", l.href}, {"bounds", boundsJson(l.bounds)}});

@@ -43,6 +43,24 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   static constexpr std::size_t kMaxPictureBytes = 16u << 20;  // a picture file
   static constexpr long long kMaxPicturePixels = 16LL * 1000 * 1000;
   static constexpr std::size_t kMaxStylesheets = 8;  // fetched per page
+  // Tables inside more tables than this are left out: the layout library lays each table's
+  // cells out several times, so that every level of nesting doubles the work.
+  static constexpr int kMaxTableNesting = 8;
+  // A page whose first layout on the layout thread takes longer than this is laid out again
+  // with half its elements, and again, until it fits (the window only: headless runs, laid out
+  // at once, must not depend on the host's speed).
+  static constexpr double kLayoutBudgetMs = 1000;
+  static constexpr int kFewestElements = 500;
+
+  // What a page over the layout's budget left out (page_tree.h): elements too deep flattened
+  // into their ancestor, the end of a page of too many elements, tables nested too deep.
+  struct LeftOut {
+    int flattened = 0;
+    bool end = false;
+    int tables = 0;
+    bool slow = false;  // cut to fit the layout's time budget
+    bool any() const { return flattened > 0 || end || tables > 0 || slow; }
+  };
 
   enum class State { Empty, Loading, Loaded, Failed };
 
@@ -85,6 +103,7 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   double scrollX() const { return scrollX_; }
   double scrollY() const { return scrollY_; }
   std::size_t layouts() const { return layouts_; }
+  const LeftOut& leftOut() const { return leftOut_; }
   const PageTiles& tiles() const { return tiles_; }
 
  private:
@@ -109,6 +128,7 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   std::uint64_t load_ = 0;
   std::string loading_;
   std::string pageText_;
+  LeftOut pageLeftOut_;  // of the page being loaded
   std::map<std::string, std::string> sheets_;
   std::set<std::string> sheetsAsked_;
   int sheetsPending_ = 0;
@@ -125,6 +145,7 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   CullIndex culls_;          // the blocks of the laid-out page, for drawing what shows
   std::vector<std::pair<std::string, render::SurfaceRef>> arrived_;  // while busy
   std::string shown_;
+  LeftOut leftOut_;  // of the page shown
   double laidOutWidth_ = 0, laidOutHeight_ = 0;
   bool relayout_ = false;
   std::size_t layouts_ = 0;
@@ -140,7 +161,8 @@ class PageView : public WebView, public std::enable_shared_from_this<PageView> {
   void askStylesheet(const std::string& href, const std::string& base);
   void build();
   void adopt(const std::string& url, std::shared_ptr<HtmlContainer> container,
-             litehtml::document::ptr doc, CullIndex culls, double width, double height);
+             litehtml::document::ptr doc, CullIndex culls, double width, double height,
+             LeftOut leftOut);
   void askPictures();
   void askPicture(const std::string& url);
   void pictureArrived(const std::string& url, render::SurfaceRef picture);

@@ -51,6 +51,43 @@ TEST_F(Helpers, HexFallsBackOnMalformedValues) {
   expectColor(c, kFallbackColor.r, kFallbackColor.g, kFallbackColor.b, 0.5);
 }
 
+TEST_F(Helpers, TeamColoursTooCloseToTheirGroundGetALighterTint) {
+  const Color page{15 / 255.0, 15 / 255.0, 15 / 255.0, 1},
+      row{30 / 255.0, 30 / 255.0, 30 / 255.0, 1};
+  const Color light{0.97, 0.97, 0.97, 1};
+  struct Case {
+    const char* colour;
+    Color ground;
+    bool kept;  // the colour is readable as it is
+  } cases[] = {
+      {"#1b1b1b", page, false},  // the Cebras' near-black on the team page
+      {"#1b1b1b", row, false},   {"#111111", row, false}, {"#2b2b2b", row, false},
+      {"#3c1053", page, true},  // a dark purple still stands out enough
+      {"#8b0000", page, true},   {"#c8102e", row, true},  {"#ffffff", page, true},
+      {"#f2f2f2", light, false},  // on a light ground the tint goes darker
+      {"zzz", page, true},        // a malformed colour's fallback is left as it is
+  };
+  for (const Case& c : cases) {
+    Color colour = convertcolor::hex(c.colour, 0.9);
+    Color shown = convertcolor::readable(colour, c.ground);
+    EXPECT_GE(convertcolor::contrast(shown, c.ground), c.kept ? 1.0 : 1.5) << c.colour;
+    if (c.kept) {
+      if (convertcolor::contrast(colour, c.ground) >= 1.5) {
+        EXPECT_EQ(shown, colour) << c.colour;
+      }
+      continue;
+    }
+    EXPECT_LT(convertcolor::contrast(colour, c.ground), 1.5) << c.colour;
+    EXPECT_GE(convertcolor::contrast(shown, c.ground), 1.5) << c.colour;
+    EXPECT_LT(convertcolor::contrast(shown, c.ground), 1.7) << c.colour << ": the nearest tint";
+    bool lighter = shown.r > colour.r && shown.g > colour.g && shown.b > colour.b;
+    EXPECT_EQ(lighter, c.ground.r < 0.5) << c.colour;
+    EXPECT_EQ(shown.a, 0.9) << c.colour;
+  }
+  EXPECT_DOUBLE_EQ(convertcolor::contrast({0, 0, 0, 1}, {1, 1, 1, 1}), 21);
+  EXPECT_DOUBLE_EQ(convertcolor::contrast(page, page), 1);
+}
+
 TEST_F(Helpers, GradientPaintsAndBarColours) {
   const Globals& g = globals();
   EXPECT_EQ(g.pinkflavour.kind, Paint::Kind::Gradient);

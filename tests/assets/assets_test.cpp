@@ -43,6 +43,7 @@ const std::vector<Expected> kNamed = {
     {"hnot2", 151, 22},
     {"gear128c", 128, 128},
     {"ball", 128, 128},
+    {"silhouette128", 128, 128},
     {"tvone256", 256, 128},
     {"tvone256b", 256, 128},
     {"comprar2", 73, 40},

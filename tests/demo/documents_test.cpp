@@ -210,7 +210,7 @@ TEST_F(DemoDocuments, TeamsUseTheLeaguesCodesAndNumbers) {
 
 TEST_F(DemoDocuments, EveryScoredGameHasItsBoxScore) {
   const Json calendar = getJson("/app_krv4/cal23_json.asp");
-  int played = 0;
+  int played = 0, overtime = 0;
   for (const Json& month : calendar["all"]) {
     for (const Json& day : month["days"]) {
       for (const Json& game : day["g"]) {
@@ -229,13 +229,22 @@ TEST_F(DemoDocuments, EveryScoredGameHasItsBoxScore) {
           v += std::stoi(header["vp" + std::to_string(q)].get<std::string>());
           h += std::stoi(header["hp" + std::to_string(q)].get<std::string>());
         }
-        EXPECT_EQ(std::to_string(v), game["vs"]) << nr;
-        EXPECT_EQ(std::to_string(h), game["hs"]) << nr;
+        int vs = std::stoi(game["vs"].get<std::string>()),
+            hs = std::stoi(game["hs"].get<std::string>());
+        if (v != vs || h != hs) {
+          // Overtime: tied after four quarters; the totals hold the extra period.
+          ++overtime;
+          EXPECT_EQ(v, h) << nr;
+          EXPECT_GT(vs, v) << nr;
+          EXPECT_GT(hs, h) << nr;
+          EXPECT_GE(std::min(vs, hs), 100) << nr;  // three-digit scores on the strip
+        }
         EXPECT_FALSE(box["stats"].empty()) << nr;
       }
     }
   }
   EXPECT_GE(played, 40);
+  EXPECT_EQ(overtime, 1);
 }
 
 TEST_F(DemoDocuments, TodayHasGamesInTheHomeAndTheCalendar) {

@@ -121,6 +121,31 @@ TEST_F(ServerTest, RefusesNamesThatLeaveTheFolder) {
   }
 }
 
+// A symbolic link inside the folder is followed only to a file that is itself inside it.
+TEST_F(ServerTest, ServesNoLinkThatPointsOutOfTheFolder) {
+  const fs::path outside = root_.string() + "_outside";
+  writeFile(outside / "private.json", R"({"file": "private"})");
+  writeFile(outside / "private.png", "\x89PNG private");
+  fs::create_symlink(outside / "private.png", root_ / "files" / "fotos" / "out.png");
+  fs::create_symlink(outside / "private.json", root_ / "app" / "out.json");
+  fs::create_symlink(outside, root_ / "linked");  // a whole folder outside
+  fs::create_symlink(root_ / "app" / "page.html", root_ / "app" / "inside.html");
+  DemoServer server(options());
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  for (const char* target : {"/files/fotos/out.png", "/app/out.asp", "/linked/private.asp"}) {
+    auto res = client.Get(target);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, 404) << target;
+    EXPECT_EQ(res->body.find("private"), std::string::npos) << target;
+  }
+  auto inside = client.Get("/app/inside.asp");
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->status, 200);
+  EXPECT_NE(inside->body.find("page"), std::string::npos);
+  fs::remove_all(outside);
+}
+
 TEST_F(ServerTest, LogsEveryRequestInMemoryAndInTheFile) {
   DemoServerOptions o = options();
   o.logFile = (root_ / "requests.log").string();

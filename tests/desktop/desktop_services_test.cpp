@@ -22,11 +22,13 @@ namespace {
 
 using Argv = std::vector<std::string>;
 
-// A native layer whose programs are recorded instead of run.
+// A native layer whose programs are recorded instead of run; the desktop's launcher has no
+// handler unless `handles` says so.
 struct NativeFixture {
-  std::set<std::string> installed{"xdg-open", "mpv"};
+  std::set<std::string> installed{"xdg-open"};
   std::vector<Argv> started;
-  std::vector<std::string> clipboard, toasts;
+  std::vector<std::string> clipboard, toasts, launched;
+  bool handles = false;
   DesktopNative native{DesktopNative::Hooks{
       [this](const Argv& argv) {
         started.push_back(argv);
@@ -37,7 +39,11 @@ struct NativeFixture {
         clipboard.push_back(text);
         return true;
       },
-      [this](const std::string& text) { toasts.push_back(text); }}};
+      [this](const std::string& text) { toasts.push_back(text); },
+      [this](const std::string& url) {
+        launched.push_back(url);
+        return handles;
+      }}};
 };
 
 TEST(DesktopNative, OpensOnlyWebAddressesFromTheService) {
@@ -86,23 +92,31 @@ TEST(DesktopNative, NothingOpensWithoutAnOpener) {
   EXPECT_TRUE(f.started.empty());
 }
 
-TEST(DesktopNative, VideoPlaysInMpvElseInTheOpener) {
+TEST(DesktopNative, TheLauncherOpensFirstAndXdgOpenIsTheLastResort) {
   NativeFixture f;
+  f.handles = true;
+  EXPECT_TRUE(f.native.openUrl("https://korva.example/a"));
   f.native.playVideo("https://korva.example/v.mp4");
-  f.native.playVideo("rtsp://korva.example/v.mp4");
-  f.installed.erase("mpv");
+  f.native.playVideo("rtsp://korva.example/v.mp4");  // not a web address: nothing plays
+  EXPECT_EQ(f.launched,
+            (std::vector<std::string>{"https://korva.example/a", "https://korva.example/v.mp4"}));
+  EXPECT_TRUE(f.started.empty());
+  f.handles = false;
   f.native.playVideo("http://korva.example/w.mp4");
-  EXPECT_EQ(f.started, (std::vector<Argv>{{"/usr/bin/mpv", "--", "https://korva.example/v.mp4"},
-                                          {"/usr/bin/xdg-open", "http://korva.example/w.mp4"}}));
+  EXPECT_EQ(f.started, (std::vector<Argv>{{"/usr/bin/xdg-open", "http://korva.example/w.mp4"}}));
 }
 
-TEST(DesktopNative, ShareCopiesTheLinkOrElseThePicture) {
+TEST(DesktopNative, ShareCopiesTheTextAndTheLinkOrElseThePicture) {
   NativeFixture f;
   f.native.share("Mira", "https://korva.example/n/1", "/tmp/p.jpg");
+  f.native.share("", "https://korva.example/n/2", "");
   f.native.share("", "", "/tmp/p.jpg");
   f.native.share("solo texto", "", "");
-  EXPECT_EQ(f.clipboard, (std::vector<std::string>{"https://korva.example/n/1", "/tmp/p.jpg"}));
-  EXPECT_EQ(f.toasts, (std::vector<std::string>{"Enlace copiado", "Enlace copiado"}));
+  f.native.share("", "", "");
+  EXPECT_EQ(f.clipboard,
+            (std::vector<std::string>{"Mira https://korva.example/n/1", "https://korva.example/n/2",
+                                      "/tmp/p.jpg", "solo texto"}));
+  EXPECT_EQ(f.toasts, std::vector<std::string>(4, "Enlace copiado"));
   EXPECT_FALSE(f.native.canShowBrowserSheet());
   EXPECT_FALSE(f.native.exitRequested());
   f.native.exitApp();

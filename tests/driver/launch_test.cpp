@@ -2,6 +2,7 @@
 // runs on the embedded demo league.
 #include "driver/launch.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -167,6 +168,39 @@ TEST_F(LaunchTest, IdenticalHeadlessRunsWriteIdenticalShots) {
   std::string first = run("one"), second = run("two");
   EXPECT_GT(first.size(), 10000u);
   EXPECT_TRUE(first == second);
+}
+
+TEST_F(LaunchTest, AShotOfAPageCarriesThePreviewMarkInItsCornerOnly) {
+  // A story from the news list, shot and dumped.
+  std::string shot = file("story.png"), dump = file("story.json");
+  std::string script = file("story.txt",
+                            "wait 2500\ntap 343 50\nwait 500\ntap 343 50\nwait 500\n"
+                            "tap-text \\uf0c9\nwait 400\ntap-text NOTICIAS\nwait 1500\n"
+                            "tap 187 200\nwait 2000\nshot " +
+                                shot + "\ndump " + dump + "\n");
+  ASSERT_EQ(korva({"--headless", "--today", "2026-12-22", "--script", script}), kExitOk)
+      << err_.str();
+  Json d = readJson(dump);
+  ASSERT_EQ(d["webViews"].size(), 1u);
+  const Json& frame = d["webViews"][0]["frame"];
+  EXPECT_EQ(d.dump().find("vista previa"), std::string::npos);  // nothing of it in the tree
+  cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  int stride = cairo_image_surface_get_stride(png);
+  const unsigned char* px = cairo_image_surface_get_data(png);
+  // Light text on a dark pill in the bottom-right corner of the page, 6 points in.
+  auto light = [&](double x0, double y0, double x1, double y1) {
+    int n = 0;
+    for (int y = static_cast<int>(2 * y0); y < static_cast<int>(2 * y1); ++y)
+      for (int x = static_cast<int>(2 * x0); x < static_cast<int>(2 * x1); ++x) {
+        const unsigned char* p = px + y * stride + 4 * x;
+        n += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+      }
+    return n;
+  };
+  double right = frame[2].get<double>() - 6, bottom = frame[3].get<double>() - 6;
+  EXPECT_GT(light(right - 50, bottom - 14, right, bottom), 40);
+  cairo_surface_destroy(png);
 }
 
 TEST_F(LaunchTest, TheFrameLogHasALineForEveryFrame) {

@@ -1,5 +1,5 @@
-// The same script in a window (SDL's dummy video driver): real-time waits, a shot of the
-// presented frame, the dump.
+// The same script in a window (on a display of its own): real-time waits, a shot of the frame
+// drawn, the dump.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Window, RunsTheScriptOnTheRealClock) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   fs::path dir = fs::temp_directory_path() / ("korva-window-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::string shot = (dir / "home.png").string(), dump = (dir / "end.json").string();

@@ -2,6 +2,7 @@
 // start it still offers its menu and a way back; a pull rebuilds the feed, and what happens once
 // a run (the banners, the push registration, the update alert, the analytics report) does not
 // happen again.
+#include "app/push.h"
 #include "fixture.h"
 #include "kit/chrome.h"
 #include "kit/home_menu.h"
@@ -119,6 +120,44 @@ TEST_F(HomeRefresh, APullRebuildsTheFeedButNotWhatComesOnceARun) {
   home().scrollView()->scrollTo(-100, 0);
   h.frames(1);
   EXPECT_EQ(home().heroGroup()->y, 40);
+}
+
+// The notification number goes with the next home request: a pull after a push stored "45" asks
+// with n=45, and so does a retry after that.
+TEST_F(HomeRefresh, APullAfterAPushCarriesTheNumberStoredThen) {
+  start(demoHome());
+  ASSERT_EQ(homeAsks(), 1);
+  onNotification(Json{{"type", "remote"}, {"custom", {{"gcm.notification.custom", "NR:45"}}}});
+  ASSERT_EQ(globals().notif, "45");
+  pull(100);
+  h.advance(400);
+  ASSERT_EQ(homeAsks(), 2);
+  const std::string& asked = h.http().requests().back();
+  EXPECT_NE(asked.find("n=45"), std::string::npos) << asked;
+}
+
+// After a pull the pictures already shown stay shown in the rebuilt feed: no placeholder, no new
+// fade.
+TEST_F(HomeRefresh, APullKeepsThePicturesShownWithoutAFlash) {
+  Json doc = demoHomeJson();
+  doc.erase("anot");
+  h.http().clearRoutes();
+  h.http().route("/files/fotos/", kTinyPng);
+  h.http().route("/app_krv4/home_jsonV24.asp", doc.dump());
+  start(doc.dump());
+  h.advance(1000);
+  Group* hero = home().heroGroup();
+  ASSERT_EQ(find(*hero, "picture").size(), 1u);
+  ASSERT_TRUE(find(*hero, "placeholder").empty());
+  std::size_t shown = find(content(), "picture").size();
+  pull(100);
+  h.advance(50);
+  ASSERT_NE(home().heroGroup(), hero);
+  auto pictures = find(*home().heroGroup(), "picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0]->alpha, 1);
+  EXPECT_TRUE(find(*home().heroGroup(), "placeholder").empty());
+  EXPECT_GE(find(content(), "picture").size(), shown);
 }
 
 // Pictures still on their way: a dark tile with the league's mark in each slot, the hero's and the

@@ -69,6 +69,20 @@ TEST_F(Screen, SettingsOfTheWrongTypeAreReadDefensively) {
   EXPECT_EQ(g.ntime, 2000);
 }
 
+// A delay far outside what the ticks hold waits as long as they can (the sanitizer build stops
+// on an unchecked conversion); a negative one is due at once.
+TEST(HomeScreen, DelaysOutOfRangeAreClampedNotConvertedUnchecked) {
+  for (double ntime : {1e18, -1e18, 1e300}) {
+    SCOPED_TRACE(ntime);
+    HomeApp t;
+    t.start(demoHome([ntime](Json& d) { d["ntime"] = ntime; }));
+    EXPECT_EQ(globals().ntime, ntime);
+    t.h.advance(2000);
+    EXPECT_EQ(t.current(), "scene_HomeV2");
+    EXPECT_EQ(loadsave::loadTable("notify.json").value("notify", 0), ntime < 0 ? 1 : 0);
+  }
+}
+
 TEST(HomeScreen, BadAnswersLeaveNoFeedButTheNoticeAndTheMenu) {
   for (const std::string body : {"not json", "[1, 2]"}) {
     SCOPED_TRACE(body);

@@ -398,3 +398,64 @@ TEST_F(NewsScreen, AnAnswerArrivingUnderAStoryIsBuiltForTheReturn) {
 
 }  // namespace
 }  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+// The category button tapped again while the panel slides out with a choice: the choice is
+// carried out all the same, so the title and the cards belong to it.
+TEST_F(NewsScreen, AChoiceIsCarriedOutWhenThePanelIsOpenedAgainDuringItsSlide) {
+  h.http().clearRoutes();
+  h.http().route("filter=CRONICAS", demoDocument("app_krv4/newsV6_json/filter=CRONICAS.json"));
+  h.http().route("/app_krv4/newsV6_json.asp", demoDocument("app_krv4/newsV6_json.json"));
+  open("sceneNewsV6");
+  tapCategories();
+  h.advance(400);
+  h.tapOn(*categories()[1]);  // "Crónicas"
+  h.advance(100);
+  tapCategories();  // within the 250 ms slide out
+  h.advance(600);
+  EXPECT_EQ(news()->title()->text(), "Crónicas");
+  EXPECT_EQ(lastNewsQuery(), "filter=CRONICAS&lang=es&r=");
+  EXPECT_EQ(globals().filter, "CRONICAS");
+  EXPECT_EQ(cards().size(),
+            Json::parse(demoDocument("app_krv4/newsV6_json/filter=CRONICAS.json"))["news"].size());
+}
+
+// Once a story is chosen the panel stays closed: the category button tapped during the slide to
+// the story reaches nothing, and the list is as it was on return.
+TEST_F(NewsScreen, ThePanelStaysClosedDuringTheSlideToAStory) {
+  h.http().route("/app_krv4/app_not.asp", "<body><p>Historia</p></body>");
+  open("sceneNewsV6");
+  h.tapOn(*cards()[0]);
+  h.advance(100);
+  tapCategories();
+  h.advance(1000);
+  EXPECT_EQ(h.runtime().scenes().current(), "sceneWeb");
+  EXPECT_FALSE(news()->isPanelOpen());
+  tapBack();
+  h.advance(500);
+  EXPECT_FALSE(news()->isPanelOpen());
+  EXPECT_EQ(news()->list()->alpha, 1);
+  EXPECT_GT(news()->panel()->x, 375);
+}
+
+// A story's page that loads while the list's answer is still on its way leaves the indicator on
+// until that answer has come.
+TEST_F(NewsScreen, TheIndicatorStaysOnWhileTheListStillWaits) {
+  h.http().clearRoutes();
+  h.http().route(
+      {"/app_krv4/newsV6_json.asp", 200, demoDocument("app_krv4/newsV6_json.json"), 1500});
+  h.http().route("/app_krv4/app_not.asp", "<p>Historia</p>");
+  open("sceneNewsV6");
+  screens::openStory("101", "");
+  h.advance(700);
+  ASSERT_EQ(h.runtime().scenes().current(), "sceneWeb");
+  ASSERT_LT(webFrame().xMin, 375);  // the page has loaded
+  EXPECT_TRUE(h.runtime().activityIndicator());
+  h.advance(1000);
+  EXPECT_FALSE(h.runtime().activityIndicator());
+}
+
+}  // namespace
+}  // namespace korva::testing

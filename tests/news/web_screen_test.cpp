@@ -12,6 +12,7 @@ const char* const kStory = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><
 <a href="appcall://https://liga.example/page" style="display:block;height:40px">Abrir web</a>
 <a href="appcall://file:///etc/passwd" style="display:block;height:40px">Archivo</a>
 <a href="http://league.test/otra.html" style="display:block;height:40px">Otra historia</a>
+<a href="/redir?go=appcall://https://media.liga.example/w.mp4" style="display:block;height:40px">Redirigido</a>
 <a href="mailto:prensa@liga.example" style="display:block;height:40px">Escribir</a>
 <iframe src="https://www.youtube.com/embed/abc" width="300" height="150"></iframe>
 </body></html>)";
@@ -189,6 +190,8 @@ TEST_F(WebScreen, TheStorysLinksPlayOpenLoadOrDoNothingByTheirKind) {
       {"Abrir web", {}, {"https://liga.example/page"}, {}, ""},
       {"Archivo", {}, {}, {}, "file:///etc/passwd"},
       {"Otra historia", {}, {}, {"http://league.test/otra.html"}, ""},
+      // An order to the app inside a web link: carried out once, and the page stays.
+      {"Redirigido", {"https://media.liga.example/w.mp4"}, {}, {}, ""},
       {"Escribir", {}, {}, {}, ""},
       {"\xE2\x96\xB6 www.youtube.com", {}, {"https://www.youtube.com/embed/abc"}, {}, ""},
   };

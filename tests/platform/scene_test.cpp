@@ -32,7 +32,7 @@ struct ScenesTest : ::testing::Test {
   headless::Harness h;
   void SetUp() override {
     gEvents.clear();
-    for (std::string n : {"A", "B"})
+    for (std::string n : {"A", "B", "C"})
       h.runtime().scenes().registerScene(n, [n] {
         auto s = std::make_unique<Probe>(n);
         if (n == "A") s->removeOnShow = "B";
@@ -94,4 +94,109 @@ TEST_F(ScenesTest, AMoveToAnUnknownNameIsRefusedAndLogged) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().kind, "scene");
   EXPECT_EQ(log.back().data["refused"], "scene_Nowhere");
+}
+
+// Moves asked while a slide runs wait for its end: the slide keeps its full time, the last move
+// asked wins and the earlier ones are logged as dropped; the removal of a screen in the slide
+// waits too. Meanwhile only the screen on show acts: the scene it left does not.
+TEST_F(ScenesTest, MovesAskedDuringASlideWaitForItsEnd) {
+  auto& sm = h.runtime().scenes();
+  sm.moveTo("A");
+  h.frames(1);
+  std::uint64_t a = sm.get("A")->serial();
+  EXPECT_TRUE(sm.isOnShow(a));
+  sm.moveTo("B", Effect::SlideLeft, 400);
+  EXPECT_FALSE(sm.isOnShow(a));  // asked to leave
+  EXPECT_TRUE(sm.isChanging());
+  h.frames(1);
+  std::uint64_t b = sm.get("B")->serial();
+  EXPECT_TRUE(sm.isOnShow(b));
+  h.advance(100);
+  sm.moveTo("C", Effect::SlideLeft, 400);
+  sm.moveTo("A", Effect::SlideRight, 400);  // the last one asked
+  sm.remove("B");
+  h.frames(1);
+  EXPECT_EQ(sm.current(), "B");
+  EXPECT_TRUE(sm.isTransitioning());
+  EXPECT_FALSE(sm.isOnShow(b));  // a move away waits
+  EXPECT_TRUE(sm.isLoaded("B"));
+  EXPECT_FALSE(sm.isLoaded("C"));
+  bool dropped = false;
+  for (const auto& e : h.runtime().logEntries())
+    dropped |= e.kind == "scene" && e.data.value("move", "") == "C" && e.data.contains("dropped");
+  EXPECT_TRUE(dropped);
+  // The slide to B runs its 400 ms; then the move to A starts, and B goes once it has ended.
+  h.advance(250);
+  EXPECT_EQ(sm.current(), "B");
+  h.advance(100);
+  EXPECT_EQ(sm.current(), "A");
+  EXPECT_TRUE(sm.isTransitioning());
+  EXPECT_TRUE(sm.isLoaded("B"));
+  h.advance(450);
+  EXPECT_FALSE(sm.isLoaded("B"));
+  EXPECT_FALSE(sm.isChanging());
+  EXPECT_TRUE(sm.isOnShow(a));
+}
+
+// A move to the screen on show, asked during its own slide, neither cuts the slide short nor
+// moves again.
+TEST_F(ScenesTest, AMoveToTheScreenComingInLeavesItsSlideAlone) {
+  auto& sm = h.runtime().scenes();
+  sm.moveTo("A");
+  h.frames(1);
+  sm.moveTo("B", Effect::SlideLeft, 400);
+  h.advance(100);
+  sm.moveTo("B", Effect::SlideLeft, 400);
+  h.frames(1);
+  EXPECT_TRUE(sm.isTransitioning());
+  EXPECT_GT(sm.get("B")->view().x, 0);
+  h.advance(400);
+  EXPECT_EQ(sm.current(), "B");
+  EXPECT_FALSE(sm.isChanging());
+}
+
+// While the screens change, input reaches no screen: a tap during a slide is dropped and logged,
+// and a touch that began before a move ends nowhere, even when the move had no slide.
+TEST_F(ScenesTest, InputReachesNoScreenWhileTheScreensChange) {
+  auto& sm = h.runtime().scenes();
+  int taps = 0;
+  auto button = [&](const std::string& scene) {
+    auto r = sm.get(scene)->view().addRect(100, 100, 200, 200);
+    r->onTap = [&](TapEvent&) { return ++taps, true; };
+  };
+  sm.moveTo("A");
+  h.frames(1);
+  button("A");
+  sm.moveTo("B", Effect::SlideLeft, 400);
+  h.frames(1);
+  button("B");
+  h.runtime().queueTap(100, 100);
+  h.frames(1);
+  EXPECT_EQ(taps, 0);
+  bool logged = false;
+  for (const auto& e : h.runtime().logEntries()) logged |= e.kind == "input";
+  EXPECT_TRUE(logged);
+  int keys = 0;
+  h.runtime().addKeyListener([&](const KeyEvent&) { return ++keys, true; });
+  h.runtime().queueKey("back", KeyPhase::Down);  // during the slide: the whole press goes
+  h.frames(1);
+  h.advance(450);
+  h.runtime().queueKey("back", KeyPhase::Up);
+  h.frames(1);
+  EXPECT_EQ(keys, 0);
+  h.runtime().queueTap(100, 100);
+  h.frames(1);
+  EXPECT_EQ(taps, 1);  // on show, B hears taps again
+
+  h.runtime().queueTouch(TouchPhase::Began, 100, 100);
+  h.frames(1);
+  sm.moveTo("A");  // no slide: it starts and ends in this frame
+  h.frames(2);
+  ASSERT_EQ(sm.current(), "A");
+  h.runtime().queueTouch(TouchPhase::Ended, 100, 100);
+  h.frames(1);
+  EXPECT_EQ(taps, 1);
+  h.runtime().queueTap(100, 100);
+  h.frames(1);
+  EXPECT_EQ(taps, 2);
 }

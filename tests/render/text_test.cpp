@@ -152,6 +152,22 @@ TEST(Text, AppFontsResolveToInstalledFamiliesWithTheirGlyphs) {
             m.measure("X", fonts::kRegular, 20, 0, TextAlign::Left).width);
 }
 
+TEST(Text, TheScoreAndFigureFacesGiveEveryDigitOneAdvance) {
+  PangoTextMeasurer m;
+  for (const std::string& font : {fonts::kScore, fonts::kFigure}) {
+    double zero = m.measure("0000", font, 20, 0, TextAlign::Left).width;
+    ASSERT_GT(zero, 0) << font;
+    for (char d = '1'; d <= '9'; ++d)
+      EXPECT_NEAR(m.measure(std::string(4, d), font, 20, 0, TextAlign::Left).width, zero, 0.01)
+          << font << " " << d;
+    // "112 - 109" and "100 - 101" take the same room: no digit leaves a gap of its own.
+    EXPECT_NEAR(m.measure("112 - 109", font, 20, 0, TextAlign::Left).width,
+                m.measure("100 - 101", font, 20, 0, TextAlign::Left).width, 0.01);
+  }
+  // A square face, not a mono fallback: the face's digit is 0.58 of its size.
+  EXPECT_NEAR(m.measure("0000", fonts::kScore, 20, 0, TextAlign::Left).width / 4, 0.58 * 20, 0.3);
+}
+
 TEST(Text, BadInputMeasuresWithoutFailing) {
   PangoTextMeasurer m;
   Size invalid = m.measure("abc\xff\xfe", fonts::kRegular, 14, 0, TextAlign::Left);

@@ -140,6 +140,8 @@ TEST_F(BoxTest, TheTableStandsBelowTheHeaderInBlocksOfOneTeam) {
   EXPECT_EQ(contentY(*rows[0]), 57 + 76 + 32 + 56);
   EXPECT_EQ(contentY(*rows[1]), 57 + 76 + 32 + 56 + 64);
   EXPECT_EQ(rows[0]->height(), 64);
+  // A later block's heading stands where the next row would.
+  EXPECT_EQ(contentY(*headings[1]), contentY(*rows[1]) + 64);
   // Starter marks in the team's colour, none for the others.
   auto marks = named(table, "starter");
   ASSERT_EQ(marks.size(), 2u);
@@ -321,6 +323,29 @@ TEST_F(BoxTest, TheDemoFinalShowsItsVideoItsThreeStoriesAndBothTeams) {
   EXPECT_EQ(named(*box().table(), "starter").size(), 10u);
   EXPECT_GT(box().table()->worldBounds().yMin, box().news()->worldBounds().yMax);
   EXPECT_GT(box().news()->worldBounds().yMin, box().video()->worldBounds().yMax);
+}
+
+}  // namespace
+}  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+// The two big totals stand in one type size: a total too wide for its column shrinks both.
+TEST_F(BoxTest, TheTwoTotalsShareOneTypeSize) {
+  Json doc = boxScore();
+  doc["header"]["vscore"] = "101";
+  doc["header"]["hscore"] = "99";
+  serve(doc);
+  open("scene_Box");
+  auto totals = named(*box().header(), "total");
+  ASSERT_EQ(totals.size(), 2u);
+  const auto& v = static_cast<const Text&>(*totals[0]);
+  const auto& h = static_cast<const Text&>(*totals[1]);
+  EXPECT_EQ(v.text(), "101");
+  EXPECT_EQ(v.fontSize(), h.fontSize());
+  EXPECT_LT(v.fontSize(), 26);
+  EXPECT_LE(v.width(), 375.0 / 8 - 4);
 }
 
 }  // namespace

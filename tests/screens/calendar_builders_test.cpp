@@ -150,7 +150,7 @@ TEST_F(CalendarBuilders, TheOverlayMarksEveryGameOfTheTeamOneStepLowerEach) {
   EXPECT_EQ(win::cal2Team(month, "XXX")->numChildren(), 0u);
 }
 
-TEST_F(CalendarBuilders, TheSelectorFillsRowsOfSixAndGrowsUpwardPastTwelveTeams) {
+TEST_F(CalendarBuilders, TheSelectorFillsRowsOfSixAndKeepsClearOfTheGridPastTwelveTeams) {
   double hgt = 667, q = 75, k = w / 6 - 10;
   auto teams = [](int n) {
     Json list = Json::array();
@@ -159,26 +159,40 @@ TEST_F(CalendarBuilders, TheSelectorFillsRowsOfSixAndGrowsUpwardPastTwelveTeams)
     return list;
   };
   EXPECT_EQ(win::calTeams(Json::array(), tap)->numChildren(), 1u);
-  struct Case {
-    int teams;
-    double firstRowY, backdrop;
-  } cases[] = {{10, hgt - 2 * q, 3 * q}, {12, hgt - 2 * q, 3 * q}, {18, hgt - 3 * q, 4 * q}};
-  for (const Case& c : cases) {
-    auto g = win::calTeams(teams(c.teams), tap);
-    ASSERT_EQ(g->numChildren(), 1u + 2u * c.teams);
-    EXPECT_EQ(g->child(0)->height(), c.backdrop);
+  for (int n : {10, 12}) {
+    auto g = win::calTeams(teams(n), tap);
+    ASSERT_EQ(g->numChildren(), 1u + 2u * n);
+    EXPECT_EQ(g->child(0)->height(), 3 * q);
     EXPECT_EQ(g->child(0)->worldBounds().yMax, hgt);
     const auto& first = *g->child(1);
-    EXPECT_EQ(first.y, c.firstRowY);
+    EXPECT_EQ(first.y, hgt - 2 * q);
     EXPECT_EQ(first.x, k / 2 + 5);
     EXPECT_EQ(first.width(), k);
     EXPECT_EQ(first.fieldText("ioc"), "T1");
     EXPECT_EQ(first.fieldText("nr"), "1");
     EXPECT_EQ(g->child(2)->width(), k - 10);
     const auto& seventh = *g->child(13);
-    EXPECT_EQ(seventh.y, c.firstRowY + q);
+    EXPECT_EQ(seventh.y, hgt - q);
     EXPECT_EQ(seventh.fieldText("idx"), "7");
-    EXPECT_EQ(g->child(2 * c.teams - 1)->y, hgt - q);  // the last row stays at H - Q
+  }
+  // More rows share the band of two: shorter rows and smaller logos, none above the band, none
+  // over another.
+  double bandTop = hgt - 2 * q - k / 2, bandBottom = hgt - q + k / 2;
+  for (int n : {13, 18, 24}) {
+    SCOPED_TRACE(n);
+    auto g = win::calTeams(teams(n), tap);
+    ASSERT_EQ(g->numChildren(), 1u + 2u * n);
+    double previousBottom = -1;
+    for (int i = 0; i < n; i += 6) {
+      const auto& square = *g->child(1 + 2 * static_cast<std::size_t>(i));
+      Bounds b = square.worldBounds();
+      EXPECT_GE(b.yMin, bandTop - 1e-9);
+      EXPECT_LE(b.yMax, bandBottom + 1e-9);
+      EXPECT_GT(b.yMin, previousBottom);
+      EXPECT_LT(square.width(), k);
+      EXPECT_LT(g->child(2 + 2 * static_cast<std::size_t>(i))->width(), square.width());
+      previousBottom = b.yMax;
+    }
   }
 }
 

@@ -153,6 +153,31 @@ TEST_F(CalendarTest, ADayOfSevenGamesHasSevenSlotsAndTheScrollCountsThemAll) {
   EXPECT_EQ(cal().scrollView()->scrollHeight(), 1176);
 }
 
+// A pull whose answer has a busier day: the scroll height follows the new slots, and with the
+// month panel open the rebuilt rows stay out of view at their new distance.
+TEST_F(CalendarTest, APullWithABusierDayResizesTheScrollAndKeepsTheRowsUnderTheOpenPanel) {
+  openWith(calendar({month("DIC", 3, 31, {{22, Json::array({game("1")})}})}, 1, 22));
+  EXPECT_EQ(cal().scrollView()->scrollHeight(), 1176 - 2 * 128);  // five slots at least
+  tapDate();
+  h.advance(600);
+  ASSERT_TRUE(cal().isPanelOpen());
+  Json seven = Json::array();
+  for (int i = 1; i <= 7; ++i) seven.push_back(game(std::to_string(i)));
+  h.http().clearRoutes();
+  h.http().route("/app_krv4/cal23_json.asp",
+                 calendar({month("DIC", 3, 31, {{22, seven}})}, 1, 22).dump());
+  h.drag(187, 200, 187, 290, 300);
+  h.advance(400);
+  ASSERT_EQ(cal().gameList()->numChildren(), 7u);
+  EXPECT_EQ(cal().scrollView()->scrollHeight(), 1176);
+  const Group& rows = *cal().gameList()->parent();
+  EXPECT_EQ(rows.y, -(cal().gameList()->height() + 64 + globals().soffset));
+  EXPECT_LE(cal().gameList()->worldBounds().yMax, 64) << "under the bar, not through the grid";
+  tapOn(cell(23));  // closes the panel on another day: the rows come back into place
+  h.advance(600);
+  EXPECT_EQ(rows.y, 0);
+}
+
 TEST_F(CalendarTest, EachGameStateShowsItsRow) {
   globals().live = "Y";
   globals().hoy = "2026-12-22";

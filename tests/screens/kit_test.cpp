@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app/fa.h"
+#include "kit/names.h"
 #include "kit/win.h"
 #include "screen_fixture.h"
 
@@ -128,6 +129,54 @@ TEST_F(KitTest, APlayerPhotoIsARoundSquareOf39AndFadedWhenInactive) {
   }
 }
 
+TEST_F(KitTest, ANameThatDoesNotFitIsShortenedAsSportsAppsDo) {
+  // Ten points a character, so that the widths of the table are easy to read.
+  auto measure = [](const std::string& s) {
+    double n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 10 : 0;
+    return n;
+  };
+  struct Case {
+    std::string name;
+    double width;
+    std::string shown;
+  } cases[] = {
+      {"Jonathan Montoya", 160, "Jonathan Montoya"},
+      {"Jonathan Montoya", 159, "J. Montoya"},
+      {"Jonathan Montoya", 100, "J. Montoya"},
+      {"Jonathan Montoya", 99, "Montoya"},
+      {"Jonathan Montoya", 30, "Montoya"},  // fits in no form: cut with an ellipsis where drawn
+      {"Álvaro Quiroga", 100, "Á. Quiroga"},
+      {"Juan Carlos Pérez", 150, "J. Carlos Pérez"},
+      {"Juan Carlos Pérez", 149, "J. C. Pérez"},
+      {"Juan Carlos Pérez", 100, "Pérez"},
+      {"  Hugo   Sepúlveda ", 140, "Hugo Sepúlveda"},
+      {"Pelé", 20, "Pelé"},
+      {"Largo palabra palabra palabra palabra palabra palabra", 100, "palabra"},  // no name
+      {"", 100, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(win::names::firstThatFits(win::names::personForms(c.name), c.width, measure), c.shown)
+        << c.name << " in " << c.width;
+
+  // Drawn with the app's own faces: the first form that fits, an ellipsis only past the last.
+  auto g = h.runtime().stage().addGroup();
+  double full =
+      textMeasurer()
+          ->measure("Jonathan Montoya", fonts::kRegular, win::style::kCellSize, 0, TextAlign::Left)
+          .width;
+  auto shortened = win::names::person(*g, "Jonathan Montoya", 50, 100, full - 1);
+  EXPECT_EQ(shortened->text(), "J. Montoya");
+  EXPECT_FALSE(shortened->ellipsized());
+  EXPECT_EQ(win::names::person(*g, "Jonathan Montoya", 50, 100, full)->text(), "Jonathan Montoya");
+  auto cut = win::names::person(*g, "Jonathan Montoya", 50, 100, 20);
+  EXPECT_EQ(cut->text(), "Montoya");
+  EXPECT_TRUE(cut->ellipsized());
+  // A team's name falls back to its code.
+  EXPECT_EQ(win::names::team("Tiburones de Bahía Azul", "TIB", 60, 20, fonts::kBold), "TIB");
+  EXPECT_EQ(win::names::team("Toros", "TOR", 200, 20, fonts::kBold), "Toros");
+}
+
 TEST_F(KitTest, APollCardShowsTheFormUntilVotedOrInTestMode) {
   std::vector<std::string> built;
   win::pollBuilders().form = [&](double top, const Json& item, TapListener, int idx,
@@ -197,6 +246,70 @@ TEST_F(KitTest, RequestsAreRefusedWithoutANameOrASizeAndCachedFilesAskNothing) {
   EXPECT_EQ(g->child(0)->name, "picture");
   EXPECT_EQ(win::sizeRule(1000, 500, 320), 160);
   EXPECT_EQ(win::sizeRule(3, 2, 100), 66);
+}
+
+// A PNG of a w x h header (8-bit RGB), whole from its signature to its end marker, whose pixel
+// data no decoder gets to.
+std::string pngHeader(unsigned long w, unsigned long h) {
+  auto be32 = [](unsigned long v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
+         std::string("\x08\x02\x00\x00\x00", 5) + be32(0) + be32(0) + "IEND" +
+         std::string("\xae\x42\x60\x82", 4);
+}
+
+// A baseline JPEG of a w x h frame header, with its start and end markers.
+std::string jpegHeader(unsigned w, unsigned h) {
+  std::string app0("\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+  std::string sof("\xff\xc0\x00\x11\x08", 5);
+  sof += {static_cast<char>(h >> 8), static_cast<char>(h), static_cast<char>(w >> 8),
+          static_cast<char>(w)};
+  sof += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  return std::string("\xff\xd8", 2) + app0 + sof + std::string("\xff\xd9", 2);
+}
+
+// Pictures whose header gives a size the decoder refuses are not kept: the slot stays empty,
+// the file goes, and the next request asks again. A whole picture of a sane size is kept.
+class PictureCache : public ScreenTest {};
+
+TEST_F(PictureCache, PicturesOfImpossibleSizesAreNotCachedAndAreAskedAgain) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool kept;
+  } cases[] = {
+      {"png 30000 x 30000", pngHeader(30000, 30000), false},
+      {"jpeg 65000 x 65000", jpegHeader(65000, 65000), false},
+      {"png 0 x 0", pngHeader(0, 0), false},
+      {"png 1 x 2000000", pngHeader(1, 2000000), false},
+      {"png 640 x 480", pngHeader(640, 480), true},
+      {"jpeg 640 x 480", jpegHeader(640, 480), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = std::string(c.name) + ".img";
+    for (char& ch : file)
+      if (ch == ' ') ch = '_';
+    h.http().route("/files/fotos/" + file, c.body);
+    std::size_t before = requests().size();
+    for (int visit = 0; visit < 2; ++visit) {
+      auto g = (h.runtime().stage()).addGroup();
+      win::Picture p;
+      p.file = file;
+      p.ww = 640;
+      p.hh = 480;
+      p.group = g;
+      p.kind = "AD";
+      EXPECT_TRUE(win::requestPicture(p, win::Completion::Net));
+      h.advance(350);
+      EXPECT_EQ(pictures(*g).size(), c.kept ? 1u : 0u);
+      g->remove();
+    }
+    EXPECT_EQ(win::fdownload(file), c.kept);
+    EXPECT_EQ(requests().size() - before, c.kept ? 1u : 2u);
+  }
 }
 
 TEST_F(KitTest, DestroyEmptiesGroupsOnly) {

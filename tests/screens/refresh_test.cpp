@@ -243,6 +243,92 @@ TEST_F(RefreshTest, AFailedFetchShowsWhyAndItsButtonAsksAgain) {
   }
 }
 
+// An answer that parses but is not the screen's document (null, a text, a list of numbers, the
+// list in the wrong type) shows the notice and its button as an unparsable one does, on every
+// list screen; an empty list of the right shape is a list with nothing in it, not a failure.
+TEST_F(RefreshTest, AWrongShapeAnswerShowsTheNoticeOnEveryListScreen) {
+  struct Case {
+    const char *screen, *path;
+    std::vector<std::string> wrong;
+    std::string empty;
+  } cases[] = {
+      {"scene_Standing",
+       "standingV2_json",
+       {"null", "\"x\"", "[1,2,3]", R"({"standing":"x"})", R"({"standing":[1,2]})"},
+       R"({"standing":[]})"},
+      {"scene_Leaders", "leaders_json", {"null", "\"x\"", "[1,2,3]", R"({"a":[]})"}, "[]"},
+      {"scene_TeamsV2", "teams_json", {"null", "7", "[1,2,3]", R"({"teams":[]})"}, "[]"},
+      {"scene_Live", "live_json", {"null", "\"x\"", "[\"a\",\"b\"]"}, "[]"},
+      {"scene_Ticket", "tickets_json", {"null", "true", "[1,2,3]"}, "[]"},
+      {"sceneNewsV6",
+       "newsV6_json",
+       {"null", "[1,2,3]", "{}", R"({"news":"x"})"},
+       R"({"news":[]})"},
+      {"scene_Config", "config_json", {"null", "\"x\"", "[1,2,3]", R"({"topics":[]})"}, "[]"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& body : c.wrong) {
+      SCOPED_TRACE(std::string(c.screen) + " " + body);
+      serve(c.path, body);
+      open(c.screen);
+      EXPECT_NE(named("loadNotice"), nullptr);
+      EXPECT_TRUE(showsText("No se pudo cargar"));
+      EXPECT_TRUE(showsText("Reintentar"));
+      h.runtime().scenes().moveTo("test_Start");
+      h.advance(500);
+      h.runtime().scenes().remove(c.screen);
+    }
+    SCOPED_TRACE(std::string(c.screen) + " " + c.empty);
+    serve(c.path, c.empty);
+    open(c.screen);
+    EXPECT_EQ(named("loadNotice"), nullptr);
+    h.runtime().scenes().moveTo("test_Start");
+    h.advance(500);
+    h.runtime().scenes().remove(c.screen);
+  }
+}
+
+// A calendar answer of the wrong types shows the notice; a good answer after it, by the pull or
+// the button, lays out the month and the day of the good document alone.
+TEST_F(RefreshTest, ACalendarOfJunkThenAGoodOneShowsTheGoodOnesDay) {
+  Json game = {{"nr", "9"}, {"v", "ZEB"},   {"h", "TOR"},    {"vs", "0"},
+               {"hs", "0"}, {"t", "19:00"}, {"vn", "Arena"}, {"tv", ""},
+               {"lv", "N"}, {"url", ""},    {"url2", ""},    {"d", "x"}};
+  Json days = Json::array();
+  for (int d = 1; d <= 31; ++d)
+    days.push_back({{"d", "DIA " + std::to_string(d) + " DE DICIEMBRE"},
+                    {"g", d == 22 ? Json::array({game}) : Json::array()}});
+  Json all = Json::array({{{"mes", "NOVIEMBRE"}, {"offset", 1}, {"days", Json::array()}},
+                          {{"mes", "DICIEMBRE"}, {"offset", 3}, {"days", days}}});
+  all[0]["mesidx"] = 2;
+  std::string good = Json{{"ads", 0}, {"dia", 22}, {"all", all}}.dump();
+  struct Junk {
+    std::string body;
+    bool notice;  // else it is a calendar of sorts, laid out as far as it goes
+  } junks[] = {{R"({"all":["x",1,null],"dia":"22"})", true},
+               {R"({"all":[{"mes":3,"days":"x","mesidx":"a"}]})", true},
+               {R"({"all":[{"mes":3,"days":[1,"x"],"mesidx":"a"}],"dia":[]})", false}};
+  for (const Junk& junk : junks) {
+    SCOPED_TRACE(junk.body);
+    serve("cal23_json", junk.body);
+    open("scene_Cal5");
+    EXPECT_EQ(showsText("No se pudo cargar"), junk.notice);
+    serve("cal23_json", good);
+    pull(90);
+    h.advance(400);
+    auto& cal = *dynamic_cast<screens::scene_Cal5*>(h.runtime().scenes().currentScene());
+    EXPECT_EQ(globals().mesidx, 2);
+    EXPECT_EQ(cal.selectedDay(), 22);
+    EXPECT_TRUE(showsText("DIA 22 DE DICIEMBRE"));
+    EXPECT_TRUE(showsText("Arena"));
+    EXPECT_FALSE(named("empty")->visible);
+    EXPECT_EQ(named("loadNotice"), nullptr);
+    h.runtime().scenes().moveTo("test_Start");
+    h.advance(500);
+    h.runtime().scenes().remove("scene_Cal5");
+  }
+}
+
 // Offline at first; the connection back, a pull fills the list. A pull that fails over rows
 // keeps them and adds no notice.
 TEST_F(RefreshTest, APullFillsTheListWhenTheConnectionIsBackAndKeepsRowsWhenItFails) {

@@ -119,6 +119,26 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(static_cast<const Text&>(*next[0]).font(), fonts::kDisplay);
          EXPECT_EQ(next[0]->worldBounds().xMax, 375 - 10);
        }},
+      {"a long date shrinks and the opponent's line stays",
+       [](Json& d) { d["cal"][2]["f"] = "Miércoles 23 de diciembre de 2026"; },
+       [this] {
+         const auto& next = static_cast<const Text&>(*objects("next")[0]);
+         EXPECT_FALSE(next.ellipsized());
+         EXPECT_LT(next.fontSize(), 16);
+         EXPECT_EQ(next.text(), "Miércoles 23 de diciembre de 2026\n@ TOR");
+       }},
+      {"the ring's wedges spread 0.182 of their reach, the labels clear of the values",
+       [](Json&) {},
+       [this] {
+         auto wedges = namedIn(static_cast<const Group&>(*named("ring")[0]), "wedge");
+         Bounds first = wedges[0]->worldBounds();  // turned to 0: straight up
+         EXPECT_NEAR(first.xMax - first.xMin, 0.182 * 1.06 * 36, 1e-6);
+         auto labels = objects("label"), vals = objects("value");
+         ASSERT_EQ(labels.size(), vals.size());
+         for (std::size_t i = 0; i < labels.size(); ++i)
+           EXPECT_LE(static_cast<const Text&>(*labels[i]).worldInk().yMax,
+                     static_cast<const Text&>(*vals[i]).worldInk().yMin);
+       }},
       {"a home next game", [](Json& d) { d["cal"][2]["n"] = 0; },
        [this] {
          EXPECT_EQ(globals().idxNext, 2);
@@ -226,6 +246,22 @@ TEST_F(TeamCases, EachDocumentShowsAsAFanExpects) {
          EXPECT_EQ(values(), (std::vector<std::string>{"0", "0", "0"}));
          EXPECT_EQ(arc(0).shown, 36);
          EXPECT_EQ(arc(1).shown, 36);
+       }},
+      {"games without two score texts, or no game record, have no score and open nothing",
+       [](Json& d) {
+         d["cal"][0].erase("vs");
+         d["cal"][0].erase("hs");
+         d["cal"][1].erase("hs");
+         d["cal"][2] = 7;
+       },
+       [this] {
+         std::vector<std::string> sn;
+         for (const auto& g : objects("game")) sn.push_back(g->fieldText("sn"));
+         EXPECT_EQ(sn, (std::vector<std::string>{"N", "N", "N"}));
+         EXPECT_EQ(textsOf(objects("score"))[0], "19:00");
+         for (const auto& g : objects("game")) tapOn(*g);
+         h.advance(500);
+         EXPECT_EQ(h.runtime().scenes().current(), "scene_Team");
        }},
       {"codes that are no plain names show the neutral logo",
        [](Json& d) {

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "app/convertcolor.h"
 #include "render/renderer.h"
 #include "team_fixture.h"
 
@@ -88,6 +89,52 @@ TEST_F(TeamTest, ATabShowsItsListSizesTheScrollAndSlidesTheBarUnderIt) {
   });
   ASSERT_EQ(labels.size(), 3u);
   for (const auto& l : labels) EXPECT_FALSE(static_cast<const Text&>(*l).ellipsized());
+}
+
+TEST_F(TeamTest, APlayerWithoutAPhotoHasTheSilhouetteDimmedAsItsRow) {
+  serve(teamDocument());
+  openTeam();
+  tapOn(*named("tab")[1]);
+  h.advance(400);
+  const Group& roster = *page()->list(2);
+  auto players = namedIn(roster, "player");
+  ASSERT_EQ(players.size(), 2u);
+  auto figures = namedIn(roster, "silhouette");
+  ASSERT_EQ(figures.size(), 1u);  // Félix Campos has a photo; Leo Cuevas has none
+  const auto& figure = static_cast<const Image&>(*figures[0]);
+  EXPECT_EQ(figure.file, "silhouette128.png");
+  EXPECT_EQ(centre(figure).x, 60);
+  EXPECT_EQ(centre(figure).y, centre(*players[1]).y);
+  EXPECT_EQ(figure.width(), 39);
+  EXPECT_EQ(figure.alpha, 0.3);  // the inactive player's row is dimmed
+  auto frames = find(roster, [](const DisplayObject& o) {
+    return o.kind() == ObjectKind::Image && static_cast<const Image&>(o).file == "mask128.png";
+  });
+  EXPECT_EQ(frames.size(), 2u);  // both circles framed alike
+}
+
+TEST_F(TeamTest, AVeryDarkTeamColourStillShowsItsBarHeadingsMarkerAndDisc) {
+  Json doc = teamDocument();
+  doc["color"] = "#1b1b1b";
+  doc["ioc"] = "ZEB";
+  serve(doc);
+  openTeam();
+  Color team = convertcolor::hex("#1b1b1b");
+  auto shown = [&](const DisplayObject& o, Color ground) {
+    Color c = o.fill.color;
+    EXPECT_NE(c, team) << o.name;
+    EXPECT_GE(convertcolor::contrast(c, ground), 1.5) << o.name;
+  };
+  shown(*named("tabBar").front(), win::kPageGrey);
+  auto markers = named("home");
+  ASSERT_FALSE(markers.empty());
+  shown(*markers.front(), win::kTeamRowGrey);
+  auto discs = find(static_cast<const Group&>(*named("points").front()),
+                    [](const DisplayObject& o) { return o.kind() == ObjectKind::Circle; });
+  ASSERT_EQ(discs.size(), 1u);
+  shown(*discs.front(), win::kPageGrey);
+  // The header keeps the team's own colour.
+  EXPECT_EQ(named("background").front()->fill.color, convertcolor::hex("#1b1b1b", 0.8));
 }
 
 TEST_F(TeamTest, GamesNewsAndTheAdvertisementLeadWhereTheyShould) {

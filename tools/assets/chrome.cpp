@@ -82,6 +82,25 @@ void paintBall(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
 }
 
+// A neutral head and shoulders on a dark disc, in the place of a player's missing photo.
+void paintSilhouette(cairo_t* cr, double w, double h) {
+  double r = std::min(w, h) / 2;
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, 0.23, 0.23, 0.23);
+  cairo_fill_preserve(cr);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+  cairo_arc(cr, w / 2, 0.40 * h, 0.19 * w, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, 0.98 * h);
+  cairo_scale(cr, 0.36 * w, 0.30 * h);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_fill(cr);
+  cairo_reset_clip(cr);
+}
+
 void paintPlay(cairo_t* cr, double w, double h) {
   double cx = w / 2, cy = h / 2, r = 0.46 * w;
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);

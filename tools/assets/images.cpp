@@ -25,6 +25,7 @@ const std::vector<NamedImage>& namedImages() {
       {"hnot2", 151, 22, paintHintNotify},
       {"gear128c", 128, 128, paintGear},
       {"ball", 128, 128, paintBall},
+      {"silhouette128", 128, 128, paintSilhouette},  // a player without a photo
       {"tvone256", 256, 128, paintBroadcaster},
       {"tvone256b", 256, 128, paintBroadcasterPlus},
       {"comprar2", 73, 40, paintBuy},

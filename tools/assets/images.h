@@ -20,6 +20,7 @@ void paintMask(cairo_t* cr, double w, double h);
 void paintFadeLong(cairo_t* cr, double w, double h);
 void paintFadeShort(cairo_t* cr, double w, double h);
 void paintBall(cairo_t* cr, double w, double h);
+void paintSilhouette(cairo_t* cr, double w, double h);
 void paintPlay(cairo_t* cr, double w, double h);
 void paintShare(cairo_t* cr, double w, double h);
 void paintSwitchOn(cairo_t* cr, double w, double h);

@@ -1,5 +1,6 @@
 #include "routing.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -36,9 +37,17 @@ bool safeNamePart(std::string_view text) {
   return true;
 }
 
-bool isFile(const fs::path& path) {
+// `path` with every symbolic link followed, when it names a regular file whose resolved path
+// lies inside the resolved `root` (a link to a file elsewhere is not one).
+std::optional<fs::path> fileInside(const fs::path& root, const fs::path& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error);
+  const fs::path real = fs::canonical(path, error);
+  if (error || !fs::is_regular_file(real, error)) return std::nullopt;
+  const fs::path top = fs::canonical(root, error);
+  if (error) return std::nullopt;
+  auto [inTop, inReal] = std::mismatch(top.begin(), top.end(), real.begin(), real.end());
+  if (inTop != top.end() || inReal == real.end()) return std::nullopt;
+  return real;
 }
 
 Resolution found(fs::path file) {
@@ -54,7 +63,8 @@ Resolution missing() {
 Resolution resolvePicture(const fs::path& root, std::string_view name) {
   if (name.empty() || name.front() == '.' || !safeNamePart(name)) return refused();
   fs::path file = root / "files" / "fotos" / std::string(name);
-  return isFile(file) ? found(std::move(file)) : missing();
+  auto real = fileInside(root, file);
+  return real ? found(std::move(*real)) : missing();
 }
 
 Resolution resolveDocument(const fs::path& root, std::string_view dir, std::string_view name,
@@ -84,12 +94,12 @@ Resolution resolveDocument(const fs::path& root, std::string_view dir, std::stri
   for (const std::string& candidate : candidates) {
     for (const char* ext : {".json", ".html"}) {
       fs::path file = folder / stem / (candidate + ext);
-      if (isFile(file)) return found(std::move(file));
+      if (auto real = fileInside(root, file)) return found(std::move(*real));
     }
   }
   for (const char* ext : {".json", ".html"}) {
     fs::path file = folder / (stem + ext);
-    if (isFile(file)) return found(std::move(file));
+    if (auto real = fileInside(root, file)) return found(std::move(*real));
   }
   return missing();
 }

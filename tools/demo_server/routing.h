@@ -9,7 +9,9 @@
 // Names are percent-decoded ("+" in a query is a space). A path that could leave the folder
 // ("..", a backslash, a control character, NUL) is refused with 400; a query key or value that
 // cannot stand inside a file name (a slash, "..", a control character) names no variant and is
-// skipped; any other path, or a missing file, is a 404.
+// skipped; any other path, or a missing file, is a 404. A file is served only when its path,
+// symbolic links followed, lies inside the folder (its own path resolved the same way): a link
+// to a file outside is a 404.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -47,6 +47,8 @@ FONTS_CONF = """<?xml version="1.0"?>
   <alias binding="strong"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
 </fontconfig>
 """
+CHROMIUM_FONTS = ('{"webkit": {"webprefs": {"fonts": {"sansserif": {"Zyyy": "Roboto"}, '
+                  '"standard": {"Zyyy": "Roboto"}}}}}')
 
 
 def free_port():
@@ -192,6 +194,11 @@ def main():
     out = Path(args.out or tempfile.mkdtemp(prefix="korva-webcompare-"))
     (out / "chromium").mkdir(parents=True, exist_ok=True)
     profile = Path(tempfile.mkdtemp(prefix="korva-chromium-"))
+    # Chromium takes its generic faces from its preferences, not from a fontconfig alias: its
+    # sans serif and standard face are set to Roboto, the face of the view and of the window's
+    # engine.
+    (profile / "Default").mkdir(parents=True, exist_ok=True)
+    (profile / "Default" / "Preferences").write_text(CHROMIUM_FONTS)
     (out / "fonts.conf").write_text(FONTS_CONF)
     env = dict(os.environ, FONTCONFIG_FILE=str(out / "fonts.conf"))
 

@@ -1,10 +1,16 @@
 #include "backend/desktop/desktop_backend.h"
 
+#include <glib-unix.h>
 #include <malloc.h>
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
 
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
+#include <thread>
 
 #include "backend/desktop/desktop_dirs.h"
 #include "platform/device_profiles.h"
@@ -15,6 +21,9 @@ namespace korva::desktop {
 namespace {
 constexpr double kToastMs = 2000;
 constexpr double kWheelPoints = 40;  // points scrolled by one wheel notch
+constexpr gint64 kSilentFrameClockUs = 100000;     // a window that is not painted ticks no more
+constexpr int kShotPageMs = 3000;                  // how long a shot waits for a page's picture
+constexpr std::size_t kMapThreshold = 256 * 1024;  // blocks mapped on their own, at the least
 
 LocalDate today() {
   std::time_t t = std::time(nullptr);
@@ -24,32 +33,46 @@ LocalDate today() {
 }
 
 // The platform's name of a key, "" for keys the app does not hear.
-std::string keyName(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK:
+std::string keyName(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Escape:
+    case GDK_KEY_BackSpace:
+    case GDK_KEY_Back:
       return "back";
-    case SDLK_x:
+    case GDK_KEY_x:
+    case GDK_KEY_X:
       return "x";
     default:
       return "";
   }
 }
 
-// On X11 the window's pixels are a shared-memory image that the X server reads, rather than
-// a GL texture that SDL uploads: under Xvfb, Mesa's software GL costs some 95 MB of memory,
-// and 4 ms a frame to show it against 0.6 ms. Other video drivers keep SDL's choice; a
-// SDL_FRAMEBUFFER_ACCELERATION set by the user wins.
-void preferPlainWindowPixels() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::string(driver) == "x11" && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+// The work area of the monitor the window will open on, in logical pixels, and its scale.
+void monitorArea(Size& work, double& monitorScale) {
+  work = {0, 0};
+  monitorScale = 1;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return;
+  GListModel* monitors = gdk_display_get_monitors(display);
+  if (!monitors || g_list_model_get_n_items(monitors) == 0) return;
+  auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_DISPLAY(display)) gdk_x11_monitor_get_workarea(monitor, &area);
+#endif
+  work = {static_cast<double>(area.width), static_cast<double>(area.height)};
+  monitorScale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  g_object_unref(monitor);
 }
 
-[[noreturn]] void sdlFailure(const std::string& what) {
-  throw std::runtime_error(what + ": " + SDL_GetError());
-}
+// Times the handling of one input event into the next frame's events phase.
+struct EventClock {
+  double& total;
+  gint64 start = g_get_monotonic_time();
+  ~EventClock() { total += static_cast<double>(g_get_monotonic_time() - start) / 1000.0; }
+};
+
 }  // namespace
 
 void tuneAllocator() {
@@ -60,7 +83,19 @@ void tuneAllocator() {
   mallopt(M_ARENA_MAX, 4);
   // Big blocks (the bytes of a picture file, a decoder's pixels, a document) come and go with
   // their own mappings; a threshold that grows with what was freed would leave them in the heap.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+}
+
+void prepareProcess() {
+  tuneAllocator();
+  // The Cairo renderer composes the frame for less memory and time than GL on a software
+  // rasteriser, and without GL the toolkit starts some 130 ms sooner (the pages render in the
+  // engine's own processes either way). GSK_RENDERER or GDK_DEBUG set by the user wins.
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
+  if (g_strcmp0(g_getenv("GSK_RENDERER"), "cairo") == 0) g_setenv("GDK_DEBUG", "gl-disable", FALSE);
+  // Where the engine's sandbox cannot start, KORVA_WEB_SANDBOX=off runs pages without it.
+  if (g_strcmp0(g_getenv("KORVA_WEB_SANDBOX"), "off") == 0)
+    g_setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", FALSE);
 }
 
 const char* FrameTimes::slowestPhase() const {
@@ -76,123 +111,297 @@ const char* FrameTimes::slowestPhase() const {
 }
 
 double DesktopBackend::clockMs() const {
-  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) * 1000.0 /
-         static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(g_get_monotonic_time() - startUs_) / 1000.0;
 }
 
 DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(options)) {
   auto profile = deviceProfile(options_.device);
   if (!profile) throw std::invalid_argument("unknown device profile: " + options_.device);
-  if (!(options_.scale >= 0.5 && options_.scale <= 8))
+  if (options_.scale != 0 && !(options_.scale >= 0.5 && options_.scale <= 8))
     throw std::invalid_argument("the pixel scale must be between 0.5 and 8");
+  prepareProcess();
+  // The text faces load beside the toolkit's start: the measurer is the event thread's from the
+  // join on (Pango's default font map is per thread, and the toolkit uses its own).
+  std::jthread warm([this] {
+    text_ = std::make_shared<render::PangoTextMeasurer>();
+    text_->warmUp();  // before the first frame, which would otherwise load every face
+  });
+  if (!gtk_init_check())
+    throw std::runtime_error(
+        "cannot open the display (without one, run under xvfb-run -a, or --headless)");
+
   device_ = *profile;
-  device_.pixelScale = options_.scale;
   device_.isSimulator = options_.simulator;
   device_.localDate = today;
   dirs_ = desktopDirectories(options_.dataDir, options_.resourceDir);
-  pixelWidth_ = static_cast<int>(std::ceil(device_.contentWidth * options_.scale));
-  pixelHeight_ = static_cast<int>(std::ceil(device_.contentHeight * options_.scale));
+  Size points{device_.contentWidth, device_.contentHeight};
+  Size work;
+  double monitorScale = 1;
+  monitorArea(work, monitorScale);
+  preferredScale_ = options_.scale > 0 ? options_.scale : fitScale(points, work, monitorScale);
+  geometry_ = {points, monitorScale, preferredScale_};
+  device_.pixelScale = preferredScale_;
 
-  text_ = std::make_shared<render::PangoTextMeasurer>();
-  text_->warmUp();  // before the first frame, which would otherwise load every face
   DesktopNative::Hooks hooks;
   hooks.toast = [](const std::string& text) {
     if (hasRuntime()) render::showToast(text, rt().nowMs() + kToastMs);
   };
   native_ = std::make_shared<DesktopNative>(std::move(hooks));
-  webViews_ = std::make_shared<web::WebViews>(false);
+  webViews_ = std::make_shared<WebKitViews>(dirs_.caches);
   push_ = std::make_shared<DesktopPush>(device_.platformName, dirs_.caches + "/push.json");
   analytics_ = std::make_shared<DesktopAnalytics>(dirs_.caches + "/analytics.jsonl");
-  renderer_ = std::make_unique<render::Renderer>(dirs_, options_.scale);
+  buildWindow(options_.applicationId);
+  warm.join();
+  renderer_ = std::make_unique<render::Renderer>(dirs_, preferredScale_);
   renderer_->images().setVariants(options_.imageVariants);
-
-  tuneAllocator();  // in case the process did not do so before its first thread
-
-  // A click on the window while another has the focus still reaches the app.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    sdlFailure("cannot start SDL video (without a display set SDL_VIDEODRIVER=dummy)");
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             pixelWidth_, pixelHeight_, SDL_WINDOW_SHOWN);
-  if (!window_) {
-    closeWindow();
-    sdlFailure("cannot open the window");
-  }
-  preferPlainWindowPixels();
-  if (!bindFrame()) {
-    std::string error = SDL_GetError();
-    closeWindow();
-    throw std::runtime_error("cannot draw into the window: " + error);
-  }
-  prepareFirstFrame();
-  startMs_ = SDL_GetTicks64();
-  startCounter_ = SDL_GetPerformanceCounter();
+  fitFrames();
+  startUs_ = g_get_monotonic_time();
+  lastTickUs_ = startUs_;
 }
 
 DesktopBackend::~DesktopBackend() {
-  closeWindow();
-}
-
-void DesktopBackend::prepareFirstFrame() {
-  // The window's pixels are fresh pages, mapped on first touch, and the window system answers
-  // the first look at the keyboard and pointer only when asked: both belong to opening the
-  // window, not to its first frame. The events stay queued for the first frame's pump.
-  cairo_t* cr = cairo_create(frame_);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(frame_);
-  SDL_PumpEvents();
-}
-
-bool DesktopBackend::bindFrame() {
-  SDL_Surface* window = SDL_GetWindowSurface(window_);
-  if (!window) return false;
-  if (frame_ && !frameStale_ && window == shown_ && window->pixels == shownPixels_) return true;
-  releaseFrame();
-  Uint32 format = window->format->format;
-  // Cairo's RGB24 and ARGB32 are SDL's RGB888 and ARGB8888 on this byte order.
-  bool direct = (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
-                window->w == pixelWidth_ && window->h == pixelHeight_ && window->pitch % 4 == 0 &&
-                !SDL_MUSTLOCK(window);
-  if (direct) {
-    frame_ = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(window->pixels),
-        format == SDL_PIXELFORMAT_RGB888 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth_,
-        pixelHeight_, window->pitch);
-  } else {
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
-    if (cairo_surface_status(frame_) == CAIRO_STATUS_SUCCESS)
-      frameView_ = SDL_CreateRGBSurfaceWithFormatFrom(
-          cairo_image_surface_get_data(frame_), pixelWidth_, pixelHeight_, 32,
-          cairo_image_surface_get_stride(frame_), SDL_PIXELFORMAT_ARGB8888);
-    if (frameView_) SDL_SetSurfaceBlendMode(frameView_, SDL_BLENDMODE_NONE);
+  if (wakeId_) g_source_remove(wakeId_);
+  for (guint id : signalIds_) g_source_remove(id);
+  if (tickId_ && area_) gtk_widget_remove_tick_callback(area_, tickId_);
+  if (clock_ && afterPaintId_) g_signal_handler_disconnect(clock_, afterPaintId_);
+  if (clock_) g_object_unref(clock_);
+  alerts_.reset();
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_window_destroy(window_);
   }
-  if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS || (!direct && !frameView_)) {
-    releaseFrame();
-    SDL_SetError("cannot create the frame surface");
-    return false;
+  while (g_main_context_iteration(nullptr, FALSE)) {
   }
-  shown_ = window;
-  shownPixels_ = window->pixels;
-  frameStale_ = false;
-  return true;
+  if (app_) g_object_unref(app_);
+  releaseFrames();
 }
 
-void DesktopBackend::releaseFrame() {
-  if (frameView_) SDL_FreeSurface(frameView_);
-  if (frame_) cairo_surface_destroy(frame_);
-  frameView_ = nullptr, frame_ = nullptr, shown_ = nullptr, shownPixels_ = nullptr;
-  presented_ = false;
+void DesktopBackend::buildWindow(const std::string& applicationId) {
+  std::string id =
+      g_application_id_is_valid(applicationId.c_str()) ? applicationId : kDefaultApplicationId;
+  app_ = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
+  GError* error = nullptr;
+  // Without a session bus the application stays local to the process, which is all it needs.
+  if (!g_application_register(G_APPLICATION(app_), nullptr, &error) && error) g_error_free(error);
+
+  window_ = GTK_WINDOW(gtk_application_window_new(app_));
+  gtk_window_set_title(window_, options_.title.c_str());
+  Size logical = geometry_.logicalSize();
+  gtk_window_set_default_size(window_, static_cast<int>(std::ceil(logical.width - 1e-6)),
+                              static_cast<int>(std::ceil(logical.height - 1e-6)));
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "window.korva { background: black; }", -1);
+  gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(css),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  gtk_widget_add_css_class(GTK_WIDGET(window_), "korva");
+
+  // The phone keeps its aspect inside whatever size the window is given.
+  GtkWidget* frame = gtk_aspect_frame_new(
+      0.5, 0.5, static_cast<float>(device_.contentWidth / device_.contentHeight), FALSE);
+  overlay_ = gtk_overlay_new();
+  area_ = gtk_drawing_area_new();
+  gtk_widget_set_hexpand(area_, TRUE);
+  gtk_widget_set_vexpand(area_, TRUE);
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), drawFrame, this, nullptr);
+  gtk_overlay_set_child(GTK_OVERLAY(overlay_), area_);
+  chrome_ = gtk_drawing_area_new();
+  gtk_widget_set_can_target(chrome_, FALSE);
+  gtk_widget_set_visible(chrome_, FALSE);
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(chrome_), drawChromeLayer, this, nullptr);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), chrome_);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(placePage), this);
+  gtk_aspect_frame_set_child(GTK_ASPECT_FRAME(frame), overlay_);
+  gtk_window_set_child(window_, frame);
+  webViews_->attach(GTK_OVERLAY(overlay_), chrome_);
+
+  // The finger or the mouse's first button: a touch of the platform.
+  GtkGesture* drag = gtk_gesture_drag_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+  g_signal_connect(drag, "drag-begin",
+                   G_CALLBACK((+[](GtkGestureDrag*, double x, double y, gpointer data) {
+                     auto* self = static_cast<DesktopBackend*>(data);
+                     EventClock clock{self->pendingEventsMs_};
+                     self->touching_ = true;
+                     self->pointerX_ = x, self->pointerY_ = y;
+                     self->queueTouch(TouchPhase::Began, x, y);
+                   })),
+                   this);
+  g_signal_connect(drag, "drag-update",
+                   G_CALLBACK((+[](GtkGestureDrag* g, double dx, double dy, gpointer data) {
+                     auto* self = static_cast<DesktopBackend*>(data);
+                     EventClock clock{self->pendingEventsMs_};
+                     double x0, y0;
+                     if (!self->touching_ || !gtk_gesture_drag_get_start_point(g, &x0, &y0)) return;
+                     self->queueTouch(TouchPhase::Moved, x0 + dx, y0 + dy);
+                   })),
+                   this);
+  g_signal_connect(
+      drag, "drag-end", G_CALLBACK((+[](GtkGestureDrag* g, double dx, double dy, gpointer data) {
+        auto* self = static_cast<DesktopBackend*>(data);
+        EventClock clock{self->pendingEventsMs_};
+        double x0, y0;
+        if (!self->touching_ || !gtk_gesture_drag_get_start_point(g, &x0, &y0)) return;
+        self->touching_ = false;
+        // A touch that ends under a dialog opened meanwhile is no tap.
+        bool alert = self->rt_ && self->rt_->openAlert();
+        self->queueTouch(alert ? TouchPhase::Cancelled : TouchPhase::Ended, x0 + dx, y0 + dy);
+      })),
+      this);
+  g_signal_connect(drag, "cancel", G_CALLBACK((+[](GtkGesture*, GdkEventSequence*, gpointer data) {
+                     auto* self = static_cast<DesktopBackend*>(data);
+                     if (!self->touching_) return;
+                     self->touching_ = false;
+                     self->queueTouch(TouchPhase::Cancelled, self->pointerX_, self->pointerY_);
+                   })),
+                   this);
+  gtk_widget_add_controller(area_, GTK_EVENT_CONTROLLER(drag));
+
+  GtkEventController* motion = gtk_event_controller_motion_new();
+  g_signal_connect(motion, "motion",
+                   G_CALLBACK((+[](GtkEventControllerMotion*, double x, double y, gpointer data) {
+                     auto* self = static_cast<DesktopBackend*>(data);
+                     self->pointerX_ = x, self->pointerY_ = y;
+                   })),
+                   this);
+  gtk_widget_add_controller(area_, motion);
+
+  GtkEventController* scroll =
+      gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+  g_signal_connect(
+      scroll, "scroll",
+      G_CALLBACK(
+          (+[](GtkEventControllerScroll* c, double dx, double dy, gpointer data) -> gboolean {
+            auto* self = static_cast<DesktopBackend*>(data);
+            EventClock clock{self->pendingEventsMs_};
+            if (!self->rt_ || self->rt_->openAlert()) return TRUE;
+            double perStep = gtk_event_controller_scroll_get_unit(c) == GDK_SCROLL_UNIT_WHEEL
+                                 ? kWheelPoints
+                                 : 1 / self->geometry_.logicalPerPoint();
+            Point p = self->geometry_.toPoints(self->pointerX_, self->pointerY_);
+            if (dx != 0 || dy != 0) self->rt_->queueWheel(p.x, p.y, -dy * perStep, -dx * perStep);
+            return TRUE;
+          })),
+      this);
+  gtk_widget_add_controller(area_, scroll);
+
+  // The mouse's back button is the back key too.
+  GtkGesture* back = gtk_gesture_click_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(back), 8);
+  g_signal_connect(back, "pressed",
+                   G_CALLBACK((+[](GtkGestureClick*, int, double, double, gpointer data) {
+                     static_cast<DesktopBackend*>(data)->key("back", KeyPhase::Down);
+                   })),
+                   this);
+  g_signal_connect(back, "released",
+                   G_CALLBACK((+[](GtkGestureClick*, int, double, double, gpointer data) {
+                     static_cast<DesktopBackend*>(data)->key("back", KeyPhase::Up);
+                   })),
+                   this);
+  gtk_widget_add_controller(GTK_WIDGET(window_), GTK_EVENT_CONTROLLER(back));
+
+  GtkEventController* keys = gtk_event_controller_key_new();
+  g_signal_connect(keys, "key-pressed",
+                   G_CALLBACK((+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
+                                   gpointer data) -> gboolean {
+                     std::string name = keyName(keyval);
+                     if (name.empty()) return FALSE;
+                     static_cast<DesktopBackend*>(data)->key(name, KeyPhase::Down);
+                     return TRUE;
+                   })),
+                   this);
+  g_signal_connect(
+      keys, "key-released",
+      G_CALLBACK((+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
+        std::string name = keyName(keyval);
+        if (!name.empty()) static_cast<DesktopBackend*>(data)->key(name, KeyPhase::Up);
+      })),
+      this);
+  gtk_widget_add_controller(GTK_WIDGET(window_), keys);
+
+  g_signal_connect(window_, "close-request",
+                   G_CALLBACK((+[](GtkWindow*, gpointer data) -> gboolean {
+                     static_cast<DesktopBackend*>(data)->closed_ = true;
+                     return TRUE;  // the window goes with the backend
+                   })),
+                   this);
+  // The release will not reach a window that lost the focus: the touch ends without a tap.
+  g_signal_connect(window_, "notify::is-active",
+                   G_CALLBACK((+[](GObject* w, GParamSpec*, gpointer data) {
+                     auto* self = static_cast<DesktopBackend*>(data);
+                     if (gtk_window_is_active(GTK_WINDOW(w)) || !self->touching_) return;
+                     self->touching_ = false;
+                     self->queueTouch(TouchPhase::Cancelled, self->pointerX_, self->pointerY_);
+                   })),
+                   this);
+
+  // An ending asked by a signal closes the window as its close button does.
+  for (int signal : {SIGTERM, SIGINT})
+    signalIds_.push_back(g_unix_signal_add(
+        signal,
+        +[](gpointer data) -> gboolean {
+          static_cast<DesktopBackend*>(data)->closed_ = true;
+          return G_SOURCE_CONTINUE;
+        },
+        this));
+  alerts_ = std::make_unique<AlertDialogs>(window_);
+  tickId_ = gtk_widget_add_tick_callback(area_, onTickCallback, this, nullptr);
+  // Wakes the loop now and then, so that frames go on while the window is not painted.
+  wakeId_ = g_timeout_add(
+      50, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  gtk_window_present(window_);
+  clock_ = gtk_widget_get_frame_clock(GTK_WIDGET(window_));
+  if (clock_) {
+    g_object_ref(clock_);
+    afterPaintId_ = g_signal_connect(clock_, "after-paint", G_CALLBACK(onAfterPaint), this);
+  }
 }
 
-void DesktopBackend::closeWindow() {
-  releaseFrame();
-  if (window_) SDL_DestroyWindow(window_);
-  window_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+void DesktopBackend::fitFrames() {
+  int w = area_ ? gtk_widget_get_width(area_) : 0, h = area_ ? gtk_widget_get_height(area_) : 0;
+  double monitorScale = area_ && gtk_widget_get_realized(area_)
+                            ? std::max(1, gtk_widget_get_scale_factor(area_))
+                            : geometry_.monitorScale;
+  PhoneGeometry g =
+      w > 0 && h > 0
+          ? geometryForArea(geometry_.points, {static_cast<double>(w), static_cast<double>(h)},
+                            monitorScale, preferredScale_)
+          : geometry_;
+  if (!renderer_) return;
+  if (frames_[0] && g.scale == geometry_.scale && g.monitorScale == geometry_.monitorScale) return;
+  releaseFrames();
+  geometry_ = g;
+  if (renderer_->pixelScale() != g.scale) {
+    renderer_ = std::make_unique<render::Renderer>(dirs_, g.scale);
+    renderer_->images().setVariants(options_.imageVariants);
+  }
+  // A block of a frame's size is taken and let go on every frame while the toolkit reads the
+  // frame shown (the copy that keeps it whole while the next is drawn): it comes from the heap,
+  // not from a new mapping whose pages fault in each time (2.9 ms of a frame's work against
+  // 1.5 ms, measured at scale 2). Blocks of more than two frames are still mapped on their own.
+  std::size_t frameBytes = static_cast<std::size_t>(
+      cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, g.pixelWidth()) * g.pixelHeight());
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::max<std::size_t>(kMapThreshold, 2 * frameBytes)));
+  // Nor is the heap's top given back and taken again every frame (the heap is trimmed once a
+  // move between screens has settled).
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * frameBytes));
+  for (auto& f : frames_) {
+    f = cairo_image_surface_create(CAIRO_FORMAT_RGB24, g.pixelWidth(), g.pixelHeight());
+    // The pixels are fresh pages, mapped on first touch: that belongs to opening the window,
+    // not to its first frame.
+    cairo_t* cr = cairo_create(f);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+}
+
+void DesktopBackend::releaseFrames() {
+  for (auto& f : frames_) {
+    if (f) cairo_surface_destroy(f);
+    f = nullptr;
+  }
+  current_ = -1;
 }
 
 Services DesktopBackend::makeServices() const {
@@ -208,129 +417,160 @@ Services DesktopBackend::makeServices() const {
 }
 
 Ticks DesktopBackend::now() const {
-  return static_cast<Ticks>(SDL_GetTicks64() - startMs_) * kTicksPerMs;
+  return static_cast<Ticks>((g_get_monotonic_time() - startUs_) / 1000) * kTicksPerMs;
 }
 
-bool DesktopBackend::pump(Runtime& rt) {
-  timing_ = FrameTimes{};
-  timing_.startMs = clockMs();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e, rt);
-  timing_.eventsMs = clockMs() - timing_.startMs;
-  return !closed_ && !native_->exitRequested() && !rt.exitRequested();
+bool DesktopBackend::isOpen() const {
+  return !closed_ && !native_->exitRequested() && !(rt_ && rt_->exitRequested());
+}
+
+bool DesktopBackend::iterate() {
+  if (!isOpen()) return false;
+  g_main_context_iteration(nullptr, TRUE);
+  if (tick_ && g_get_monotonic_time() - lastTickUs_ > kSilentFrameClockUs) runTick();
+  return isOpen();
+}
+
+gboolean DesktopBackend::onTickCallback(GtkWidget*, GdkFrameClock*, gpointer data) {
+  static_cast<DesktopBackend*>(data)->runTick();
+  return G_SOURCE_CONTINUE;
+}
+
+void DesktopBackend::runTick() {
+  lastTickUs_ = g_get_monotonic_time();
+  if (tick_ && isOpen()) tick_(now());
 }
 
 void DesktopBackend::update(Runtime& rt, Ticks now) {
-  double start = clockMs();
+  timing_ = FrameTimes{};
+  timing_.startMs = clockMs();
+  timing_.eventsMs = pendingEventsMs_;
+  pendingEventsMs_ = 0;
   rt.frame(now);
-  timing_.updateMs += clockMs() - start;
+  timing_.updateMs = clockMs() - timing_.startMs;
 }
 
-void DesktopBackend::handle(const SDL_Event& e, Runtime& rt) {
-  double scale = options_.scale;
-  switch (e.type) {
-    case SDL_QUIT:
-      closed_ = true;
-      return;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-      // A new size gives the window a new surface, from the next frame on.
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frameStale_ = true;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
-        // The release will not reach us: the touch ends without a tap.
-        int x, y;
-        SDL_GetMouseState(&x, &y);
-        rt.queueTouch(TouchPhase::Cancelled, x / scale, y / scale);
-        touching_ = false;
-      }
-      return;
-    case SDL_MOUSEBUTTONDOWN: {
-      if (e.button.button != SDL_BUTTON_LEFT) return;
-      double x = e.button.x / scale, y = e.button.y / scale;
-      if (rt.openAlert()) {
-        // The dialog takes the click; its button acts on release over the same button.
-        alertButton_ = render::alertButtonAt(rt, x, y);
-        return;
-      }
-      touching_ = true;
-      rt.queueTouch(TouchPhase::Began, x, y);
-      return;
-    }
-    case SDL_MOUSEMOTION: {
-      double x = e.motion.x / scale, y = e.motion.y / scale;
-      if (touching_) rt.queueTouch(TouchPhase::Moved, x, y);
-      return;
-    }
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.button != SDL_BUTTON_LEFT) return;
-      double x = e.button.x / scale, y = e.button.y / scale;
-      if (alertButton_ != 0) {
-        int pressed = alertButton_;
-        alertButton_ = 0;
-        if (rt.openAlert() && render::alertButtonAt(rt, x, y) == pressed)
-          rt.pressAlertButton(pressed);
-        return;
-      }
-      if (!touching_) return;
-      touching_ = false;
-      // A touch that ends under a dialog opened meanwhile is no tap.
-      rt.queueTouch(rt.openAlert() ? TouchPhase::Cancelled : TouchPhase::Ended, x, y);
-      return;
-    }
-    case SDL_MOUSEWHEEL: {
-      double dy = e.wheel.preciseY * kWheelPoints, dx = -e.wheel.preciseX * kWheelPoints;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy, dx = -dx;
-      double x = e.wheel.mouseX / scale, y = e.wheel.mouseY / scale;
-      if ((dy == 0 && dx == 0) || rt.openAlert()) return;
-      rt.queueWheel(x, y, dy, dx);
-      return;
-    }
-    case SDL_KEYDOWN: {
-      if (e.key.repeat) return;  // a held key is one press
-      std::string name = keyName(e.key.keysym.sym);
-      if (!name.empty() && keysDown_.insert(name).second) rt.queueKey(name, KeyPhase::Down);
-      return;
-    }
-    case SDL_KEYUP: {
-      std::string name = keyName(e.key.keysym.sym);
-      if (!name.empty() && keysDown_.erase(name)) rt.queueKey(name, KeyPhase::Up);
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-void DesktopBackend::present(Runtime& rt) {
-  if (!bindFrame()) return;
-  double drawStart = clockMs();
-  cairo_t* cr = cairo_create(frame_);
+void DesktopBackend::draw(Runtime& rt) {
+  double start = clockMs();
+  fitFrames();  // the window's size or the monitor's scale may have changed
+  int next = current_ < 0 ? 0 : 1 - current_;
+  cairo_t* cr = cairo_create(frames_[next]);
   renderer_->drawFrame(cr, rt);
-  // Web views are native views: over the app, under the platform's own chrome.
-  webViews_->draw(cr, options_.scale);
-  render::drawChrome(cr, rt, *renderer_);
+  // Alerts are the window's own dialogs; the rest of the chrome is drawn as in a shot.
+  render::drawChrome(cr, rt, *renderer_, false);
   cairo_destroy(cr);
-  cairo_surface_flush(frame_);
-  double presentStart = clockMs();
-  timing_.drawMs = presentStart - drawStart;
-  if (frameView_) SDL_BlitScaled(frameView_, nullptr, shown_, nullptr);
-  SDL_UpdateWindowSurface(window_);
-  presented_ = true;
-  double trimStart = clockMs();
-  timing_.presentMs = trimStart - presentStart;
-  // Once a move between scenes has settled, what the last screen freed goes back to the system.
-  SceneManager& scenes = rt.scenes();
-  if (!scenes.isTransitioning() && scenes.current() != settledScene_) {
-    settledScene_ = scenes.current();
-    malloc_trim(0);
+  cairo_surface_flush(frames_[next]);
+  current_ = next;
+  gtk_widget_queue_draw(area_);
+  webViews_->place(geometry_);
+  updateChromeLayer(rt);
+  alerts_->sync(rt);
+  drawEndMs_ = clockMs();
+  timing_.drawMs = drawEndMs_ - start;
+  drawnSincePaint_ = true;
+}
+
+// The pages are native views over the frame: the chrome that falls on a shown page is drawn
+// again over it, clipped to the page.
+void DesktopBackend::updateChromeLayer(Runtime& rt) {
+  chromeBoxes_ = webViews_->shownBoxes();
+  bool needed =
+      !chromeBoxes_.empty() && (rt.activityIndicator() || !render::toastText(rt.nowMs()).empty());
+  if (needed != gtk_widget_get_visible(chrome_)) gtk_widget_set_visible(chrome_, needed);
+  if (needed) gtk_widget_queue_draw(chrome_);
+}
+
+void DesktopBackend::drawFrame(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+  auto* self = static_cast<DesktopBackend*>(data);
+  if (self->current_ < 0) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    return;
   }
-  timing_.updateMs += clockMs() - trimStart;  // housekeeping of the frame
+  // The frame is in device pixels: one to one on the window's surface.
+  double f = self->geometry_.monitorScale;
+  cairo_scale(cr, 1 / f, 1 / f);
+  cairo_set_source_surface(cr, self->frames_[self->current_], 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+  cairo_paint(cr);
+}
+
+void DesktopBackend::drawChromeLayer(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+  auto* self = static_cast<DesktopBackend*>(data);
+  if (!self->rt_ || self->chromeBoxes_.empty()) return;
+  double f = self->geometry_.monitorScale, s = self->geometry_.scale;
+  cairo_scale(cr, 1 / f, 1 / f);
+  for (const Bounds& b : self->chromeBoxes_)
+    cairo_rectangle(cr, b.xMin * s, b.yMin * s, b.width() * s, b.height() * s);
+  cairo_clip(cr);
+  render::drawChrome(cr, *self->rt_, *self->renderer_, false);
+}
+
+gboolean DesktopBackend::placePage(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                   gpointer data) {
+  auto* self = static_cast<DesktopBackend*>(data);
+  return self->webViews_->allocationOf(widget, *allocation);
+}
+
+void DesktopBackend::onAfterPaint(GdkFrameClock*, gpointer data) {
+  static_cast<DesktopBackend*>(data)->painted();
+}
+
+void DesktopBackend::painted() {
+  if (!drawnSincePaint_) return;
+  drawnSincePaint_ = false;
+  double trimStart = clockMs();
+  timing_.presentMs = trimStart - drawEndMs_;
+  // Once a move between scenes has settled, what the last screen freed goes back to the system.
+  if (rt_) {
+    SceneManager& scenes = rt_->scenes();
+    if (!scenes.isTransitioning() && scenes.current() != settledScene_) {
+      settledScene_ = scenes.current();
+      malloc_trim(0);
+      timing_.updateMs += clockMs() - trimStart;  // housekeeping of the frame
+    }
+  }
   if (frameObserver_) frameObserver_(timing_);
 }
 
+void DesktopBackend::queueTouch(TouchPhase phase, double x, double y) {
+  if (!rt_) return;
+  Point p = geometry_.toPoints(x, y);
+  rt_->queueTouch(phase, p.x, p.y);
+}
+
+void DesktopBackend::key(const std::string& name, KeyPhase phase) {
+  if (!rt_) return;
+  EventClock clock{pendingEventsMs_};
+  if (phase == KeyPhase::Down ? keysDown_.insert(name).second : keysDown_.erase(name) > 0)
+    rt_->queueKey(name, phase);
+}
+
 bool DesktopBackend::saveShot(const std::string& path) const {
-  if (!presented_ || path.empty()) return false;
-  return cairo_surface_write_to_png(frame_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (current_ < 0 || path.empty()) return false;
+  std::vector<Bounds> pages = webViews_->shownBoxes();
+  if (pages.empty())
+    return cairo_surface_write_to_png(frames_[current_], path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // The pages are the engine's: their pictures go over the frame, and the chrome over them.
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, geometry_.pixelWidth(),
+                                                     geometry_.pixelHeight());
+  cairo_t* cr = cairo_create(shot);
+  cairo_set_source_surface(cr, frames_[current_], 0, 0);
+  cairo_paint(cr);
+  webViews_->paintShown(cr, geometry_.scale, kShotPageMs);
+  if (rt_) {
+    cairo_save(cr);
+    for (const Bounds& b : pages)
+      cairo_rectangle(cr, b.xMin * geometry_.scale, b.yMin * geometry_.scale,
+                      b.width() * geometry_.scale, b.height() * geometry_.scale);
+    cairo_clip(cr);
+    render::drawChrome(cr, *rt_, *renderer_, false);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  bool saved = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(shot);
+  return saved;
 }
 
 }  // namespace korva::desktop

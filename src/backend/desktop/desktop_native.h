@@ -1,5 +1,7 @@
-// What the desktop offers outside the app's own drawing: addresses open in the system's
-// browser (xdg-open), videos in mpv when it is installed, sharing copies to the clipboard.
+// What the desktop offers outside the app's own drawing: addresses and videos open through the
+// desktop's URI launcher (GIO's default handler, the desktop portal inside a sandbox), with
+// xdg-open as the last resort; sharing copies the text and the link to the clipboard and says
+// so in a toast (the desktop has no share portal).
 #pragma once
 
 #include <functional>
@@ -17,8 +19,10 @@ class DesktopNative : public NativeUi {
   struct Hooks {
     Spawner spawn = spawnDetached;
     std::function<std::string(const std::string&)> findProgram = desktop::findProgram;
-    std::function<bool(const std::string&)> setClipboard;  // default: SDL's clipboard
+    std::function<bool(const std::string&)> setClipboard;  // default: the display's clipboard
     std::function<void(const std::string&)> toast;         // a short message in the window
+    // Opens an address with the desktop's handler for it; default: GIO's launcher.
+    std::function<bool(const std::string&)> launch;
   };
 
   explicit DesktopNative(Hooks hooks);
@@ -36,10 +40,11 @@ class DesktopNative : public NativeUi {
   bool canShowBrowserSheet() override { return false; }
   void showBrowserSheet(const std::string& url) override { openUrl(url); }
 
-  // Copies the link (or else the picture's path) to the clipboard and says so in a toast.
+  // Copies the text and the link (or else the picture's path) to the clipboard and says so in a
+  // toast.
   void share(const std::string& message, const std::string& url,
              const std::string& imagePath) override;
-  // Plays an http or https video in mpv, or else hands it to xdg-open.
+  // Plays an http or https video in the system's player for it (the URI launcher).
   void playVideo(const std::string& url) override;
 
   void exitApp() override { exitRequested_ = true; }
