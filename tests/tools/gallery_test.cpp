@@ -111,6 +111,7 @@ class UpdateAlertFolder : public ::testing::Test {
     o.perScreen = 2;
     o.teamList = fs::path(KORVA_RES_DIR) / "team.json";
     o.workerExe = KORVA_EXE;
+    o.workerLauncher = korva::testing::emulator();
     return o;
   }
 };
@@ -204,6 +205,7 @@ TEST(Gallery, AnEmptyFolderIsNoLeague) {
   o.root = dir / "league";
   o.out = dir / "out";
   o.workerExe = KORVA_EXE;
+  o.workerLauncher = korva::testing::emulator();
   std::ostringstream out, err;
   EXPECT_EQ(runGallery(o, out, err), 2);
   EXPECT_NE(err.str().find("holds no documents of the league"), std::string::npos) << err.str();
