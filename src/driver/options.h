@@ -14,13 +14,13 @@ namespace korva::driver {
 
 struct DriverOptions {
   bool headless = false;
-  Settings settings;           // --service, --sister, --probe, --simulator, --config
-  std::string dataDir;         // --data
-  std::string device = "ios";  // --device
-  double scale = 0;            // --scale; 0 = the default (headless 2, a window what fits)
+  Settings settings;              // --service, --sister, --probe, --simulator, --config
+  std::string dataDir;            // --data
+  std::string device = "ios";     // --device
+  double scale = 0;               // --scale; 0 = the default (headless 2, a window what fits)
   bool pagesBeforeShots = false;  // (the gallery's windows) a shot waits for the pages to load
-  std::string demoRoot;        // --demo-root; "" = the build's demo/ folder
-  std::string today;           // --today YYYY-MM-DD; "" = the machine's date
+  std::string demoRoot;           // --demo-root; "" = the build's demo/ folder
+  std::string today;              // --today YYYY-MM-DD; "" = the machine's date
   std::optional<LocalDate> todayDate;
   std::optional<std::uint32_t> seed;       // --seed; none = fixed headless, random in a window
   std::string dumpAtExit;                  // --dump-at-exit

@@ -85,7 +85,7 @@ class InputRouter {
   CallLogger log_;
   std::function<WebViewFactory*()> pages_;
   std::function<ScreenState()> screens_;
-  bool pageTouch_ = false;  // the touch under way belongs to a web page
+  bool pageTouch_ = false;             // the touch under way belongs to a web page
   std::set<std::string> keysDown_;     // keys whose press the listeners heard, until released
   std::set<std::string> keysDropped_;  // keys whose press was dropped, until released
   bool voidTouch_ = false;  // the touch under way was ended by a screen change: it goes nowhere

@@ -20,7 +20,7 @@ namespace korva::desktop {
 
 namespace {
 constexpr double kToastMs = 2000;
-constexpr double kWheelPoints = 40;  // points scrolled by one wheel notch
+constexpr double kWheelPoints = 40;                // points scrolled by one wheel notch
 constexpr gint64 kSilentFrameClockUs = 100000;     // a window that is not painted ticks no more
 constexpr int kShotPageMs = 3000;                  // how long a shot waits for a page's picture
 constexpr std::size_t kMapThreshold = 256 * 1024;  // blocks mapped on their own, at the least
