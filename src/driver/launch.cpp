@@ -47,9 +47,11 @@ std::string installedDir(const char* leaf) {
   return (exe.parent_path().parent_path() / "share" / "korva" / leaf).string();
 }
 
+// An installed korva (PREFIX/bin) reads PREFIX/share/korva; one in the build tree has no such
+// folder beside it and reads the folders it was built with. The installed layout comes first, so
+// that a package built on this machine never reads the build tree it came from.
 std::string firstExistingDir(const char* built, const char* leaf) {
   std::error_code ec;
-  if (built[0] && fs::is_directory(built, ec)) return built;
   std::string installed = installedDir(leaf);
   if (!installed.empty() && fs::is_directory(installed, ec)) return installed;
   return built;

@@ -65,19 +65,22 @@ struct Worker {
   std::string log;
 };
 
-bool startWorker(const std::string& exe, const std::string& jobFile, Worker& w,
-                 std::string& error) {
+bool startWorker(const std::vector<std::string>& launcher, const std::string& exe,
+                 const std::string& jobFile, Worker& w, std::string& error) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return error = "cannot make a pipe", false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, w.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argv{exe, "gallery-worker", jobFile};
+  std::vector<std::string> argv = launcher;
+  argv.insert(argv.end(), {exe, "gallery-worker", jobFile});
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
-  int rc = ::posix_spawn(&w.pid, exe.c_str(), &actions, nullptr, args.data(), environ);
+  int rc = launcher.empty()
+               ? ::posix_spawn(&w.pid, exe.c_str(), &actions, nullptr, args.data(), environ)
+               : ::posix_spawnp(&w.pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (rc != 0) {
@@ -253,7 +256,7 @@ int runGallery(const GalleryOptions& o, std::ostream& out, std::ostream& err) {
       Worker w = std::move(pending[next++]);
       std::string jobFile = w.job.resultFile + ".job";
       if (!driver::writeJsonFile(jobFile, jobJson(w.job), error) ||
-          !startWorker(exe, jobFile, w, error)) {
+          !startWorker(o.workerLauncher, exe, jobFile, w, error)) {
         err << "\nkorva gallery: " << error << '\n';
         ++failed;
         continue;

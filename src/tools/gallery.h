@@ -25,6 +25,8 @@ struct GalleryOptions {
   std::filesystem::path teamList;  // the league's team list, for the lint
   std::string workerExe;           // the korva executable the workers run; "" = this one
   bool webEngine = false;          // story pages through the window's engine (needs a display)
+  // What runs the workers' executable (an emulator's command and its arguments); {} = itself.
+  std::vector<std::string> workerLauncher;
 };
 
 // A worker's job: the shots of one phone profile (as written to and read from a job file).

@@ -144,4 +144,25 @@ TEST(Assets, TeamListNamesEveryTeamInLeagueOrder) {
   }
 }
 
+// The desktop icon: every size of the hicolor theme, drawn for its size (a rounded tile: clear
+// corners, an opaque middle) and a scalable one.
+TEST(Assets, AppIconAtEveryThemeSize) {
+  const fs::path theme = fs::path(KORVA_ICON_DIR) / "hicolor";
+  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+    const std::string leaf = std::to_string(size) + "x" + std::to_string(size);
+    fs::path file = theme / leaf / "apps" / (std::string(KORVA_APP_ID) + ".png");
+    SCOPED_TRACE(file.string());
+    Pixels p = load(file);
+    ASSERT_EQ(p.width, size);
+    ASSERT_EQ(p.height, size);
+    EXPECT_EQ(p.alpha(0, 0), 0);
+    EXPECT_EQ(p.alpha(size - 1, size - 1), 0);
+    EXPECT_EQ(p.alpha(size / 2, size / 2), 255);
+  }
+  std::ifstream svg(theme / "scalable" / "apps" / (std::string(KORVA_APP_ID) + ".svg"));
+  std::string head(200, '\0');
+  svg.read(head.data(), std::streamsize(head.size()));
+  EXPECT_NE(head.find("<svg"), std::string::npos);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "built_program.h"
 #include "demo_server.h"
 #include "http_server.h"
 
@@ -267,14 +268,15 @@ TEST_F(LimitsTest, AHugeBodyIsRefusedUnread) {
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   const std::string root = root_.string();
+  const korva::testing::BuiltArgs program(KORVA_DEMO_SERVER,
+                                          {"--root", root, "--today", "2024-12-31"});
   ChildProcess child;
   const pid_t pid = child.pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::dup2(out[1], 1);
     ::close(out[0]);
-    ::execl(KORVA_DEMO_SERVER, KORVA_DEMO_SERVER, "--root", root.c_str(), "--today", "2024-12-31",
-            static_cast<char*>(nullptr));
+    program.exec();
     ::_exit(127);
   }
   ::close(out[1]);

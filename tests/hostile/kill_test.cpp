@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "built_program.h"
 #include "demo_server.h"
 #include "driver/launch.h"
 #include "platform/durable_file.h"
@@ -67,14 +68,14 @@ class KillTest : public ::testing::Test {
   void burstAndKill(unsigned seed, int afterMs) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
+    const testing::BuiltArgs burst(KORVA_BURST,
+                                   {root.string(), server->baseUrl(), std::to_string(seed)});
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::dup2(out[1], 1);
       ::close(out[0]);
-      const std::string data = root.string(), base = server->baseUrl(), s = std::to_string(seed);
-      ::execl(KORVA_BURST, KORVA_BURST, data.c_str(), base.c_str(), s.c_str(),
-              static_cast<char*>(nullptr));
+      burst.exec();
       ::_exit(127);
     }
     ::close(out[1]);

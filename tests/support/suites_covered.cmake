@@ -1,6 +1,8 @@
 # Fails when the test executable EXE holds a test that FILTER (the negation of every part's
-# filter) still lists: a suite that no ctest entry runs.
-execute_process(COMMAND ${EXE} --gtest_list_tests --gtest_filter=${FILTER}
+# filter) still lists: a suite that no ctest entry runs. EMULATOR: what runs EXE in a cross
+# build, its words joined by '|' (empty natively).
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${EXE} --gtest_list_tests --gtest_filter=${FILTER}
   OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${rc})")

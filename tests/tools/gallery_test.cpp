@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "built_program.h"
 #include "screens/routes.h"
 
 namespace korva::tools {
@@ -50,6 +51,7 @@ TEST_F(LongTitleFolder, ShowsEveryScreenAndMarksTheLongTitle) {
   o.perScreen = 2;  // two stories, two days, two box scores, two team pages ... are enough here
   o.teamList = fs::path(KORVA_RES_DIR) / "team.json";
   o.workerExe = KORVA_EXE;
+  o.workerLauncher = korva::testing::emulator();
   std::ostringstream out, err;
   ASSERT_EQ(runGallery(o, out, err), 0) << err.str();
   EXPECT_NE(err.str().find("parts done"), std::string::npos);  // the progress line
@@ -109,6 +111,7 @@ class UpdateAlertFolder : public ::testing::Test {
     o.perScreen = 2;
     o.teamList = fs::path(KORVA_RES_DIR) / "team.json";
     o.workerExe = KORVA_EXE;
+    o.workerLauncher = korva::testing::emulator();
     return o;
   }
 };
@@ -202,6 +205,7 @@ TEST(Gallery, AnEmptyFolderIsNoLeague) {
   o.root = dir / "league";
   o.out = dir / "out";
   o.workerExe = KORVA_EXE;
+  o.workerLauncher = korva::testing::emulator();
   std::ostringstream out, err;
   EXPECT_EQ(runGallery(o, out, err), 2);
   EXPECT_NE(err.str().find("holds no documents of the league"), std::string::npos) << err.str();

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "built_program.h"
 #include "platform/json_read.h"
 #include "tools/push_inbox.h"
 
@@ -225,10 +226,11 @@ TEST_P(PushToWindow, TheDumpShowsTheNotificationHandled) {
   const Shape& s = GetParam();
   TempDir dir("korva-push-window");
   const fs::path data = dir.path / "data", pid = dir.path / "pid", dump = dir.path / "end.json";
-  std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() +
-                      "; exec " KORVA_EXE " --device " + s.device + " --today 2026-12-22 --data " +
-                      data.string() + " --dump-at-exit " + dump.string() +
-                      " --print-first-frame-time > " + (dir.path / "log").string() + " 2>&1";
+  std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() + "; exec " +
+                      korva::testing::builtShellCommand(KORVA_EXE) + " --device " + s.device +
+                      " --today 2026-12-22 --data " + data.string() + " --dump-at-exit " +
+                      dump.string() + " --print-first-frame-time > " + (dir.path / "log").string() +
+                      " 2>&1";
   // A display number of its own: two xvfb-run -a started at once (another test's) may
   // otherwise both take the first free one.
   std::string display = std::to_string(200 + ::getpid() % 700);
@@ -324,10 +326,11 @@ TEST(PushPreview, TheWindowShowsTheBannerAndATapOnItOpensTheNotification) {
                         << "tap-text Prueba de aviso\n"
                         << "wait 300\n"
                         << "dump " << after.string() << "\nquit\n";
-  std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() +
-                      "; exec " KORVA_EXE " --device android --today 2026-12-22 --data " +
-                      data.string() + " --script " + script.string() +
-                      " --print-first-frame-time > " + log.string() + " 2>&1";
+  std::string shell = "unset SDL_VIDEODRIVER; echo $$ > " + pid.string() + "; exec " +
+                      korva::testing::builtShellCommand(KORVA_EXE) +
+                      " --device android --today 2026-12-22 --data " + data.string() +
+                      " --script " + script.string() + " --print-first-frame-time > " +
+                      log.string() + " 2>&1";
   std::string display = std::to_string(200 + (::getpid() + 350) % 700);
   std::vector<std::string> argv{"xvfb-run", "-a", "-n", display, "sh", "-c", shell};
   std::vector<char*> args;
@@ -388,7 +391,7 @@ TEST(PushPreview, APreviewLeavesTheAppsNumberAndGoesByItself) {
       << "tap-text Solo vista\nwait 100\n"
       << R"(push {"gcm.notification.custom": "nr=8005"})"
       << "\nwait 100\ndump " << b.string() << "\nwait 6000\ndump " << c.string() << "\nquit\n";
-  std::string cmd = std::string(KORVA_EXE) +
+  std::string cmd = korva::testing::builtShellCommand(KORVA_EXE) +
                     " --headless --device ios --today 2026-12-22 --script " + script.string() +
                     " > " + (dir.path / "log").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -33,6 +33,7 @@ void paintCancel(cairo_t* cr, double w, double h);
 void paintArrow(cairo_t* cr, double w, double h);
 
 void paintLeagueLogo(cairo_t* cr, double w, double h);
+void paintAppIcon(cairo_t* cr, double w, double h);
 void paintMark(cairo_t* cr, double w, double h);
 void paintLive(cairo_t* cr, double w, double h);
 void paintGear(cairo_t* cr, double w, double h);

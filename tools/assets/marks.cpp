@@ -1,5 +1,6 @@
 // Marks with lettering or glyphs: the league logo, badges, broadcaster logos, the buy
 // button, the settings hints and the social icons.
+#include <algorithm>
 #include <cmath>
 
 #include "images.h"
@@ -104,6 +105,23 @@ void paintLeagueLogo(cairo_t* cr, double w, double h) {
   TextStyle tag{"Roboto Bold", kAccent};
   tag.spacing = 0.3;
   fitText(cr, "LIGA DE BALONCESTO", tag, w / 2, 0.94 * h, 0.62 * w, 0.07 * h);
+}
+
+// The app's icon: the ball on a dark rounded square, with the word under it where there is room
+// for it to be read (from 48 pixels on).
+void paintAppIcon(cairo_t* cr, double w, double h) {
+  const double s = std::min(w, h), m = 0.04 * s;
+  roundedRect(cr, m, m, s - 2 * m, s - 2 * m, 0.2 * s);
+  verticalGradient(cr, m, s - m, {0.16, 0.16, 0.18}, {0.04, 0.04, 0.05});
+  cairo_fill(cr);
+  if (s < 48) {
+    paintBasketball(cr, s / 2, s / 2, 0.34 * s);
+    return;
+  }
+  paintBasketball(cr, s / 2, 0.4 * s, 0.26 * s);
+  TextStyle word{"Roboto Black Italic", kWhite};
+  word.spacing = 0.02;
+  fitText(cr, "KORVA", word, s / 2, 0.8 * s, 0.74 * s, 0.17 * s);
 }
 
 // The league's mark in one faint tone, for the tiles that stand in pictures still loading: the

@@ -1,5 +1,6 @@
 #include "paint.h"
 
+#include <cairo-svg.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -206,6 +207,36 @@ void ImageWriter::add(const std::filesystem::path& stem, int w, int h, const Pai
     }
     jobs_.push_back({std::move(file), surface});
   }
+}
+
+void ImageWriter::addExact(const std::filesystem::path& file, int w, int h, const Painter& paint) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  paint(cr, w, h);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "korva-assets: %s: %s\n", file.c_str(), cairo_status_to_string(status));
+    ok_ = false;
+  }
+  jobs_.push_back({file.string(), surface});
+}
+
+bool writeSvg(const std::filesystem::path& file, int w, int h, const Painter& paint) {
+  cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), w, h);
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  cairo_t* cr = cairo_create(surface);
+  paint(cr, w, h);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "korva-assets: %s: %s\n", file.c_str(), cairo_status_to_string(status));
+    return false;
+  }
+  return true;
 }
 
 bool ImageWriter::finish() {

@@ -59,6 +59,10 @@ using Painter = std::function<void(cairo_t* cr, double w, double h)>;
 
 // Collects images and writes them. Painting runs on the caller's thread (Pango stays on one
 // thread); PNG encoding, most of the cost, is spread over a few threads in finish().
+// Paints `file` as an SVG document of w x h units (lettering as outlines); false after printing
+// the reason when it could not be written.
+bool writeSvg(const std::filesystem::path& file, int w, int h, const Painter& paint);
+
 class ImageWriter {
  public:
   ImageWriter() = default;
@@ -68,6 +72,8 @@ class ImageWriter {
 
   // Paints `stem`.png at w x h pixels and `stem`@2x.png at 2w x 2h from the same painter.
   void add(const std::filesystem::path& stem, int w, int h, const Painter& paint);
+  // Paints `file` (a PNG) at w x h pixels only.
+  void addExact(const std::filesystem::path& file, int w, int h, const Painter& paint);
   // Writes every image added; false (after printing the reasons) when one failed.
   bool finish();
 

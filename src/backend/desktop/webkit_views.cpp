@@ -11,13 +11,15 @@ namespace {
 
 constexpr const char* kModuleName = "libkorva_webkit.so";
 
-// The module built with this program, else the one installed beside it (../lib/korva).
+// The module installed beside this program (../lib/korva), else the one built with it: an
+// installed korva never loads the module of the build tree it came from.
 std::string defaultModule() {
   std::error_code ec;
-  if (std::filesystem::exists(KORVA_WEBKIT_MODULE, ec)) return KORVA_WEBKIT_MODULE;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return KORVA_WEBKIT_MODULE;
-  return (exe.parent_path().parent_path() / "lib" / "korva" / kModuleName).string();
+  auto installed = exe.parent_path().parent_path() / "lib" / "korva" / kModuleName;
+  if (std::filesystem::exists(installed, ec)) return installed.string();
+  return KORVA_WEBKIT_MODULE;
 }
 
 }  // namespace
