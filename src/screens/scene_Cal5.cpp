@@ -13,6 +13,7 @@
 #include "kit/live_mark.h"
 #include "kit/rows.h"
 #include "kit/values.h"
+#include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {
@@ -83,6 +84,7 @@ void scene_Cal5::create() {
   empty_->visible = false;
   empty_->name = "empty";
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(service::calendarUrl(), isCalendar, [this](Json doc) { layOut(std::move(doc)); });
 }
 
@@ -143,6 +145,8 @@ void scene_Cal5::layOut(Json doc) {
   g.mesidx = arrivalMonth();
   g.mesoffset = blankCells(month());
   TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
+  // Everything is built aside (over frames in a window) and shown at once: the holders, the
+  // banner and the team selector wait out of the tree, the month panel hidden.
 
   // The day view: the date tab, then the game slots under it.
   dateTab_ = win::caltab(months(), tap);
@@ -152,25 +156,45 @@ void scene_Cal5::layOut(Json doc) {
   tabHolder_->insert(dateTab_);
   listHolder_ = makeGroup();
   listHolder_->insert(games_);
-  chrome_.scroll->insertContent(tabHolder_);
-  chrome_.scroll->insertContent(listHolder_);
-  sizeDayView();
+  // Measured (pausing as it goes) before the heights are asked, which measure what is left at once.
+  measureTexts(*tabHolder_);
+  measureTexts(*listHolder_);
 
   // The month panel, out of view above the top edge.
+  panel_->visible = false;
   panelTop_ = 44 + g.soffset;
   monthTab_ =
       win::calmestab(Json(), whileShown(*this, [this](TapEvent& e) { return onMonthTap(e); }));
   panel_->insert(monthTab_);
   team_ = g.star.empty() ? "XXX" : g.star;
   buildMonth();
-  panel_->y = -panelOut_;
 
   // The arrival day: the document's, else the device's; within the month.
   selectDay(dayCount() == 0 ? 0 : std::clamp(arrivalDay(), 1, dayCount()));
   frefresh(day_, "");
 
-  if (win::number(doc_, "ads") == 1) {
-    ad_ = win::calAds(doc_, whileShown(*this, [this](TapEvent& e) { return onAdTap(e); }));
+  std::shared_ptr<Group> ad;
+  if (win::number(doc_, "ads") == 1)
+    ad = win::calAds(doc_, whileShown(*this, [this](TapEvent& e) { return onAdTap(e); }));
+  Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
+  auto selector = win::calTeams(teams.is_array() ? teams : Json::array(),
+                                whileShown(*this, [this](TapEvent& e) { return fclickTeam(e); }));
+  for (Group* built : {tabHolder_.get(), listHolder_.get(), panel_.get(), ad.get(), selector.get()})
+    if (built) measureTexts(*built);
+
+  SlicedWork::pauseBeforeShowing();
+  chrome_.scroll->insertContent(tabHolder_);
+  chrome_.scroll->insertContent(listHolder_);
+  sizeDayView();
+  panel_->y = -panelOut_;
+  panel_->visible = true;
+  // The day view fades in from the frame that shows it.
+  rt().tweens().cancelTarget(games_.get());
+  games_->alpha = 0;
+  rt().tweens().to(games_, {.alpha = 1.0, .time = 500});
+
+  if (ad) {
+    ad_ = std::move(ad);
     adLayer_->insert(ad_);
     adOut_ = ad_->height() + 30;
     ad_->y = adOut_;
@@ -183,9 +207,7 @@ void scene_Cal5::layOut(Json doc) {
                            }});
   }
 
-  Json teams = loadsave::loadTable("team.json", loadsave::ResourceDirectory);
-  teams_ = win::calTeams(teams.is_array() ? teams : Json::array(),
-                         whileShown(*this, [this](TapEvent& e) { return fclickTeam(e); }));
+  teams_ = std::move(selector);
   teamsLayer_->insert(teams_);
   teamsOut_ = teams_->height();
   teams_->y = teamsOut_;
@@ -194,17 +216,26 @@ void scene_Cal5::layOut(Json doc) {
 // A pull's answer: the day view, the grid and the overlay from the new document, on the month,
 // day, team and panel state the user chose; a month and day the user did not pick are the new
 // document's own, as on arrival (nothing of the document before stays). The banner and the
-// team selector stay as they are.
+// team selector stay as they are. The new day view is built aside (over frames in a window); the
+// calendar shown stays until then.
 void scene_Cal5::refill(Json doc) {
   Globals& g = globals();
+  const Json& all = win::member(doc, "all");
+  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
+  auto dateTab = win::caltab(all, tap);
+  auto games =
+      win::gamesV2(all, tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
+  measureTexts(*dateTab);
+  measureTexts(*games);
+
+  SlicedWork::pauseBeforeShowing();
+  SlicedWork::NoPause whole;  // the rest goes on screen in this frame
   doc_ = std::move(doc);
   g.mesidx = chosen_ ? std::clamp(g.mesidx, 1, static_cast<int>(months().size())) : arrivalMonth();
-  TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
   tabHolder_->removeChild(dateTab_.get());
   listHolder_->removeChild(games_.get());
-  dateTab_ = win::caltab(months(), tap);
-  games_ =
-      win::gamesV2(months(), tap, whileShown(*this, [this](TapEvent& e) { return onBuyTap(e); }));
+  dateTab_ = std::move(dateTab);
+  games_ = std::move(games);
   tabHolder_->insert(dateTab_);
   listHolder_->insert(games_);
   sizeDayView();
@@ -229,9 +260,15 @@ void scene_Cal5::sizeDayView() {
   listHolder_->y = -listOut_;
 }
 
-// The grid and the overlay of the current month, built afresh below the panel's top reference.
+// The grid and the overlay of the current month, built afresh below the panel's top reference,
+// then put in place of the old ones.
 void scene_Cal5::buildMonth() {
   Globals& g = globals();
+  g.mesoffset = blankCells(month());
+  g.ycal = panelTop_;
+  auto grid = win::cal2(days(), whileShown(*this, [this](TapEvent& e) { return onTap(e); }));
+  g.ycal = panelTop_;
+  auto overlay = win::cal2Team(days(), team_);
   if (grid_) {
     panel_->removeChild(grid_.get());
     win::destroy(grid_.get());
@@ -242,11 +279,8 @@ void scene_Cal5::buildMonth() {
   }
   auto* text = static_cast<Text*>(monthTab_->child(win::calmestabAt::text).get());
   text->setText(win::text(month(), "mes"));
-  g.mesoffset = blankCells(month());
-  g.ycal = panelTop_;
-  grid_ = win::cal2(days(), whileShown(*this, [this](TapEvent& e) { return onTap(e); }));
-  g.ycal = panelTop_;
-  overlay_ = win::cal2Team(days(), team_);
+  grid_ = std::move(grid);
+  overlay_ = std::move(overlay);
   panel_->insert(grid_);
   panel_->insert(overlay_);
   panelOut_ = monthTab_->height() + grid_->height() + 64;

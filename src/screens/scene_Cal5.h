@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -34,6 +35,7 @@ class scene_Cal5 : public Scene {
   void hide(Phase phase) override;
   // The back arrow's action: every tween cancelled, a slide right to the previous screen.
   void close() override;
+  Json takeDocuments() override { return std::move(doc_); }
 
   // Refreshes the day view for `day` of the current month (0: the month has no days). The mode
   // "D" (a day cell was tapped) closes the month panel first; any other mode only refreshes.

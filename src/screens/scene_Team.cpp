@@ -1,6 +1,8 @@
 #include "screens/scene_Team.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/service.h"
@@ -8,6 +10,8 @@
 #include "kit/news.h"
 #include "kit/team.h"
 #include "kit/values.h"
+#include "platform/json_read.h"
+#include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {
@@ -43,58 +47,73 @@ void scene_Team::create() {
   spareArrow_ = backArrow(whileShown(*this, [this](TapEvent&) { return back(); }));
   chrome_.root->insert(spareArrow_);
   fetch_.showIn(chrome_);
+  fetch_.spreadOverFrames();
   fetch_.start(service::teamUrl(globals().team), isTeamDocument,
                [this](Json doc) { build(std::move(doc)); });
 }
 
 void scene_Team::build(Json doc) {
   Globals& g = globals();
-  // A pull's answer replaces the whole page and keeps the tab shown.
+  // A pull's answer replaces the whole page and keeps the tab shown. The page is built aside
+  // (over frames in a window); the one shown, and the document its taps read, stay until then.
   int tab = tabs_ ? shownTab_ : 1;
-  // The new page is built over the old one, which goes at the end: pictures that show already
-  // stay shown.
-  std::vector<std::shared_ptr<DisplayObject>> old = chrome_.scroll->content().children();
-  document_ = std::move(doc);
-  const Json& d = document_;
+  const Json& d = doc;
   TapListener tap = whileShown(*this, [this](TapEvent& e) { return onTap(e); });
-  ScrollView& scroll = *chrome_.scroll;
   double w = rt().device().contentWidth;
+  std::vector<std::shared_ptr<Group>> blocks;
 
-  header_ =
+  auto header =
       win::teamHeader(g.animformat, d, whileShown(*this, [this](TapEvent&) { return back(); }));
-  scroll.insertContent(header_);
-  if (spareArrow_) spareArrow_->remove();
-  spareArrow_.reset();
+  blocks.push_back(header);
 
   double headerHeight = std::floor(w / 3) + 44 + g.soffset;
   g.ycal += 100;
   double y0 = g.ycal, ys = headerHeight + 50;
-  scroll.insertContent(win::teamSummary(d, ys));
+  blocks.push_back(win::teamSummary(d, ys));
 
   const Json& news = win::member(d, "news");
   if (news.is_array() && !news.empty()) {
-    scroll.insertContent(win::teamNews(Json::array({news.front()}), tap));
+    blocks.push_back(win::teamNews(Json::array({news.front()}), tap));
     g.ycal = y0 + kNewsRow;
   }
 
-  tabs_ = win::tab(d, tap);
-  scroll.insertContent(tabs_);
-  lists_[0] = win::teamgames(d, tap);
-  lists_[1] = win::team(win::member(d, "roster"), tap, d);
-  lists_[2] = win::teamstats(win::member(d, "stats"), tap);
-  for (std::size_t i = 0; i < lists_.size(); ++i) {
+  auto tabs = win::tab(d, tap);
+  blocks.push_back(tabs);
+  std::array<std::shared_ptr<Group>, 3> lists{win::teamgames(d, tap),
+                                              win::team(win::member(d, "roster"), tap, d),
+                                              win::teamstats(win::member(d, "stats"), tap)};
+  for (std::size_t i = 0; i < lists.size(); ++i) {
     if (i > 0) {
-      lists_[i]->x = 2 * w;
-      lists_[i]->alpha = 0;
+      lists[i]->x = 2 * w;
+      lists[i]->alpha = 0;
     }
-    scroll.insertContent(lists_[i]);
+    blocks.push_back(lists[i]);
   }
-  scroll.insertContent(win::teamNext(d, ys));
+  blocks.push_back(win::teamNext(d, ys));
+  double ycal = g.ycal;
+  for (const auto& block : blocks) measureTexts(*block);
+
+  SlicedWork::pauseBeforeShowing();
+  ScrollView& scroll = *chrome_.scroll;
+  // The new page goes over the old one, which goes after: pictures that show already stay shown.
+  std::vector<std::shared_ptr<DisplayObject>> old = scroll.content().children();
+  Json oldDocument = std::exchange(document_, std::move(doc));
+  header_ = std::move(header);
+  tabs_ = std::move(tabs);
+  lists_ = std::move(lists);
+  for (const auto& block : blocks) scroll.insertContent(block);
+  blocks.clear();
+  if (spareArrow_) spareArrow_->remove();
+  spareArrow_.reset();
+  g.ycal = g.ycal2 = ycal;
   scroll.setScrollHeight(lists_[0]->height() + 64 + g.ycal);
-  g.ycal2 = g.ycal;
-  for (const auto& o : old) chrome_.scroll->content().removeChild(o.get());
+  for (const auto& o : old) scroll.content().removeChild(o.get());
   shownTab_ = 1;
   if (tab != 1) showTab(tab);
+  // What the new page replaced goes over the next frames.
+  SlicedWork::pauseAfterShowing();
+  for (auto& block : old) releaseInSlices(std::move(block));
+  releaseInSlices(std::move(oldDocument));
 }
 
 void scene_Team::show(Phase phase) {

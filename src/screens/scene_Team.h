@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -32,6 +33,7 @@ class scene_Team : public Scene {
   void hide(Phase phase) override;
   // The back routine: every running animation stops, then a slide right to the previous screen.
   void close() override { back(); }
+  Json takeDocuments() override { return std::move(document_); }
   bool back();
 
   // Lays the page out from a team document (what the answer to the request does): header,

@@ -547,8 +547,10 @@ TEST_F(RefreshTest, EveryPageBuiltOverFramesKeepsTheOldUntilTheNewIsWhole) {
     const char *screen, *path, *document, *scroll;
     bool inHolder = false;  // the last block stands in a holder that stays
   } cases[] = {{"sceneNewsV6", "newsV6_json", "app_krv4/newsV6_json.json", "newsList"},
+               {"scene_Team", "team_json_2023", "app_krv4/team_json_2023.json", "scrollView"},
                {"scene_Box", "box_jsonV23", "app_krv4/box_jsonV23.json", "scrollView"},
-               {"scene_Config", "config_json", "app_krv4/config_json.json", "scrollView"}};
+               {"scene_Config", "config_json", "app_krv4/config_json.json", "scrollView"},
+               {"scene_Cal5", "cal23_json", nullptr, "scrollView", true}};
   // The demo calendar is made by its server: here a month of days with three games each.
   Json days = Json::array();
   for (int d = 1; d <= 31; ++d) {
