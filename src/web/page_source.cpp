@@ -456,7 +456,19 @@ std::size_t pastTag(std::string_view s, std::size_t at) {
 }  // namespace
 
 std::string prepareStylesheet(std::string_view css) {
-  return limitSelectors(clampNumbers(rewriteWeights(css, false)));
+  auto once = [](std::string_view text) {
+    return limitSelectors(clampNumbers(rewriteWeights(text, false)));
+  };
+  // One step can change what an earlier one sees (a selector replaced, a number shortened, in
+  // text that is no stylesheet): the steps are repeated until they change nothing, so that a
+  // prepared sheet prepared again stays as it is.
+  std::string out = once(css);
+  for (int pass = 0; pass < 4; ++pass) {
+    std::string again = once(out);
+    if (again == out) break;
+    out = std::move(again);
+  }
+  return out;
 }
 
 std::vector<std::string> cssImports(std::string_view css) {
