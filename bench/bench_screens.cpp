@@ -17,7 +17,7 @@
 #include "app/loadsave.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
-#include "kit/builders.h"
+#include "kit/lists/list_builders.h"
 #include "placeholders.h"
 #include "render/text_layout.h"
 #include "screens/scene_Playlist.h"

@@ -1,9 +1,9 @@
 // The shared builder module `win`: bars and chrome, remote pictures and the row builders.
 #pragma once
 
-#include "kit/bars.h"
-#include "kit/builders.h"
-#include "kit/chrome.h"
-#include "kit/images.h"
-#include "kit/links.h"
-#include "kit/values.h"
+#include "kit/common/bars.h"
+#include "kit/common/links.h"
+#include "kit/common/shared_pieces.h"
+#include "kit/common/values.h"
+#include "kit/lists/list_builders.h"
+#include "kit/pictures/picture.h"

@@ -4,9 +4,9 @@
 
 #include "app/globals.h"
 #include "app/service.h"
-#include "kit/home_menu.h"
-#include "kit/links.h"
-#include "kit/values.h"
+#include "kit/common/links.h"
+#include "kit/common/values.h"
+#include "kit/home/home_menu.h"
 #include "platform/runtime.h"
 #include "screens/sceneNewsV6.h"
 #include "screens/sceneWeb.h"

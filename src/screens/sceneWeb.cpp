@@ -2,7 +2,7 @@
 
 #include "app/fa.h"
 #include "app/globals.h"
-#include "kit/bars.h"
+#include "kit/common/bars.h"
 #include "screens/routes.h"
 #include "screens/screen_parts.h"
 

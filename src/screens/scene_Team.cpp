@@ -4,10 +4,10 @@
 
 #include "app/globals.h"
 #include "app/service.h"
-#include "kit/links.h"
-#include "kit/news.h"
-#include "kit/team.h"
-#include "kit/values.h"
+#include "kit/common/links.h"
+#include "kit/common/values.h"
+#include "kit/news/news.h"
+#include "kit/team/team.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {

@@ -6,8 +6,8 @@
 #include "app/globals.h"
 #include "app/kept_answers.h"
 #include "app/loadsave.h"
-#include "kit/bars.h"
-#include "kit/loading.h"
+#include "kit/common/bars.h"
+#include "kit/common/loading.h"
 #include "platform/json_read.h"
 
 namespace korva::screens {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/service.h"
-#include "kit/builders.h"
+#include "kit/lists/list_builders.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {

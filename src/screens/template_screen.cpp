@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "platform/json_read.h"
 #include "platform/sliced_work.h"
 

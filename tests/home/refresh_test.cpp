@@ -4,8 +4,8 @@
 // happen again.
 #include "app/push.h"
 #include "fixture.h"
-#include "kit/chrome.h"
-#include "kit/home_menu.h"
+#include "kit/common/shared_pieces.h"
+#include "kit/home/home_menu.h"
 
 namespace korva::testing {
 namespace {

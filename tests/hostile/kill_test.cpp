@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "demo_server.h"
-#include "driver/launch.h"
+#include "launch/launch.h"
 #include "platform/durable_file.h"
 #include "platform/json_read.h"
 

@@ -1,7 +1,7 @@
 // The team page through real taps: where the header, the figures, the tabs and the lists stand,
 // the tab switch, the moves to the box score and the team's news, the advertisement, the way
 // back, and the pages that have no document.
-#include "kit/team.h"
+#include "kit/team/team.h"
 
 #include <cairo.h>
 
