@@ -25,6 +25,7 @@
 #ifdef KORVA_HAVE_DESKTOP
 #include "launch/window_host.h"
 #endif
+#include "app/push_inbox.h"
 #include "screens/routes.h"
 #include "tools/gallery.h"
 #include "tools/lint.h"
@@ -70,8 +71,7 @@ std::shared_ptr<Prober> makeProber(const Settings& settings) {
   return std::make_shared<TcpProber>(target->host, target->port);
 }
 
-std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings,
-                               tools::PushInbox* inbox) {
+std::unique_ptr<Host> makeHost(const DriverOptions& o, const Settings& settings, PushInbox* inbox) {
   const AppConfig config = appConfig(settings);
   if (o.headless) {
     HeadlessConfig c;
@@ -236,7 +236,7 @@ int korvaMain(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
 
   // A window listens for the editors' pushes (korva push) in its data folder's runtime directory.
-  std::unique_ptr<tools::PushInbox> inbox;
+  std::unique_ptr<PushInbox> inbox;
   if (!o.headless) {
     try {
       auto profile = deviceProfile(o.device);

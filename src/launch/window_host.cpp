@@ -6,9 +6,9 @@
 #include <cmath>
 #include <random>
 
+#include "app/push_socket.h"
 #include "platform/system_banner.h"
 #include "platform/thread_priority.h"
-#include "tools/push.h"
 
 namespace korva::driver {
 
@@ -84,9 +84,9 @@ bool WindowHost::advance(double ms, const std::function<void(double)>& beforeFra
     if (beforeFrame) beforeFrame(ticksToMs(t - start));
     if (pushes_)
       for (Json& event : pushes_()) {
-        auto mark = event.find(tools::kPreviewOnlyKey);
+        auto mark = event.find(push_socket::kPreviewOnlyKey);
         const bool previewOnly = mark != event.end() && mark->is_boolean() && mark->get<bool>();
-        event.erase(tools::kPreviewOnlyKey);
+        event.erase(push_socket::kPreviewOnlyKey);
         receivePush(rt, event, appName_, previewOnly);
       }
     backend_.update(rt, t);

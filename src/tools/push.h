@@ -1,55 +1,35 @@
 // Push notifications from the editors' desk to a running window app: `korva push` checks a
-// payload and hands it over a local socket in the data folder's runtime directory (owner-only),
-// and the window app hands what arrives there to its notification handler as a remote
-// notification arriving while it runs.
+// payload and hands it over a local socket in the data folder's runtime directory (owner-only,
+// app/push_socket.h); the window app's inbox (app/push_inbox.h) hands what arrives there to its
+// notification handler as a remote notification arriving while it runs.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/push_inbox.h"
+#include "app/push_socket.h"
 #include "platform/types.h"
 
 namespace korva::tools {
 
-// The runtime directory of a data folder: DIR/run with --data DIR; else the user's own
-// $XDG_RUNTIME_DIR/korva, else $XDG_STATE_HOME/korva/run (~/.local/state/korva/run); never a
-// shared /tmp path.
-std::string runtimeDir(const std::string& dataDir);
-// The socket a window app listens at for pushes.
-std::string pushSocket(const std::string& dataDir);
-
-// Marks an event sent with --preview-only: the window shows the system's banner and the app
-// hears nothing of it. The sender adds it to the payload, the window takes it out.
-inline constexpr const char* kPreviewOnlyKey = "korva.previewOnly";
+// Where the window listens and the mark of a preview: see app/push_socket.h.
+using push_socket::kPreviewOnlyKey;
+using push_socket::pushSocket;
+using push_socket::runtimeDir;
 
 // The remote notification event for a payload text: {"type": "remote", ...the payload's keys}.
 // Nothing, with the reason, when the text is not a JSON object or breaks a rule of the push
 // payload (no notification number, a type other than "remote", ...).
 std::optional<Json> remoteNotification(const std::string& payloadText, std::string& why);
 
-// The window app's end: listens on its own thread; each payload is checked again and either
-// queued or refused, and the sender hears which. Only processes of this user may connect.
-class PushInbox {
+// The window app's inbox (app/push_inbox.h) with the payload rules of `korva push`: each
+// payload that arrives is checked again by remoteNotification.
+class PushInbox : public korva::PushInbox {
  public:
-  // Makes the runtime directory (mode 0700) and the socket (mode 0600). Throws
-  // std::runtime_error when the directory is not this user's own, when another app listens
-  // there already, or when the socket cannot be made. `platform` ("ios", "android") is told to
-  // each sender, which warns of a payload meant for the other.
   explicit PushInbox(const std::string& dataDir, const std::string& platform = "");
-  ~PushInbox();  // stops listening and removes the socket
-  PushInbox(const PushInbox&) = delete;
-  PushInbox& operator=(const PushInbox&) = delete;
-
-  // The events that arrived since the last call, in order (thread-safe).
-  std::vector<Json> take();
-  const std::string& socketPath() const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 // Sends a payload to the app of the data folder. 0 when it was delivered; 1 when no app listens
