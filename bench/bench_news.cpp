@@ -14,6 +14,7 @@
 #include "app/service.h"
 #include "backend/headless/harness.h"
 #include "kit/news/news.h"
+#include "kit/team/team_news.h"
 #include "placeholders.h"
 #include "render/text_layout.h"
 

@@ -10,6 +10,7 @@
 #include "kit/common/links.h"
 #include "kit/common/values.h"
 #include "kit/news/news.h"
+#include "kit/team/team_news.h"
 #include "platform/sliced_work.h"
 
 namespace korva::screens {

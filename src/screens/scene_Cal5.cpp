@@ -7,12 +7,13 @@
 #include "app/loadsave.h"
 #include "app/service.h"
 #include "kit/calendar/calendar.h"
+#include "kit/common/destroy.h"
 #include "kit/common/links.h"
+#include "kit/common/live.h"
 #include "kit/common/live_mark.h"
 #include "kit/common/rows.h"
-#include "kit/common/shared_pieces.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
+#include "kit/home/home_cal.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {

@@ -10,7 +10,7 @@
 #include "app/push.h"
 #include "app/service.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
+#include "kit/home/home_cal.h"
 #include "kit/settings/settings_rows.h"
 #include "platform/json_read.h"
 #include "platform/sliced_work.h"

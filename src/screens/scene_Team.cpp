@@ -6,8 +6,11 @@
 #include "app/service.h"
 #include "kit/common/links.h"
 #include "kit/common/values.h"
-#include "kit/news/news.h"
-#include "kit/team/team.h"
+#include "kit/team/team_header.h"
+#include "kit/team/team_lists.h"
+#include "kit/team/team_news.h"
+#include "kit/team/team_summary.h"
+#include "kit/team/team_tab.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {

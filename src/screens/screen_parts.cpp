@@ -6,7 +6,7 @@
 #include "app/globals.h"
 #include "app/kept_answers.h"
 #include "app/loadsave.h"
-#include "kit/common/bars.h"
+#include "kit/common/bar.h"
 #include "kit/common/loading.h"
 #include "platform/json_read.h"
 

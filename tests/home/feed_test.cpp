@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "fixture.h"
-#include "kit/home/home_feed.h"
+#include "kit/home/home_news.h"
 #include "kit/home/home_poll.h"
 
 namespace korva::testing {

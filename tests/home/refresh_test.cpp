@@ -4,7 +4,8 @@
 // happen again.
 #include "app/push.h"
 #include "fixture.h"
-#include "kit/common/shared_pieces.h"
+#include "kit/common/color.h"
+#include "kit/common/live.h"
 #include "kit/home/home_menu.h"
 
 namespace korva::testing {

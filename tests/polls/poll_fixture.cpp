@@ -5,7 +5,8 @@
 #include "app/loadsave.h"
 #include "app/service.h"
 #include "kit/common/values.h"
-#include "kit/home/home_poll.h"
+#include "kit/home/home_poll_art.h"
+#include "kit/home/home_poll_vote.h"
 #include "kit/pictures/picture.h"
 #include "platform/runtime.h"
 

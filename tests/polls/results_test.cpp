@@ -4,6 +4,7 @@
 #include "app/loadsave.h"
 #include "kit/common/values.h"
 #include "kit/home/home_poll.h"
+#include "kit/home/home_poll_art.h"
 #include "kit/home/home_poll_parts.h"
 #include "platform/runtime.h"
 #include "poll_fixture.h"

@@ -1,5 +1,7 @@
 // The related-news rows in a screen of their own: placement from ycal, the title box, the square
 // thumbnail and the fields a tap hands to the screen.
+#include "kit/team/team_news.h"
+
 #include "kit/news/news.h"
 #include "screen_fixture.h"
 

@@ -6,6 +6,9 @@
 #include <cairo.h>
 
 #include "app/convertcolor.h"
+#include "kit/team/team_lists.h"
+#include "kit/team/team_summary.h"
+#include "kit/team/team_tab.h"
 #include "render/renderer.h"
 #include "team_fixture.h"
 

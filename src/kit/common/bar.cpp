@@ -1,6 +1,7 @@
+#include "kit/common/bar.h"
+
 #include "app/app.h"
 #include "app/globals.h"
-#include "kit/common/bars.h"
 #include "kit/common/style.h"
 #include "platform/runtime.h"
 

@@ -1,5 +1,6 @@
+#include "kit/common/bar_share.h"
+
 #include "app/globals.h"
-#include "kit/common/bars.h"
 #include "platform/runtime.h"
 
 namespace korva::win {

@@ -1,5 +1,6 @@
+#include "kit/common/color.h"
+
 #include "app/globals.h"
-#include "kit/common/shared_pieces.h"
 
 namespace korva::win {
 

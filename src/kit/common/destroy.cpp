@@ -1,4 +1,4 @@
-#include "kit/common/shared_pieces.h"
+#include "kit/common/destroy.h"
 
 namespace korva::win {
 

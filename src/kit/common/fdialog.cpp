@@ -1,4 +1,5 @@
-#include "kit/common/shared_pieces.h"
+#include "kit/common/fdialog.h"
+
 #include "kit/common/style.h"
 #include "platform/runtime.h"
 

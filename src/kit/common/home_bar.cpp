@@ -1,9 +1,10 @@
+#include "kit/common/home_bar.h"
+
 #include <cmath>
 
 #include "app/app.h"
 #include "app/fa.h"
 #include "app/globals.h"
-#include "kit/common/bars.h"
 #include "kit/common/style.h"
 #include "platform/runtime.h"
 

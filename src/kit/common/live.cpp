@@ -1,5 +1,6 @@
+#include "kit/common/live.h"
+
 #include "app/context.h"
-#include "kit/common/shared_pieces.h"
 
 namespace korva::win {
 

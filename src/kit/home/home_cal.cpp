@@ -1,3 +1,5 @@
+#include "kit/home/home_cal.h"
+
 #include "app/context.h"
 #include "app/globals.h"
 #include "kit/common/live_mark.h"

@@ -1,6 +1,7 @@
+#include "kit/home/home_hero.h"
+
 #include "app/globals.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
 #include "kit/pictures/picture.h"
 #include "platform/runtime.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/fa.h"
 #include "app/globals.h"
-#include "kit/common/shared_pieces.h"
+#include "kit/common/live.h"
 #include "kit/common/style.h"
 #include "platform/runtime.h"
 

@@ -1,9 +1,11 @@
+#include "kit/home/home_news.h"
+
 #include "app/globals.h"
 #include "kit/common/style.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
 #include "kit/home/home_poll.h"
 #include "kit/pictures/picture.h"
+#include "kit/pictures/picture_in_row.h"
 #include "platform/runtime.h"
 
 namespace korva::win {

@@ -21,23 +21,4 @@ std::shared_ptr<Group> homePoll(double top, const Json& item, TapListener listen
 std::shared_ptr<Group> homePoll2(double top, double height, const Json& item, TapListener listener,
                                  int idx);
 
-// The picture vote form over a picture whose top edge is `top` and whose height is `height`.
-std::shared_ptr<Group> homePollArt(double top, const Json& item, TapListener listener, int idx,
-                                   double height);
-
-// The picture results over the same picture; with `redraw` the picture is drawn again from its
-// cached file and the bars grow.
-std::shared_ptr<Group> homePollArtChart(double top, const Json& item, TapListener listener, int idx,
-                                        double height, bool redraw);
-
-// Installs the two builders above as the picture cards' polls (`pollBuilders` of
-// kit/pictures/picture.h), the results drawn without animation. The news feed does it before it
-// lays out its cards.
-void installPicturePolls();
-
-// A tap on a poll option or vote button of the home feed (the target's `tipo` is "P", "K",
-// "VOTE" or "VOTE2"). `document` is the home document the screen holds (a vote adds to its
-// counts); results drawn after a vote go into `content`, the home scroll content. Returns true.
-bool homePollTap(TapEvent& event, Json& document, Group& content);
-
 }  // namespace korva::win

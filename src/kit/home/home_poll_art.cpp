@@ -2,12 +2,13 @@
 // in a 64-high row 128 above the picture's bottom, the question above them and the vote button
 // or the total on the picture's bottom line. Colours come from the item: `c1` boxes and bars,
 // `c2` the vote button's (undrawn) area, `c3` option texts and percentages, `c4` the rest.
+#include "kit/home/home_poll_art.h"
+
 #include <algorithm>
 
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "kit/common/values.h"
-#include "kit/home/home_poll.h"
 #include "kit/home/home_poll_parts.h"
 #include "kit/pictures/picture.h"
 #include "platform/runtime.h"

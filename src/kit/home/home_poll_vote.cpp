@@ -1,6 +1,8 @@
 // The poll controls' taps, as the home click dispatch hands them over: choosing an option keeps
 // the choice on the vote button; a vote counts at once in the home document, leaves the marker
 // file, covers the form with the results and sends the vote without waiting for an answer.
+#include "kit/home/home_poll_vote.h"
+
 #include <cmath>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "app/service.h"
 #include "kit/common/values.h"
 #include "kit/home/home_poll.h"
+#include "kit/home/home_poll_art.h"
 #include "kit/home/home_poll_parts.h"
 #include "platform/runtime.h"
 

@@ -1,3 +1,5 @@
+#include "kit/home/home_social.h"
+
 #include <array>
 
 #include "app/globals.h"

@@ -1,7 +1,8 @@
+#include "kit/lists/leaders.h"
+
 #include "kit/common/names.h"
 #include "kit/common/rows.h"
 #include "kit/common/values.h"
-#include "kit/lists/list_builders.h"
 
 namespace korva::win {
 

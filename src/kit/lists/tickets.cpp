@@ -1,6 +1,7 @@
+#include "kit/lists/tickets.h"
+
 #include "kit/common/rows.h"
 #include "kit/common/values.h"
-#include "kit/lists/list_builders.h"
 
 namespace korva::win {
 

@@ -1,6 +1,7 @@
+#include "kit/lists/torneos.h"
+
 #include "kit/common/rows.h"
 #include "kit/common/values.h"
-#include "kit/lists/list_builders.h"
 #include "kit/pictures/picture.h"
 
 namespace korva::win {

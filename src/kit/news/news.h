@@ -23,11 +23,4 @@ std::shared_ptr<Group> newsCat(const Json& cats, const Json& unused, TapListener
 // The related-news row height; the picture kind "T" is a square of this side minus 10.
 inline constexpr double ybox = 100;
 
-// One row per story of `news` from `ycal` of globals − 70 down: a full-width tap area 100 high
-// (`idx` from 1, `tipo` "N", `nr`, `url`), the `head` line and the title (the lines that fit in
-// a box 78 high, the last ending in an ellipsis when it is longer) from x = 115, a 90 × 90
-// thumbnail of kind "T" centred at x = 57.5 and a grey chevron at the right. Rows start 178 apart;
-// `yhome` of globals ends below the last one.
-std::shared_ptr<Group> teamNews(const Json& news, TapListener listener);
-
 }  // namespace korva::win

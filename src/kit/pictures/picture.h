@@ -80,18 +80,10 @@ bool requestPicture(Picture picture, Completion completion);
 void net(const PictureEvent& event, const Picture& picture, bool cached);
 void netAll(const PictureEvent& event, const Picture& picture, bool cached);
 void networkListener(const PictureEvent& event, const Picture& picture, bool cached);
-// A player without a photo: a neutral silhouette in the photo's circle centred on `centre`,
-// with the frame of a photo, at the row's opacity (0.3 for a player whose row is dimmed).
-void silhouette(Group& group, Point centre, bool dimmed);
 
 // The poll drawn over a poll card's picture (kind "K"), kept in the app context; the home screen
 // installs them (`installPicturePolls`); while unset, a poll card shows its picture only.
 using PollBuilders = korva::PollBuilders;
 PollBuilders& pollBuilders();
-// The poll of a poll card over a picture whose top edge and height are given (the slot's when
-// the picture could not be shown): the voting form when no marker file of the item's `nr` exists
-// and its `st` is "Y", or when `isAlert` is 1; otherwise the results. Inserted into `group`.
-void drawPoll(Group& group, double top, double height, const Json& item,
-              const TapListener& listener, int idx);
 
 }  // namespace korva::win

@@ -4,7 +4,7 @@
 #include "kit/common/rows.h"
 #include "kit/common/style.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
+#include "kit/home/home_cal.h"
 
 namespace korva::win {
 

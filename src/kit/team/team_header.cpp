@@ -1,15 +1,17 @@
 // The team page's header: the team colour, stripes that drift across it without end, the logo,
 // the name, the record and the coach, the back arrow, and in style 2 two drifting watermarks.
+#include "kit/team/team_header.h"
+
 #include <cmath>
 
 #include "app/convertcolor.h"
 #include "app/globals.h"
-#include "kit/common/bars.h"
+#include "kit/common/bar.h"
 #include "kit/common/rows.h"
 #include "kit/common/style.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
-#include "kit/team/team.h"
+#include "kit/home/home_cal.h"
+#include "kit/team/team_lists.h"
 #include "platform/runtime.h"
 
 namespace korva::win {

@@ -1,6 +1,8 @@
 // The three lists under the team page's tabs: games, roster and player statistics. They share
 // one row: a full-width tap target 64 high, its texts and images, and a hairline on its lower
 // edge; the next row's centre lies 64 lower.
+#include "kit/team/team_lists.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,8 +12,9 @@
 #include "kit/common/rows.h"
 #include "kit/common/style.h"
 #include "kit/common/values.h"
-#include "kit/home/home_feed.h"
+#include "kit/home/home_cal.h"
 #include "kit/pictures/picture.h"
+#include "kit/pictures/picture_player_photo.h"
 #include "kit/team/team.h"
 #include "platform/runtime.h"
 

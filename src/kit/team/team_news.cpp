@@ -1,3 +1,5 @@
+#include "kit/team/team_news.h"
+
 #include <algorithm>
 
 #include "app/globals.h"

@@ -1,5 +1,7 @@
 // The team page's summary row: the points disc, the two rings of shooting percentages and the
 // team's next game.
+#include "kit/team/team_summary.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,8 @@
 #include "kit/common/style.h"
 #include "kit/common/values.h"
 #include "kit/team/team.h"
+#include "kit/team/team_header.h"
+#include "kit/team/team_lists.h"
 #include "platform/runtime.h"
 
 namespace korva::win {

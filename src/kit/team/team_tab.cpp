@@ -1,4 +1,6 @@
 // The team page's tab strip: three tabs and the selection bar under the selected one.
+#include "kit/team/team_tab.h"
+
 #include <cmath>
 
 #include "app/convertcolor.h"
@@ -7,6 +9,7 @@
 #include "kit/common/style.h"
 #include "kit/common/values.h"
 #include "kit/team/team.h"
+#include "kit/team/team_lists.h"
 #include "platform/runtime.h"
 
 namespace korva::win {
