@@ -51,6 +51,10 @@ void TemplateScreen::onDocument(Json decoded) {
   releaseInSlices(std::move(oldDocument));
 }
 
+bool TemplateScreen::onRowTap(TapEvent& event) {
+  return row_.onTap ? row_.onTap(*this, event) : true;
+}
+
 bool TemplateScreen::hasRows(const Json& decoded) const {
   const Json* list = row_.rows(decoded);
   return list && isRecordList(*list);
