@@ -241,8 +241,7 @@ void scene_Cal5::buildMonth() {
     panel_->removeChild(overlay_.get());
     win::destroy(overlay_.get());
   }
-  auto* text = static_cast<Text*>(monthTab_->child(win::calmestabAt::text).get());
-  text->setText(win::text(month(), "mes"));
+  if (Text* text = win::calmestabText(*monthTab_)) text->setText(win::text(month(), "mes"));
   g.mesoffset = blankCells(month());
   g.ycal = panelTop_;
   grid_ = win::cal2(days(), whileShown(*this, [this](TapEvent& e) { return onTap(e); }));

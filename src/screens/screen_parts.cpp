@@ -40,9 +40,7 @@ std::string arrive(const ArrivalOptions& o) {
 // --- chrome -----------------------------------------------------------------------------------
 
 Text* barTitle(const Group* bar) {
-  if (!bar || bar->numChildren() < 3) return nullptr;
-  auto* t = bar->child(2).get();
-  return t->kind() == ObjectKind::Text ? static_cast<Text*>(t) : nullptr;
+  return bar ? win::barTitle(*bar) : nullptr;
 }
 
 Text* Chrome::title() const {

@@ -348,4 +348,10 @@ std::shared_ptr<Group> calTeams(const Json& teams, TapListener listener) {
   return g;
 }
 
+Text* calmestabText(const Group& tab) {
+  if (tab.numChildren() <= calmestabAt::text) return nullptr;
+  DisplayObject* t = tab.child(calmestabAt::text).get();
+  return t && t->kind() == ObjectKind::Text ? static_cast<Text*>(t) : nullptr;
+}
+
 }  // namespace korva::win

@@ -78,6 +78,9 @@ std::shared_ptr<Group> calAds(const Json& doc, TapListener listener);
 // The month tab: a 64-high row centred at y = 44 + `soffset` + 37 (month area "M" with the text
 // "MES", previous-month square "P", next-month square "N"). The first argument is not read.
 std::shared_ptr<Group> calmestab(const Json& ignored, TapListener listener);
+// The month text of a month tab built by `calmestab`, which the calendar sets to the month
+// shown; null for a group that is no month tab.
+Text* calmestabText(const Group& tab);
 
 // The month grid of the day records `days` below the top reference `ycal`, `mesoffset` blank
 // cells first: seven weekday headings, then a rectangle and a text per cell (day cells "D" with

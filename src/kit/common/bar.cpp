@@ -72,4 +72,11 @@ std::shared_ptr<Group> bar(const std::string& title, const std::string& icon,
   return group;
 }
 
+Text* barTitle(const Group& bar) {
+  constexpr std::size_t kTitle = 2;  // after the background and the back target
+  if (bar.numChildren() <= kTitle) return nullptr;
+  DisplayObject* t = bar.child(kTitle).get();
+  return t && t->kind() == ObjectKind::Text ? static_cast<Text*>(t) : nullptr;
+}
+
 }  // namespace korva::win

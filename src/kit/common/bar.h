@@ -14,6 +14,9 @@ namespace korva::win {
 // that swallows taps. The title stays the third child, so a screen may change it later.
 std::shared_ptr<Group> bar(const std::string& title, const std::string& icon = "",
                            TapListener listener = {});
+// The title of a bar built by `bar`, for a screen that changes it; null for a group that is no
+// such bar.
+Text* barTitle(const Group& bar);
 
 // Upper case of a UTF-8 text: ASCII letters and the Latin-1 letters (á, é, ñ, ...).
 std::string upper(const std::string& text);
