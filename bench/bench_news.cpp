@@ -13,7 +13,8 @@
 #include "app/loadsave.h"
 #include "app/service.h"
 #include "backend/headless/harness.h"
-#include "kit/news.h"
+#include "kit/news/news.h"
+#include "kit/team/team_news.h"
 #include "placeholders.h"
 #include "render/text_layout.h"
 

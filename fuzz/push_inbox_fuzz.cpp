@@ -14,7 +14,7 @@
 
 #include "fuzz_parts.h"
 #include "fuzz_support.h"
-#include "tools/push_inbox.h"
+#include "tools/push.h"
 
 using namespace korva;
 

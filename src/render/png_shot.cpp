@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "render/chrome.h"
+#include "render/platform_overlay.h"
 
 namespace korva::render {
 

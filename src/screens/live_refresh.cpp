@@ -1,6 +1,6 @@
 #include "screens/live_refresh.h"
 
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "platform/runtime.h"
 
 namespace korva::screens {

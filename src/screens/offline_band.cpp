@@ -5,8 +5,8 @@
 
 #include "app/globals.h"
 #include "app/kept_answers.h"
-#include "kit/rows.h"
-#include "kit/style.h"
+#include "kit/common/rows.h"
+#include "kit/common/style.h"
 #include "platform/runtime.h"
 
 namespace korva::screens {

@@ -4,9 +4,9 @@
 
 #include "app/globals.h"
 #include "app/service.h"
-#include "kit/home_menu.h"
-#include "kit/links.h"
-#include "kit/values.h"
+#include "kit/common/links.h"
+#include "kit/common/values.h"
+#include "kit/home/home_menu.h"
 #include "platform/runtime.h"
 #include "screens/sceneNewsV6.h"
 #include "screens/sceneWeb.h"
@@ -21,6 +21,7 @@
 #include "screens/scene_Team.h"
 #include "screens/scene_TeamsV2.h"
 #include "screens/scene_Ticket.h"
+#include "screens/template_screen.h"
 
 namespace korva::screens {
 
@@ -196,6 +197,12 @@ Route plain(SceneName name) {
   return {name, [](const Settings&) -> std::unique_ptr<Scene> { return std::make_unique<S>(); }};
 }
 }  // namespace
+
+Route listScreen(const ScreenRow& row) {
+  return {row.name, [&row](const Settings&) -> std::unique_ptr<Scene> {
+            return std::make_unique<TemplateScreen>(row);
+          }};
+}
 
 const std::vector<Route>& routeTable() {
   static const std::vector<Route> table{

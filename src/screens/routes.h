@@ -103,6 +103,10 @@ struct Route {
   SceneName name;
   std::function<std::unique_ptr<Scene>(const Settings&)> make;
 };
+struct ScreenRow;
+// The route of a list screen that is its row alone (taps in the row's `onTap`): the template
+// screen made from the row. The row must outlive the route (a row of the screen table does).
+Route listScreen(const ScreenRow& row);
 // Every screen, the home screen first.
 const std::vector<Route>& routeTable();
 // Registers every screen of the route table with the scene manager.

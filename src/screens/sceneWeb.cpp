@@ -2,7 +2,8 @@
 
 #include "app/fa.h"
 #include "app/globals.h"
-#include "kit/bars.h"
+#include "kit/common/bar.h"
+#include "kit/common/bar_share.h"
 #include "screens/routes.h"
 #include "screens/screen_parts.h"
 

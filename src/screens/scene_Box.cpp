@@ -6,10 +6,11 @@
 
 #include "app/globals.h"
 #include "app/service.h"
-#include "kit/box.h"
-#include "kit/links.h"
-#include "kit/news.h"
-#include "kit/values.h"
+#include "kit/calendar/box.h"
+#include "kit/common/links.h"
+#include "kit/common/values.h"
+#include "kit/news/news.h"
+#include "kit/team/team_news.h"
 #include "platform/sliced_work.h"
 
 namespace korva::screens {

@@ -6,13 +6,14 @@
 #include "app/globals.h"
 #include "app/loadsave.h"
 #include "app/service.h"
-#include "kit/calendar.h"
-#include "kit/chrome.h"
-#include "kit/home_feed.h"
-#include "kit/links.h"
-#include "kit/live_mark.h"
-#include "kit/rows.h"
-#include "kit/values.h"
+#include "kit/calendar/calendar.h"
+#include "kit/common/destroy.h"
+#include "kit/common/links.h"
+#include "kit/common/live.h"
+#include "kit/common/live_mark.h"
+#include "kit/common/rows.h"
+#include "kit/common/values.h"
+#include "kit/home/home_cal.h"
 #include "platform/sliced_work.h"
 #include "screens/template_screen.h"
 
@@ -277,8 +278,7 @@ void scene_Cal5::buildMonth() {
     panel_->removeChild(overlay_.get());
     win::destroy(overlay_.get());
   }
-  auto* text = static_cast<Text*>(monthTab_->child(win::calmestabAt::text).get());
-  text->setText(win::text(month(), "mes"));
+  if (Text* text = win::calmestabText(*monthTab_)) text->setText(win::text(month(), "mes"));
   grid_ = std::move(grid);
   overlay_ = std::move(overlay);
   panel_->insert(grid_);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "kit/status_backdrop.h"
+#include "kit/common/status_backdrop.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scroll_view.h"

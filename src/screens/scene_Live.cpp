@@ -1,6 +1,6 @@
 #include "screens/scene_Live.h"
 
-#include "kit/links.h"
+#include "kit/common/links.h"
 
 namespace korva::screens {
 

@@ -1,8 +1,8 @@
 #include "screens/scene_Playlist.h"
 
 #include "app/service.h"
-#include "kit/links.h"
-#include "kit/values.h"
+#include "kit/common/links.h"
+#include "kit/common/values.h"
 
 namespace korva::screens {
 

@@ -1,7 +1,7 @@
 #include "screens/scene_Standing.h"
 
-#include "kit/links.h"
-#include "kit/values.h"
+#include "kit/common/links.h"
+#include "kit/common/values.h"
 
 namespace korva::screens {
 

@@ -1,6 +1,6 @@
 #include "screens/scene_TeamsV2.h"
 
-#include "kit/values.h"
+#include "kit/common/values.h"
 
 namespace korva::screens {
 

@@ -6,8 +6,8 @@
 #include "app/globals.h"
 #include "app/kept_answers.h"
 #include "app/loadsave.h"
-#include "kit/bars.h"
-#include "kit/loading.h"
+#include "kit/common/bar.h"
+#include "kit/common/loading.h"
 #include "platform/json_read.h"
 
 namespace korva::screens {
@@ -40,9 +40,7 @@ std::string arrive(const ArrivalOptions& o) {
 // --- chrome -----------------------------------------------------------------------------------
 
 Text* barTitle(const Group* bar) {
-  if (!bar || bar->numChildren() < 3) return nullptr;
-  auto* t = bar->child(2).get();
-  return t->kind() == ObjectKind::Text ? static_cast<Text*>(t) : nullptr;
+  return bar ? win::barTitle(*bar) : nullptr;
 }
 
 Text* Chrome::title() const {

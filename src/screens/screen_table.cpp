@@ -3,7 +3,12 @@
 #include <stdexcept>
 
 #include "app/service.h"
-#include "kit/builders.h"
+#include "kit/lists/leaders.h"
+#include "kit/lists/playlist.h"
+#include "kit/lists/standing.h"
+#include "kit/lists/teams.h"
+#include "kit/lists/tickets.h"
+#include "kit/lists/torneos.h"
 #include "screens/template_screen.h"
 
 namespace korva::screens {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "platform/json_read.h"
 #include "platform/sliced_work.h"
 
@@ -49,6 +49,10 @@ void TemplateScreen::onDocument(Json decoded) {
   SlicedWork::pauseAfterShowing();
   releaseInSlices(std::move(old));
   releaseInSlices(std::move(oldDocument));
+}
+
+bool TemplateScreen::onRowTap(TapEvent& event) {
+  return row_.onTap ? row_.onTap(*this, event) : true;
 }
 
 bool TemplateScreen::hasRows(const Json& decoded) const {

@@ -15,6 +15,8 @@
 
 namespace korva::screens {
 
+class TemplateScreen;
+
 // One screen's differences from the template.
 struct ScreenRow {
   SceneName name;
@@ -28,6 +30,9 @@ struct ScreenRow {
   bool darkBackground = false;     // a plain dark fill instead of none behind the rows
   std::vector<SceneName> removes;  // screens removed when shown after them
   bool showsStatusBar = false;     // on show "did", after the removal
+  // What a tap on a row does, for a screen that needs no class of its own; none = the row leads
+  // nowhere (the tap is taken). A screen class with its own onRowTap ignores it.
+  bool (*onTap)(TemplateScreen& screen, TapEvent& event) = nullptr;
 };
 
 // The table of every templated screen.
@@ -36,7 +41,8 @@ const std::vector<ScreenRow>& screenTable();
 const ScreenRow& screenRow(SceneName name);
 
 // The template as a composition of the screen parts: arrival, chrome, the guarded fetch, the
-// show rules and back, configured by the screen's row.
+// show rules and back, configured by the screen's row. A row whose taps are its `onTap` is a
+// whole screen: the template is registered for it as it is (`listScreen` of routes.cpp).
 class TemplateScreen : public Scene {
  public:
   explicit TemplateScreen(const ScreenRow& row);
@@ -69,8 +75,8 @@ class TemplateScreen : public Scene {
   virtual Json input(Json decoded) const { return decoded; }
   // Whether the decoded document is the one the screen expects: it holds the list of rows.
   virtual bool hasRows(const Json& decoded) const;
-  // The screen's click handler for every tap target of its rows.
-  virtual bool onRowTap(TapEvent& event) = 0;
+  // The screen's click handler for every tap target of its rows: the row's `onTap`, if any.
+  virtual bool onRowTap(TapEvent& event);
 
  private:
   const ScreenRow& row_;

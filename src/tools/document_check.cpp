@@ -7,7 +7,7 @@
 #include <fstream>
 #include <tuple>
 
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "platform/display.h"
 #include "platform/json_read.h"
 #include "routing.h"

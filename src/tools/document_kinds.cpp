@@ -1,5 +1,5 @@
 // The documents of the home feed, the news, the calendar and the box score.
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "screens/routes.h"
 #include "tools/document_records.h"
 

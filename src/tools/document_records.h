@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "tools/document_kinds.h"
 
 namespace korva::tools::records {

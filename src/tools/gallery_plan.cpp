@@ -6,7 +6,7 @@
 #include <set>
 
 #include "directives.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
 #include "placeholders.h"
 #include "platform/json_read.h"
 #include "routing.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "backend/headless/fakes.h"
-#include "render/chrome.h"
+#include "render/platform_overlay.h"
 
 using namespace korva;
 using korva::desktop::DesktopBackend;

@@ -1,6 +1,6 @@
 // The korva executable's work run in-process: the command line, the script file, and headless
 // runs on the embedded demo league.
-#include "driver/launch.h"
+#include "launch/launch.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/options.h"
 #include "driver/runner.h"
+#include "launch/options.h"
 
 namespace korva::driver {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "backend/desktop/desktop_backend.h"
 #include "backend/headless/fakes.h"
-#include "driver/launch.h"
 #include "driver/runner.h"
-#include "kit/home_menu.h"
+#include "kit/home/home_menu.h"
+#include "launch/launch.h"
 #include "platform/types.h"
 #include "screens/routes.h"
 

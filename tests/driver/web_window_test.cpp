@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/launch.h"
 #include "driver/runner.h"
+#include "launch/launch.h"
 #include "platform/types.h"
 
 namespace korva::driver {

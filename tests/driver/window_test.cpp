@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "backend/net/tcp_prober.h"
-#include "driver/launch.h"
 #include "driver/runner.h"
+#include "launch/launch.h"
 #include "platform/durable_file.h"
 #include "platform/types.h"
 

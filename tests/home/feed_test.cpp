@@ -4,8 +4,8 @@
 
 #include "app/globals.h"
 #include "fixture.h"
-#include "kit/home_feed.h"
-#include "kit/home_poll.h"
+#include "kit/home/home_news.h"
+#include "kit/home/home_poll.h"
 
 namespace korva::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/main.h"
 #include "app/service.h"
-#include "kit/home_menu.h"
+#include "kit/home/home_menu.h"
 #include "placeholders.h"
 
 namespace korva::testing {

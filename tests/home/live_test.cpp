@@ -3,7 +3,7 @@
 // strip (a changed score flashing) and stop while the home is covered, offline or without a
 // live game.
 #include "fixture.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
 
 namespace korva::testing {
 namespace {

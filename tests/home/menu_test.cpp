@@ -1,7 +1,7 @@
 // The side menu: its slide in and out with their times and easings, the dimming overlay, and the
 // move to the chosen screen once the menu has closed.
 #include "fixture.h"
-#include "kit/home_menu.h"
+#include "kit/home/home_menu.h"
 
 namespace korva::testing {
 namespace {

@@ -4,8 +4,9 @@
 // happen again.
 #include "app/push.h"
 #include "fixture.h"
-#include "kit/chrome.h"
-#include "kit/home_menu.h"
+#include "kit/common/color.h"
+#include "kit/common/live.h"
+#include "kit/home/home_menu.h"
 
 namespace korva::testing {
 namespace {

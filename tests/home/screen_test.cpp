@@ -2,7 +2,8 @@
 // game click rule, the favourite button, the timers after the feed and the removal list.
 #include "app/loadsave.h"
 #include "fixture.h"
-#include "kit/chrome.h"
+#include "kit/common/color.h"
+#include "kit/common/live.h"
 
 namespace korva::testing {
 namespace {

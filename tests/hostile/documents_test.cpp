@@ -9,8 +9,8 @@
 
 #include "../home/fixture.h"
 #include "../screens/screen_fixture.h"
-#include "driver/options.h"
 #include "driver/script.h"
+#include "launch/options.h"
 #include "platform/json_read.h"
 
 namespace korva::testing {

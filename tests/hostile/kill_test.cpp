@@ -18,7 +18,7 @@
 
 #include "built_program.h"
 #include "demo_server.h"
-#include "driver/launch.h"
+#include "launch/launch.h"
 #include "platform/durable_file.h"
 #include "platform/json_read.h"
 

@@ -1,10 +1,10 @@
 // The in-app notification banners on a home-like layer: the stack and its timings, the tap
 // guard, the automatic opening, the marker files and what opening each type does.
-#include "kit/notifications.h"
+#include "kit/home/notifications.h"
 
 #include "app/loadsave.h"
-#include "kit/home_notifications.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
+#include "kit/home/home_notifications.h"
 #include "platform/runtime.h"
 #include "poll_fixture.h"
 #include "screens/routes.h"

@@ -4,9 +4,10 @@
 
 #include "app/loadsave.h"
 #include "app/service.h"
-#include "kit/home_poll.h"
-#include "kit/images.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
+#include "kit/home/home_poll_art.h"
+#include "kit/home/home_poll_vote.h"
+#include "kit/pictures/picture.h"
 #include "platform/runtime.h"
 
 namespace korva::testing {

@@ -2,9 +2,10 @@
 // form a picture poll shows, a picture poll whose picture is missing, and option texts too tall
 // for their bar.
 #include "app/loadsave.h"
-#include "kit/home_poll.h"
-#include "kit/home_poll_parts.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
+#include "kit/home/home_poll.h"
+#include "kit/home/home_poll_art.h"
+#include "kit/home/home_poll_parts.h"
 #include "platform/runtime.h"
 #include "poll_fixture.h"
 

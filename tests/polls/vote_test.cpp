@@ -5,9 +5,9 @@
 
 #include "app/loadsave.h"
 #include "app/service.h"
-#include "kit/home_poll.h"
-#include "kit/home_poll_parts.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
+#include "kit/home/home_poll.h"
+#include "kit/home/home_poll_parts.h"
 #include "platform/runtime.h"
 #include "poll_fixture.h"
 

@@ -1,6 +1,6 @@
 // The box score screen: the fetch on every showing, the blocks and their places, the taps, the
 // failures, and the demo league's game with a video and three stories.
-#include "kit/box.h"
+#include "kit/calendar/box.h"
 
 #include "screen_fixture.h"
 #include "screens/scene_Box.h"

@@ -1,6 +1,6 @@
 // The calendar's builders: geometry, the order of elements the screen relies on, tap fields and
 // the layout cursor.
-#include "kit/calendar.h"
+#include "kit/calendar/calendar.h"
 #include "screen_fixture.h"
 
 namespace korva::testing {

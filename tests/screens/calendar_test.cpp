@@ -1,6 +1,6 @@
 // The calendar screen through real taps: the day view and its game rows, the month panel, the
 // team overlay, the banner, the taps' effects, the day clamps and the season's ends, failures.
-#include "kit/calendar.h"
+#include "kit/calendar/calendar.h"
 
 #include "screen_fixture.h"
 #include "screens/scene_Cal5.h"

@@ -1,9 +1,8 @@
 // The settings screen through real taps: where the rows and the hints stand, the switches with
 // the topic list, the push calls and "prefs.json", the favourite star with the home screen's
 // button, the first-visits overlay, and the screen without its document.
-#include "kit/config.h"
-
 #include "app/loadsave.h"
+#include "kit/settings/settings_rows.h"
 #include "screen_fixture.h"
 #include "screens/scene_Config.h"
 

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "app/fa.h"
-#include "kit/names.h"
+#include "kit/common/names.h"
 #include "kit/win.h"
 #include "screen_fixture.h"
 

@@ -2,7 +2,7 @@
 // game with points in its slot and in the box score header (not on a final), "–" for the quarters
 // still to play, and the calendar's quiet asks every `refreshSeconds` while the day it shows has
 // a live game, which refill the day in place (a changed score flashing) and keep day and panel.
-#include "kit/calendar.h"
+#include "kit/calendar/calendar.h"
 #include "screen_fixture.h"
 #include "screens/scene_Box.h"
 #include "screens/scene_Cal5.h"

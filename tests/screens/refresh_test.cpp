@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "app/kept_answers.h"
-#include "kit/calendar.h"
-#include "kit/loading.h"
+#include "kit/calendar/calendar.h"
+#include "kit/common/loading.h"
 #include "screen_fixture.h"
 #include "screens/scene_Box.h"
 #include "screens/scene_Cal5.h"

@@ -1,6 +1,6 @@
 #include "screen_fixture.h"
 
-#include "kit/images.h"
+#include "kit/pictures/picture.h"
 #include "placeholders.h"
 
 namespace korva::testing {

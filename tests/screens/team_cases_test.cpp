@@ -2,7 +2,9 @@
 // home and away, the next game, the roster's notice and inactive players, the statistics' empty
 // number, the advertisement, and what the page does with positions, sizes, fractions and codes
 // that are out of place.
-#include "kit/team.h"
+#include "kit/team/team_header.h"
+#include "kit/team/team_lists.h"
+#include "kit/team/team_summary.h"
 #include "pictures.h"
 #include "team_fixture.h"
 

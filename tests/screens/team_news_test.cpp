@@ -1,6 +1,8 @@
 // The related-news rows in a screen of their own: placement from ycal, the title box, the square
 // thumbnail and the fields a tap hands to the screen.
-#include "kit/news.h"
+#include "kit/team/team_news.h"
+
+#include "kit/news/news.h"
 #include "screen_fixture.h"
 
 namespace korva::testing {

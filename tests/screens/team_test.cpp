@@ -1,11 +1,14 @@
 // The team page through real taps: where the header, the figures, the tabs and the lists stand,
 // the tab switch, the moves to the box score and the team's news, the advertisement, the way
 // back, and the pages that have no document.
-#include "kit/team.h"
+#include "kit/team/team.h"
 
 #include <cairo.h>
 
 #include "app/convertcolor.h"
+#include "kit/team/team_lists.h"
+#include "kit/team/team_summary.h"
+#include "kit/team/team_tab.h"
 #include "render/renderer.h"
 #include "team_fixture.h"
 

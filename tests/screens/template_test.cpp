@@ -1,5 +1,5 @@
 // The screen template: load, create, the data listener's failure paths, back and removal.
-#include "kit/bars.h"
+#include "kit/common/bar.h"
 #include "screen_fixture.h"
 
 namespace korva::testing {

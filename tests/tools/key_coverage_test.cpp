@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "driver/launch.h"
-#include "kit/values.h"
+#include "kit/common/values.h"
+#include "launch/launch.h"
 #include "placeholders.h"
 #include "routing.h"
 #include "screens/routes.h"

@@ -1,6 +1,8 @@
 // korva push: the inbox of a window app (owner-only, one app per data folder), both payload
 // shapes delivered, malformed payloads refused on the sender's side, and a real window app
 // under Xvfb handling what arrives as a remote notification.
+#include "tools/push.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,7 +23,6 @@
 
 #include "built_program.h"
 #include "platform/json_read.h"
-#include "tools/push_inbox.h"
 
 extern char** environ;
 

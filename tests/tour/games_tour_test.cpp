@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/launch.h"
+#include "launch/launch.h"
 #include "platform/types.h"
 
 namespace korva {

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "driver/launch.h"
+#include "launch/launch.h"
 #include "screen_texts.h"
 
 namespace korva::testing {

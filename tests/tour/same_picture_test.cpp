@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/launch.h"
+#include "launch/launch.h"
 #include "platform/types.h"
 
 namespace korva::testing {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "driver/launch.h"
+#include "launch/launch.h"
 #include "platform/types.h"
 
 namespace korva {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/launch.h"
-#include "kit/home_menu.h"
+#include "kit/home/home_menu.h"
+#include "launch/launch.h"
 #include "screen_texts.h"
 #include "screens/routes.h"
 

@@ -12,10 +12,10 @@ CHECK = os.path.join(SOURCE, 'tests', 'walls', 'check_walls.py')
 
 # (what, file, text added at its top, or None for a CMake line appended to the file)
 BREACHES = [
-    ('a quoted header across a wall', 'src/platform/display.cpp', '#include "kit/rows.h"\n'),
-    ('a project header in angle brackets', 'src/platform/display.cpp', '#include <kit/rows.h>\n'),
-    ('a path through ..', 'src/platform/display.cpp', '#include "platform/../kit/rows.h"\n'),
-    ('a banned library', 'src/kit/rows.cpp', '#include <curl/curl.h>\n'),
+    ('a quoted header across a wall', 'src/platform/display.cpp', '#include "kit/common/rows.h"\n'),
+    ('a project header in angle brackets', 'src/platform/display.cpp', '#include <kit/common/rows.h>\n'),
+    ('a path through ..', 'src/platform/display.cpp', '#include "platform/../kit/common/rows.h"\n'),
+    ('a banned library', 'src/kit/common/rows.cpp', '#include <curl/curl.h>\n'),
     ('a window library in the editors\' tools', 'src/tools/lint.cpp', '#include <SDL2/SDL.h>\n'),
     ('the driver\'s core reaching the screens', 'src/driver/script.cpp',
      '#include "screens/routes.h"\n'),

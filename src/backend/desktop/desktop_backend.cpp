@@ -10,7 +10,7 @@
 
 #include "backend/desktop/desktop_dirs.h"
 #include "platform/device_profiles.h"
-#include "render/chrome.h"
+#include "render/platform_overlay.h"
 
 namespace korva::desktop {
 
