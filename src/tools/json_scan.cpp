@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/json_read.h"
+#include "tools/document_check.h"
 
 namespace korva::tools {
 
@@ -32,19 +33,6 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 std::string hexByte(unsigned char c) {
   static const char* digits = "0123456789abcdef";
   return std::string("\\x") + digits[c >> 4] + digits[c & 15];
-}
-
-std::string token(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
@@ -299,7 +287,7 @@ class Scanner {
       std::string key;
       if (!text(key)) return false;
       TextPosition p = pos(keyAt);
-      std::string member = pointer + "/" + token(key);
+      std::string member = pointer + "/" + pointerToken(key);
       if (auto [it, fresh] = seen.emplace(key, p); !fresh)
         out_.duplicates.push_back({member, it->second, p});
       out_.positions[member] = p;
