@@ -6,12 +6,12 @@
 #include <fstream>
 #include <map>
 
+#include "platform/dump_values.h"
+
 namespace korva::driver {
 namespace {
 
-double round2(double v) {
-  return std::round(v * 100) / 100 + 0.0;
-}  // + 0.0 drops -0
+using dumps::round2;
 double round3(double v) {
   return std::round(v * 1000) / 1000 + 0.0;
 }

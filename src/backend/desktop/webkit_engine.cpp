@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend/desktop/page_layer.h"
+#include "platform/dump_values.h"
 #include "platform/runtime.h"
 #include "web/page_source.h"
 
@@ -59,19 +60,11 @@ std::string repairedAppCall(std::string url) {
   return url;
 }
 
-double round2(double v) {
-  return std::round(v * 100) / 100 + 0.0;
-}
-
-Json boundsJson(const Bounds& b) {
-  return {round2(b.xMin), round2(b.yMin), round2(b.xMax), round2(b.yMax)};
-}
+using dumps::boundsJson;
+using dumps::round2;
 
 std::string hex(const Color& c) {
-  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-  char buf[12];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
-  return buf;
+  return dumps::hexRgb(c);
 }
 
 bool holdsAppCall(const std::string& url) {
